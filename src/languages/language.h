@@ -1,0 +1,82 @@
+// The Language interface (every language-specific decision of the system),
+// the registry that resolves a language code or a comma-separated code list,
+// and the pipeline that runs trimmer, stop-word filter and stemmer over
+// tokens. Language objects are immutable and shared by atomic reference count.
+#ifndef TESK_LANGUAGES_LANGUAGE_H_
+#define TESK_LANGUAGES_LANGUAGE_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "token.h"
+
+namespace tesk {
+
+// Space, tab, line feed, carriage return, form feed, vertical tab, carriage
+// return again, U+00A0, hyphen-minus: ten bytes, used exactly as listed.
+inline constexpr std::string_view DEFAULT_SEPARATORS{" \t\n\r\f\v\r\xC2\xA0-", 10};
+
+// One language pipeline. All operations are const and thread-safe.
+class Language {
+ public:
+  virtual ~Language() = default;
+
+  // The language code; valid as long as the object.
+  virtual std::string_view code() const = 0;
+  // Normalizes and splits `text`; positions count characters of the text
+  // after this language's normalization.
+  virtual std::vector<Token> tokenize(std::string_view text) const = 0;
+  // The "trimmer" step; false drops the token.
+  virtual bool trim(Token& token) const = 0;
+  // The "stopWordFilter" step; true drops the token.
+  virtual bool is_stop_word(std::string_view word) const = 0;
+  // The "stemmer" step: replaces `word` by its stem. Taking the word by
+  // reference lets a stemmer that changes nothing avoid any allocation.
+  virtual void stem(std::string& word) const = 0;
+  // The separator characters as one text; valid as long as the object.
+  virtual std::string_view separators() const = 0;
+  // The pipeline step names stored with an index.
+  virtual std::vector<std::string> pipeline_names() const = 0;
+  // True when `c` belongs to a script this language cuts into bigrams.
+  virtual bool is_segmented_char(char32_t c) const = 0;
+
+  // Convenience over `stem` for callers that keep the word.
+  std::string stemmed(std::string_view word) const {
+    std::string w(word);
+    stem(w);
+    return w;
+  }
+};
+
+using LanguageHandle = std::shared_ptr<const Language>;
+
+// A resolved language and whether every code was known (false when the code,
+// or a member of a code list, fell back to the generic unknown language).
+struct ResolvedLanguage {
+  LanguageHandle language;
+  bool known = false;
+};
+
+// Resolves one code (trimmed of white space, case-sensitive).
+ResolvedLanguage language_for_code(std::string_view code);
+
+// Resolves one code or a comma-separated list; two or more distinct codes
+// give a multi-language object.
+ResolvedLanguage language_from_spec(std::string_view spec);
+
+// The pieces of a spec: split on ",", trimmed, empty and repeated pieces
+// dropped, first occurrence kept.
+std::vector<std::string> split_language_codes(std::string_view spec);
+
+// Trims, filters and stems every token in order; dropped tokens are removed,
+// "index" values are not renumbered.
+std::vector<Token> apply_pipeline(const Language& language, std::vector<Token> tokens);
+
+// The 46 known single codes, in the order `languages()` reports them.
+std::vector<std::string_view> known_language_codes();
+
+}  // namespace tesk
+
+#endif  // TESK_LANGUAGES_LANGUAGE_H_

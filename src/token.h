@@ -1,0 +1,55 @@
+// The token record that flows from the tokenizers through the language
+// pipeline into the index and the query evaluation, and the two trimmers
+// (plain and script-aware) with their shared position rule.
+// Tokenizing itself lives in tokenizer.h and languages/cjk.h.
+#ifndef TESK_TOKEN_H_
+#define TESK_TOKEN_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tesk {
+
+// Start and length of a token in the normalized text, both in characters
+// (code points), never bytes.
+struct TokenPosition {
+  uint64_t start = 0;
+  uint64_t length = 0;
+  friend bool operator==(const TokenPosition&, const TokenPosition&) = default;
+};
+
+// A term with its metadata. The metadata is conceptually a map with the keys
+// "position" (a pair) and "index" (an integer); nothing reads its order, so
+// it is held as two optional fields instead of a map per token.
+struct Token {
+  std::string text;
+  std::optional<TokenPosition> position;  // "position"
+  std::optional<uint64_t> index;          // "index"
+
+  // A token holding "position" = (start, length) and "index" = ordinal.
+  static Token make(std::string text, uint64_t start, uint64_t length, uint64_t ordinal) {
+    Token t;
+    t.text = std::move(text);
+    t.position = TokenPosition{start, length};
+    t.index = ordinal;
+    return t;
+  }
+};
+
+// Keeps characters [first word char, last word char] of the token's text by
+// the position rule (the position's start moves by the characters cut at the
+// front, its length becomes the kept length). A word char is Unicode
+// alphanumeric or "_". Returns false (the caller drops the token) when nothing
+// is kept; the text is then empty and the position unchanged.
+bool trim_token(Token& token);
+
+// The trimmer of the segmented-script languages: a token made only of
+// segmented-script characters and combining marks is kept or dropped whole;
+// any other token is trimmed to its word chars (`is_word_char`) like
+// `trim_token`.
+bool trim_token_script_aware(Token& token);
+
+}  // namespace tesk
+
+#endif  // TESK_TOKEN_H_
