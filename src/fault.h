@@ -7,28 +7,49 @@
 #define TESK_FAULT_H_
 
 #include <exception>
-#include <source_location>
 #include <string>
 
 namespace tesk {
 
+// Where a fault was raised. std::source_location would do, but clang 14 with
+// libstdc++ 12 (the fuzzing toolchain) cannot compile it; the builtins behind
+// it work on both compilers.
+class SourceLocation {
+ public:
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                          unsigned line = __builtin_LINE(),
+                                          const char* function = __builtin_FUNCTION()) {
+    return SourceLocation(file, line, function);
+  }
+  constexpr const char* file_name() const { return file_; }
+  constexpr unsigned line() const { return line_; }
+  constexpr const char* function_name() const { return function_; }
+
+ private:
+  constexpr SourceLocation(const char* file, unsigned line, const char* function)
+      : file_(file), line_(line), function_(function) {}
+  const char* file_;
+  unsigned line_;
+  const char* function_;
+};
+
 class InternalFault : public std::exception {
  public:
-  InternalFault(std::string message, std::source_location location)
+  InternalFault(std::string message, SourceLocation location)
       : message_(std::move(message)), location_(location) {}
 
   const char* what() const noexcept override { return message_.c_str(); }
   const std::string& message() const { return message_; }
-  const std::source_location& location() const { return location_; }
+  const SourceLocation& location() const { return location_; }
 
  private:
   std::string message_;
-  std::source_location location_;
+  SourceLocation location_;
 };
 
 // Stops the current call as an internal fault.
 [[noreturn]] inline void internal_fault(
-    std::string message, std::source_location location = std::source_location::current()) {
+    std::string message, SourceLocation location = SourceLocation::current()) {
   throw InternalFault(std::move(message), location);
 }
 

@@ -5,12 +5,23 @@
 #ifndef TESK_NORMALIZER_H_
 #define TESK_NORMALIZER_H_
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tesk {
+
+// All texts are valid UTF-8 (REQUIRES); results are fresh UTF-8 texts. Every
+// function is pure and thread-safe.
+
+// The compatibility (NFKC) forms of U+FF61..U+FF9D, indexed by c - U+FF61;
+// each is one code point. Generated data (unicode_tables.cc).
+extern const std::array<char32_t, 61> HALFWIDTH_KATAKANA_MAP;
+// The NFKC forms of U+FFA0..U+FFDC (conjoining jamo of U+1100..U+11FF),
+// indexed by c - U+FFA0; -1 for the nine unassigned code points.
+extern const std::array<int32_t, 61> HALFWIDTH_HANGUL_MAP;
 
 // Fold stage (full-width ASCII, half-width katakana and Hangul, full-width
 // signs, exotic spaces, kana voicing marks), then standard lowercasing.

@@ -41,13 +41,15 @@ struct Token {
 // the position rule (the position's start moves by the characters cut at the
 // front, its length becomes the kept length). A word char is Unicode
 // alphanumeric or "_". Returns false (the caller drops the token) when nothing
-// is kept; the text is then empty and the position unchanged.
+// is kept; the text is then empty and the position unchanged. A missing
+// position stays missing; "index" is never touched.
+// REQUIRES: token.text valid UTF-8 (both trimmers).
 bool trim_token(Token& token);
 
 // The trimmer of the segmented-script languages: a token made only of
-// segmented-script characters and combining marks is kept or dropped whole;
-// any other token is trimmed to its word chars (`is_word_char`) like
-// `trim_token`.
+// segmented-script characters and combining marks is left unchanged and
+// dropped when it is all marks, all U+30FC, or begins with a mark; any other
+// token is trimmed to its word chars (`is_word_char`) like `trim_token`.
 bool trim_token_script_aware(Token& token);
 
 }  // namespace tesk

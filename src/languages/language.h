@@ -59,7 +59,10 @@ struct ResolvedLanguage {
   bool known = false;
 };
 
-// Resolves one code (trimmed of white space, case-sensitive).
+// Resolves one code (trimmed of white space, case-sensitive). A known code
+// gives its one shared object; any other gives a new unknown language that
+// keeps the trimmed code.
+// REQUIRES: code is valid UTF-8 (true of every text in this file).
 ResolvedLanguage language_for_code(std::string_view code);
 
 // Resolves one code or a comma-separated list; two or more distinct codes
@@ -74,7 +77,9 @@ std::vector<std::string> split_language_codes(std::string_view spec);
 // "index" values are not renumbered.
 std::vector<Token> apply_pipeline(const Language& language, std::vector<Token> tokens);
 
-// The 46 known single codes, in the order `languages()` reports them.
+// The 46 known single codes: "en", "zh", "ja", "ko", the stemmer-table codes
+// in table order, then "th", "lo", "km", "my", "bo". (`languages()` sorts
+// them.)
 std::vector<std::string_view> known_language_codes();
 
 }  // namespace tesk

@@ -1,19 +1,39 @@
 // The stemmer runtime in the Snowball model: the cursor record SnowballEnv,
-// among tables and their search, character groupings, and the cursor and
-// edit primitives every stemmer is written against.
+// the among-table searches, the grouping tests, and the cursor and edit
+// primitives every stemmer is written against. The static tables and
+// groupings themselves are built by among.h.
 #ifndef TESK_STEMMERS_SNOWBALL_SNOWBALL_ENV_H_
 #define TESK_STEMMERS_SNOWBALL_SNOWBALL_ENV_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "stemmers/snowball/among.h"
+#include "utf8.h"
+
 namespace tesk {
 
+// The longest word the runtime stems: positions are signed 32-bit offsets.
+inline constexpr size_t kMaxStemWordBytes = 0x7FFFFFFF;
+
+// The word being stemmed and five byte offsets into it. Every offset lies on
+// a char boundary (a char is one code point in UTF-8) of `current`.
+//   cursor          the current position
+//   limit           forward tests never look at or past it
+//   limit_backward  backward tests never look at or before it
+//   bra, ket        the slice that the next slice edit replaces
+// One env per stemming call; not shared between threads.
+//
+// Primitives that test return false (or 0 for the among searches) and leave
+// the cursor as documented; none fails otherwise. Allocation happens only
+// when an edit makes the word longer than its buffer.
 class SnowballEnv {
  public:
   // cursor 0, limit = ket = byte length, limit_backward = bra = 0.
+  // REQUIRES: `word` is valid UTF-8 of at most kMaxStemWordBytes bytes.
   explicit SnowballEnv(std::string word)
       : current_(std::move(word)),
         cursor_(0),
@@ -26,9 +46,209 @@ class SnowballEnv {
   // Hands the (possibly edited) word back to the caller.
   std::string release() && { return std::move(current_); }
 
-  // (The runtime's fields and primitives follow.)
+  int32_t cursor() const { return cursor_; }
+  int32_t limit() const { return limit_; }
+  int32_t limit_backward() const { return limit_backward_; }
+  int32_t bra() const { return bra_; }
+  int32_t ket() const { return ket_; }
+  // REQUIRES (all setters): the position lies on a char boundary of current.
+  void set_cursor(int32_t c) { cursor_ = c; }
+  void set_limit(int32_t l) { limit_ = l; }
+  void set_limit_backward(int32_t lb) { limit_backward_ = lb; }
+  void set_bra(int32_t b) { bra_ = b; }
+  void set_ket(int32_t k) { ket_ = k; }
+
+  // Byte length of the whole word.
+  int32_t length() const { return static_cast<int32_t>(current_.size()); }
+  // Number of chars of the whole word.
+  int32_t char_count() const { return static_cast<int32_t>(utf8_count(current_)); }
+
+  // Backward mode: limit_backward = cursor, cursor = limit.
+  void enter_backward_mode() {
+    limit_backward_ = cursor_;
+    cursor_ = limit_;
+  }
+  // Back to forward mode: cursor = limit_backward.
+  void leave_backward_mode() { cursor_ = limit_backward_; }
+
+  // Runs the backward step `step` (a callable returning bool) limited to the
+  // region that starts at `mark`: false without running it when the cursor
+  // lies before `mark`; otherwise limit_backward is `mark` while it runs and
+  // is restored afterwards. Returns the step's result.
+  template <typename Step>
+  bool limited_b(int32_t mark, Step&& step) {
+    if (cursor_ < mark) return false;
+    int32_t saved = limit_backward_;
+    limit_backward_ = mark;
+    bool ok = step();
+    limit_backward_ = saved;
+    return ok;
+  }
+
+  // The among searches. Of the rows whose whole text stands at the cursor
+  // (after it for find_among, before it for find_among_b), the longest is
+  // tried first, then the shorter ones along its substring_i chain. A row
+  // without condition, or whose condition holds, is chosen: the cursor moves
+  // over its text and its result is returned. A failed condition leaves the
+  // cursor where the condition put it. 0 when no row is chosen (the cursor
+  // is then unchanged unless a condition moved it).
+  template <typename Context, size_t N>
+  int32_t find_among(const AmongTable<AmongDirection::kForward, Context, N>& table,
+                     Context& context);
+  template <typename Context, size_t N>
+  int32_t find_among_b(const AmongTable<AmongDirection::kBackward, Context, N>& table,
+                       Context& context);
+  // The same for tables of rows without conditions.
+  template <size_t N>
+  int32_t find_among(const AmongTable<AmongDirection::kForward, EmptyContext, N>& table) {
+    EmptyContext none;
+    return find_among(table, none);
+  }
+  template <size_t N>
+  int32_t find_among_b(const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
+    EmptyContext none;
+    return find_among_b(table, none);
+  }
+
+  // False when cursor >= limit. Otherwise true when the bytes of `s` stand at
+  // the cursor (they may run past limit, up to the end of the word), and the
+  // cursor then moves past them. Unchanged cursor when false.
+  bool eq_s(std::string_view s) {
+    if (cursor_ >= limit_) return false;
+    if (current_.size() - static_cast<size_t>(cursor_) < s.size()) return false;
+    if (current_.compare(cursor_, s.size(), s) != 0) return false;
+    cursor_ += static_cast<int32_t>(s.size());
+    return true;
+  }
+
+  // True when the bytes of `s` end at the cursor, start on a char boundary
+  // and lie at or after limit_backward; the cursor then moves back over them.
+  bool eq_s_b(std::string_view s) {
+    if (cursor_ - limit_backward_ < static_cast<int64_t>(s.size())) return false;
+    int32_t start = cursor_ - static_cast<int32_t>(s.size());
+    if (!is_char_start(start)) return false;
+    if (current_.compare(start, s.size(), s) != 0) return false;
+    cursor_ = start;
+    return true;
+  }
+
+  // Tests the char at the cursor; on success the cursor moves past it.
+  // False at cursor >= limit. out_grouping holds for a char outside the
+  // grouping (including one outside its [min, max]).
+  bool in_grouping(const Grouping& g) { return test_forward(g, true); }
+  bool out_grouping(const Grouping& g) { return test_forward(g, false); }
+  // Tests the char before the cursor; on success the cursor moves back over
+  // it. False at cursor <= limit_backward.
+  bool in_grouping_b(const Grouping& g) { return test_backward(g, true); }
+  bool out_grouping_b(const Grouping& g) { return test_backward(g, false); }
+
+  // Moves forward over chars that belong to (go_in) or lie outside (go_out)
+  // the grouping. True when it stops on a char that does not (cursor on that
+  // char, not past it); false when it reaches limit (cursor at limit).
+  bool go_in_grouping(const Grouping& g) { return go_forward(g, true); }
+  bool go_out_grouping(const Grouping& g) { return go_forward(g, false); }
+  // Moves backward over chars that belong to (go_in) or lie outside (go_out)
+  // the grouping. True when it reaches a char that does not (cursor just
+  // after that char); false when it reaches limit_backward (cursor there).
+  bool go_in_grouping_b(const Grouping& g) { return go_backward(g, true); }
+  bool go_out_grouping_b(const Grouping& g) { return go_backward(g, false); }
+
+  // The cursor forward one char. REQUIRES: cursor < limit.
+  void next_char() {
+    ++cursor_;
+    while (cursor_ < length() && !is_char_start(cursor_)) ++cursor_;
+  }
+  // The cursor back one char. REQUIRES: cursor > 0.
+  void prev_char() {
+    --cursor_;
+    while (cursor_ > 0 && !is_char_start(cursor_)) --cursor_;
+  }
+
+  // Moves forward `n` chars; false with the cursor unchanged when limit comes
+  // first. REQUIRES: n >= 0.
+  bool hop(int32_t n);
+  // Moves back `n` chars; false with the cursor unchanged when
+  // limit_backward comes first. REQUIRES: n >= 0.
+  bool hop_back(int32_t n);
+
+  // Replaces current[from, to) by `s`: limit moves by the adjustment
+  // len(s) - (to - from), which is returned; a cursor at or after `to` moves
+  // by it, a cursor inside (from, to) goes to `from`. bra, ket and
+  // limit_backward stay.
+  // REQUIRES: 0 <= from <= to <= length(), both on char boundaries.
+  int32_t replace_s(int32_t from, int32_t to, std::string_view s);
+  // replace_s(bra, ket, s), then ket = bra + len(s).
+  // REQUIRES: 0 <= bra <= ket <= length().
+  void slice_from(std::string_view s);
+  // slice_from("").
+  void slice_del() { slice_from({}); }
+  // replace_s(from, to, s); then bra and ket, when at or after `from`, move
+  // by the adjustment.
+  void insert(int32_t from, int32_t to, std::string_view s);
+  // A copy of current[bra, ket). REQUIRES: 0 <= bra <= ket <= length().
+  std::string slice_to() const;
 
  private:
+  bool is_char_start(int32_t i) const {
+    return i <= 0 || i >= length() ||
+           (static_cast<unsigned char>(current_[i]) & 0xC0) != 0x80;
+  }
+  unsigned char byte_at(int32_t i) const { return static_cast<unsigned char>(current_[i]); }
+
+  // The code point at `i`, and the position after it.
+  char32_t char_at(int32_t i, int32_t& next) const {
+    if (byte_at(i) < 0x80) {
+      next = i + 1;
+      return byte_at(i);
+    }
+    size_t j = static_cast<size_t>(i);
+    char32_t c = utf8_next(current_, j);
+    next = static_cast<int32_t>(j);
+    return c;
+  }
+  // The code point that ends at `i`, and the position where it starts.
+  char32_t char_before(int32_t i, int32_t& start) const {
+    if (byte_at(i - 1) < 0x80) {
+      start = i - 1;
+      return byte_at(i - 1);
+    }
+    size_t j = static_cast<size_t>(i);
+    char32_t c = utf8_prev(current_, j);
+    start = static_cast<int32_t>(j);
+    return c;
+  }
+
+  bool test_forward(const Grouping& g, bool member) {
+    if (cursor_ >= limit_) return false;
+    int32_t next;
+    if (g.contains(char_at(cursor_, next)) != member) return false;
+    cursor_ = next;
+    return true;
+  }
+  bool test_backward(const Grouping& g, bool member) {
+    if (cursor_ <= limit_backward_) return false;
+    int32_t start;
+    if (g.contains(char_before(cursor_, start)) != member) return false;
+    cursor_ = start;
+    return true;
+  }
+  bool go_forward(const Grouping& g, bool member) {
+    while (cursor_ < limit_) {
+      int32_t next;
+      if (g.contains(char_at(cursor_, next)) != member) return true;
+      cursor_ = next;
+    }
+    return false;
+  }
+  bool go_backward(const Grouping& g, bool member) {
+    while (cursor_ > limit_backward_) {
+      int32_t start;
+      if (g.contains(char_before(cursor_, start)) != member) return true;
+      cursor_ = start;
+    }
+    return false;
+  }
+
   std::string current_;
   int32_t cursor_;
   int32_t limit_;
@@ -37,8 +257,123 @@ class SnowballEnv {
   int32_t ket_;
 };
 
-// A stemmer entry point.
+// A stemmer entry point: edits the env's word in place. The flag it returns
+// is the stemmer's own; callers ignore it.
 using StemFn = bool (*)(SnowballEnv& env);
+
+// Stems `word` with `fn`: builds an env over it, calls `fn` once and returns
+// the env's final text. A word longer than kMaxStemWordBytes is returned
+// unchanged. REQUIRES: `word` is valid UTF-8 (already lowercased as the
+// stemmer expects).
+std::string run_stemmer(StemFn fn, std::string word);
+
+// Binary search over the sorted rows that remembers how many bytes already
+// agreed with the rows at both ends of the interval, so that no byte of the
+// word is compared twice against rows that agree on it.
+template <typename Context, size_t N>
+int32_t SnowballEnv::find_among(const AmongTable<AmongDirection::kForward, Context, N>& table,
+                                Context& context) {
+  const Among<Context>* rows = table.rows.data();
+  const int32_t c = cursor_;
+  const int32_t l = limit_;
+  int32_t i = 0;
+  int32_t j = static_cast<int32_t>(N);
+  int32_t matched_low = 0;
+  int32_t matched_high = 0;
+  bool first_row_done = false;
+  while (true) {
+    int32_t k = i + ((j - i) >> 1);
+    int32_t common = std::min(matched_low, matched_high);
+    const std::string_view w = rows[k].text;
+    int diff = 0;
+    for (; common < static_cast<int32_t>(w.size()); ++common) {
+      if (c + common == l) {
+        diff = -1;
+        break;
+      }
+      diff = byte_at(c + common) - static_cast<unsigned char>(w[common]);
+      if (diff != 0) break;
+    }
+    if (diff < 0) {
+      j = k;
+      matched_high = common;
+    } else {
+      i = k;
+      matched_low = common;
+    }
+    if (j - i <= 1) {
+      if (i > 0 || j == i || first_row_done) break;
+      first_row_done = true;  // one more pass, so that row 0 is inspected
+    }
+  }
+  while (true) {
+    const Among<Context>& w = rows[i];
+    const int32_t len = static_cast<int32_t>(w.text.size());
+    if (matched_low >= len) {
+      cursor_ = c + len;
+      if (w.condition == nullptr) return w.result;
+      if (w.condition(*this, context)) {
+        cursor_ = c + len;
+        return w.result;
+      }
+    }
+    i = w.substring_i;
+    if (i < 0) return 0;
+  }
+}
+
+template <typename Context, size_t N>
+int32_t SnowballEnv::find_among_b(const AmongTable<AmongDirection::kBackward, Context, N>& table,
+                                  Context& context) {
+  const Among<Context>* rows = table.rows.data();
+  const int32_t c = cursor_;
+  const int32_t lb = limit_backward_;
+  int32_t i = 0;
+  int32_t j = static_cast<int32_t>(N);
+  int32_t matched_low = 0;
+  int32_t matched_high = 0;
+  bool first_row_done = false;
+  while (true) {
+    int32_t k = i + ((j - i) >> 1);
+    int32_t common = std::min(matched_low, matched_high);
+    const std::string_view w = rows[k].text;
+    const int32_t len = static_cast<int32_t>(w.size());
+    int diff = 0;
+    for (; common < len; ++common) {
+      if (c - common == lb) {
+        diff = -1;
+        break;
+      }
+      diff = byte_at(c - 1 - common) - static_cast<unsigned char>(w[len - 1 - common]);
+      if (diff != 0) break;
+    }
+    if (diff < 0) {
+      j = k;
+      matched_high = common;
+    } else {
+      i = k;
+      matched_low = common;
+    }
+    if (j - i <= 1) {
+      if (i > 0 || j == i || first_row_done) break;
+      first_row_done = true;
+    }
+  }
+  while (true) {
+    const Among<Context>& w = rows[i];
+    const int32_t len = static_cast<int32_t>(w.text.size());
+    if (matched_low >= len) {
+      cursor_ = c - len;
+      if (w.condition == nullptr) return w.result;
+      if (w.condition(*this, context)) {
+        cursor_ = c - len;
+        return w.result;
+      }
+    }
+    i = w.substring_i;
+    if (i < 0) return 0;
+  }
+}
 
 }  // namespace tesk
 

@@ -1,0 +1,150 @@
+// Index building on a real English corpus: the GCIDE dictionary dumped by
+// `python3 bench/gcide.py --dump /tmp/gcide.tsv`, read from the path in
+// TESK_GCIDE (skipped when unset). Reports field-text throughput, the
+// in-memory size of the index against the text, and the cost of an
+// incremental rebuild; checks counts so a fast wrong build cannot pass.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "index.h"
+#include "languages/language.h"
+
+namespace tesk {
+namespace {
+
+// ref<TAB>title<TAB>body with \t, \n and \\ escaped.
+std::string unescape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size()) {
+      char c = s[++i];
+      out.push_back(c == 't' ? '\t' : c == 'n' ? '\n' : c);
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+struct Corpus {
+  std::vector<StagedDocument> docs;
+  size_t text_bytes = 0;
+};
+
+const Corpus* corpus() {
+  static const Corpus* loaded = [] () -> const Corpus* {
+    const char* path = std::getenv("TESK_GCIDE");
+    if (path == nullptr) return nullptr;
+    std::ifstream in(path);
+    if (!in) return nullptr;
+    auto* c = new Corpus();
+    std::string line;
+    while (std::getline(in, line)) {
+      std::string_view v(line);
+      size_t a = v.find('\t');
+      size_t b = a == std::string_view::npos ? a : v.find('\t', a + 1);
+      if (b == std::string_view::npos) continue;
+      StagedDocument d;
+      d.reference = unescape(v.substr(0, a));
+      std::string title = unescape(v.substr(a + 1, b - a - 1));
+      std::string body = unescape(v.substr(b + 1));
+      c->text_bytes += title.size() + body.size();
+      d.field_texts.emplace("title", std::move(title));
+      d.field_texts.emplace("body", std::move(body));
+      c->docs.push_back(std::move(d));
+    }
+    return c;
+  }();
+  return loaded;
+}
+
+std::vector<FieldDecl> fields() { return {{"title", 10.0}, {"body", 1.0}}; }
+
+LanguageHandle english() { return language_from_spec("en").language; }
+
+void report(benchmark::State& state, const SearchIndex& x, const Corpus& c) {
+  state.counters["docs"] = static_cast<double>(x.document_rows());
+  state.counters["terms"] = static_cast<double>(x.term_count());
+  state.counters["postings"] = static_cast<double>(x.inverted_index().posting_count());
+  state.counters["index_MB"] = static_cast<double>(x.memory_bytes()) / 1e6;
+  state.counters["index/text"] =
+      static_cast<double>(x.memory_bytes()) / static_cast<double>(c.text_bytes);
+}
+
+void BM_BuildFresh(benchmark::State& state) {
+  const Corpus* c = corpus();
+  if (c == nullptr) {
+    state.SkipWithError("set TESK_GCIDE to the dump of bench/gcide.py");
+    return;
+  }
+  LanguageHandle en = english();
+  std::shared_ptr<const SearchIndex> x;
+  for (auto _ : state) {
+    x = build_fresh_index("id", fields(), en, c->docs, 1.2, 0.75);
+  }
+  if (x->document_rows() == 0 || x->document_count() != x->document_rows() ||
+      x->document_rows() > c->docs.size()) {
+    state.SkipWithError("document count does not match the corpus");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->text_bytes));
+  report(state, *x, *c);
+}
+BENCHMARK(BM_BuildFresh)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The language pipeline alone over the same text: the floor of a build.
+void BM_PipelineOnly(benchmark::State& state) {
+  const Corpus* c = corpus();
+  if (c == nullptr) {
+    state.SkipWithError("set TESK_GCIDE to the dump of bench/gcide.py");
+    return;
+  }
+  LanguageHandle en = english();
+  size_t tokens = 0;
+  for (auto _ : state) {
+    tokens = 0;
+    for (const StagedDocument& d : c->docs) {
+      for (const auto& [name, text] : d.field_texts) {
+        tokens += apply_pipeline(*en, en->tokenize(text)).size();
+      }
+    }
+  }
+  state.counters["tokens"] = static_cast<double>(tokens);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->text_bytes));
+}
+BENCHMARK(BM_PipelineOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A restored index with 1000 documents replaced: costs the index size plus
+// the replaced documents, not 1000 walks of the vocabulary.
+void BM_IncrementalReplace1000(benchmark::State& state) {
+  const Corpus* c = corpus();
+  if (c == nullptr) {
+    state.SkipWithError("set TESK_GCIDE to the dump of bench/gcide.py");
+    return;
+  }
+  auto base = build_fresh_index("id", fields(), english(), c->docs, 1.2, 0.75);
+  SearchIndexBuilder restored = SearchIndexBuilder::restore(base);
+  std::vector<StagedDocument> staged;
+  for (size_t i = 0; i < c->docs.size() && staged.size() < 1000; i += c->docs.size() / 1000) {
+    staged.push_back(c->docs[i]);
+  }
+  std::shared_ptr<const SearchIndex> x;
+  for (auto _ : state) {
+    x = build_incremental_index(restored, staged);
+  }
+  if (x->document_count() != base->document_count() || x->term_count() != base->term_count()) {
+    state.SkipWithError("replacing documents by themselves changed the index");
+  }
+  report(state, *x, *c);
+}
+BENCHMARK(BM_IncrementalReplace1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace tesk
+
+BENCHMARK_MAIN();

@@ -1,0 +1,109 @@
+"""Times tesk as a Python program sees it, on the GCIDE corpus: staging with
+add_many plus build, staging alone, and search latency. Not part of CI.
+
+    PYTHONPATH=build/release:python python3 bench/python_bench.py [--limit N]
+
+Prints documents/s and MB/s of field text (UTF-8 bytes of title and body)
+and per-query latency percentiles; checks a document count and a top hit so
+that a fast wrong answer does not pass.
+"""
+
+import argparse
+import os
+import statistics
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gcide  # noqa: E402
+
+import tesk  # noqa: E402
+
+QUERIES = [
+    "whale",
+    "running water",
+    "+color -red",
+    "title:house",
+    "electr*",
+    "recieve~1",
+    "ancient^2 rome",
+    "light heavy weight",
+    "the",
+    "-the",
+]
+
+
+def best_of(repeats, work):
+    times = []
+    result = None
+    for _ in range(repeats):
+        start = time.perf_counter()
+        result = work()
+        times.append(time.perf_counter() - start)
+    return min(times), result
+
+
+def percentile(sorted_values, fraction):
+    k = min(len(sorted_values) - 1, int(round(fraction * (len(sorted_values) - 1))))
+    return sorted_values[k]
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--limit", type=int, default=None, help="documents to load")
+    parser.add_argument("--repeats", type=int, default=3)
+    args = parser.parse_args()
+
+    docs = gcide.load_documents(args.limit)
+    text_bytes = sum(len(d["title"].encode()) + len(d["body"].encode()) for d in docs)
+    megabytes = text_bytes / 1e6
+    print(f"corpus: {len(docs)} documents, {megabytes:.1f} MB of field text")
+
+    def stage():
+        builder = tesk.IndexBuilder("en")
+        builder.field("title", 10.0)
+        builder.field("body")
+        builder.add_many(docs)
+        return builder
+
+    def stage_and_build():
+        return stage().build()
+
+    stage_seconds, builder = best_of(args.repeats, stage)
+    assert builder.staged == len({d["id"] for d in docs})
+    total_seconds, index = best_of(args.repeats, stage_and_build)
+    assert index.document_count == builder.staged
+    print(f"add_many:         {stage_seconds * 1e3:8.1f} ms  "
+          f"{len(docs) / stage_seconds:12.0f} docs/s  {megabytes / stage_seconds:7.1f} MB/s")
+    print(f"add_many + build: {total_seconds * 1e3:8.1f} ms  "
+          f"{len(docs) / total_seconds:12.0f} docs/s  {megabytes / total_seconds:7.1f} MB/s")
+    print(f"index: {index.document_count} documents, {index.term_count} terms")
+
+    top = index.search("whale")
+    assert top and "whale" in top[0].terms, top[:1]
+    print(f"top hit for 'whale': {top[0].ref} ({top[0].score})")
+
+    print("query                  hits    p50 us    p90 us    p99 us")
+    for query in QUERIES:
+        hits = index.search(query)
+        runs = max(5, min(200, int(0.5 / max(1e-6, best_of(1, lambda: index.search(query))[0]))))
+        latencies = []
+        for _ in range(runs):
+            start = time.perf_counter()
+            index.search(query)
+            latencies.append((time.perf_counter() - start) * 1e6)
+        latencies.sort()
+        print(f"{query:20} {len(hits):7} {percentile(latencies, 0.5):9.0f} "
+              f"{percentile(latencies, 0.9):9.0f} {percentile(latencies, 0.99):9.0f}")
+
+    # The matches conversion happens on access, not during the search.
+    hits = index.search("light heavy weight")
+    start = time.perf_counter()
+    converted = sum(len(h.matches) for h in hits)
+    elapsed = time.perf_counter() - start
+    print(f"matches of {len(hits)} hits: {elapsed * 1e3:.1f} ms ({converted} terms)")
+    print(f"median query: {statistics.median(best_of(1, lambda: index.search(q))[0] for q in QUERIES) * 1e6:.0f} us")
+
+
+if __name__ == "__main__":
+    main()

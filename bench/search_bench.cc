@@ -1,0 +1,193 @@
+// Query latency on a real English corpus: the GCIDE dictionary dumped by
+// `python3 bench/gcide.py --dump /tmp/gcide.tsv`, read from the path in
+// TESK_GCIDE (skipped when unset), fields "title" (boost 10) and "body".
+// One case per query shape, plus a mix reporting latency percentiles; every
+// case checks its hit count so a fast wrong answer cannot pass.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "hits.h"
+#include "index.h"
+#include "languages/language.h"
+#include "query_parser.h"
+
+namespace tesk {
+namespace {
+
+// ref<TAB>title<TAB>body with \t, \n and \\ escaped.
+std::string unescape(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && i + 1 < s.size()) {
+      char c = s[++i];
+      out.push_back(c == 't' ? '\t' : c == 'n' ? '\n' : c);
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+std::shared_ptr<const SearchIndex> load_index() {
+  const char* path = std::getenv("TESK_GCIDE");
+  if (path == nullptr) return nullptr;
+  std::ifstream in(path);
+  if (!in) return nullptr;
+  std::vector<StagedDocument> docs;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string_view v(line);
+    size_t a = v.find('\t');
+    size_t b = a == std::string_view::npos ? a : v.find('\t', a + 1);
+    if (b == std::string_view::npos) continue;
+    StagedDocument d;
+    d.reference = unescape(v.substr(0, a));
+    d.field_texts.emplace("title", unescape(v.substr(a + 1, b - a - 1)));
+    d.field_texts.emplace("body", unescape(v.substr(b + 1)));
+    docs.push_back(std::move(d));
+  }
+  return build_fresh_index("id", {{"title", 10.0}, {"body", 1.0}},
+                           language_from_spec("en").language, docs, 1.2, 0.75);
+}
+
+const SearchIndex* gcide() {
+  static const std::shared_ptr<const SearchIndex> index = load_index();
+  return index.get();
+}
+
+// An alphabetic term whose document frequency is closest to `fraction` of
+// the documents, picked from the index so the case means the same on any
+// dump.
+std::string term_with_fraction(const SearchIndex& index, double fraction) {
+  const InvertedIndex& inv = index.inverted_index();
+  const double want = fraction * static_cast<double>(index.document_count());
+  std::string best;
+  double best_gap = 1e300;
+  for (TermId id = 0; id < inv.term_count(); ++id) {
+    std::string_view t = inv.term_text(id);
+    if (t.size() < 4 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+      continue;
+    double gap = std::fabs(inv.term(id).document_frequency() - want);
+    if (gap < best_gap) {
+      best_gap = gap;
+      best = std::string(t);
+    }
+  }
+  return best;
+}
+
+Query parse(const SearchIndex& index, const std::string& text) {
+  ParseResult r = parse_query(text, index.field_names(), index.language()->separators(),
+                              *index.language());
+  return std::get<Query>(std::move(r));
+}
+
+struct NamedQuery {
+  std::string name;
+  std::string text;
+};
+
+std::vector<NamedQuery> query_mix(const SearchIndex& index) {
+  const std::string one = term_with_fraction(index, 0.01);
+  return {
+      {"one_term_1pct", one},
+      {"one_term_10pct", term_with_fraction(index, 0.10)},
+      {"three_optional", "water fire stone"},
+      {"required_prohibited", "+water -fire stone"},
+      {"field_restricted", "title:water body:fire"},
+      {"prefix_wildcard", "hydro*"},
+      {"fuzzy_1", "dictionery~1"},
+      {"fuzzy_2", "colour~2"},
+  };
+}
+
+void run_query(benchmark::State& state, const std::string& name) {
+  const SearchIndex* index = gcide();
+  if (index == nullptr) {
+    state.SkipWithError("TESK_GCIDE is not set (python3 bench/gcide.py --dump /tmp/gcide.tsv)");
+    return;
+  }
+  std::string text;
+  for (const NamedQuery& q : query_mix(*index)) {
+    if (q.name == name) text = q.text;
+  }
+  const Query query = parse(*index, text);
+  const size_t expected = index->search(query).size();
+  if (expected == 0) {
+    state.SkipWithError("query has no hits");
+    return;
+  }
+  for (auto _ : state) {
+    std::vector<Hit> hits = index->search(query);
+    if (hits.size() != expected) state.SkipWithError("hit count changed");
+    benchmark::DoNotOptimize(hits.data());
+  }
+  state.SetLabel(text);
+  state.counters["hits"] = static_cast<double>(expected);
+}
+
+// Latency percentiles over the whole mix, each query timed on its own.
+void BM_QueryMix(benchmark::State& state) {
+  const SearchIndex* index = gcide();
+  if (index == nullptr) {
+    state.SkipWithError("TESK_GCIDE is not set (python3 bench/gcide.py --dump /tmp/gcide.tsv)");
+    return;
+  }
+  std::vector<Query> queries;
+  std::vector<size_t> expected;
+  for (const NamedQuery& q : query_mix(*index)) {
+    queries.push_back(parse(*index, q.text));
+    expected.push_back(index->search(queries.back()).size());
+  }
+  std::vector<double> micros;
+  for (auto _ : state) {
+    for (size_t i = 0; i < queries.size(); ++i) {
+      auto start = std::chrono::steady_clock::now();
+      std::vector<Hit> hits = index->search(queries[i]);
+      auto end = std::chrono::steady_clock::now();
+      if (hits.size() != expected[i]) state.SkipWithError("hit count changed");
+      micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+  }
+  std::sort(micros.begin(), micros.end());
+  auto pct = [&](double p) { return micros[static_cast<size_t>(p * (micros.size() - 1))]; };
+  state.counters["p50_us"] = pct(0.50);
+  state.counters["p90_us"] = pct(0.90);
+  state.counters["p99_us"] = pct(0.99);
+  state.counters["max_us"] = micros.back();
+}
+
+void register_benchmarks() {
+  for (const char* name : {"one_term_1pct", "one_term_10pct", "three_optional",
+                           "required_prohibited", "field_restricted", "prefix_wildcard", "fuzzy_1",
+                           "fuzzy_2"}) {
+    benchmark::RegisterBenchmark((std::string("BM_Search/") + name).c_str(),
+                                 [name](benchmark::State& s) { run_query(s, name); })
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+  }
+  benchmark::RegisterBenchmark("BM_QueryMix", BM_QueryMix)->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+}  // namespace tesk
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  tesk::register_benchmarks();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,68 @@
+// Stemming throughput of the English Snowball-model stemmers, in words per
+// second, over the words of the shared stem vectors. Each run first checks
+// every stem against the vectors, so that a fast wrong stemmer cannot pass.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "stemmers/stemmers.h"
+
+namespace tesk {
+namespace {
+
+struct Vector {
+  std::string word;
+  std::string stem;
+};
+
+std::filesystem::path vectors_dir() {
+  // bench/stem_bench.cc -> ../shared/stem-vectors beside the repository.
+  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
+         "shared" / "stem-vectors";
+}
+
+std::vector<Vector> load(const std::string& code) {
+  std::vector<Vector> vectors;
+  std::ifstream in(vectors_dir() / (code + ".tsv"));
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) vectors.push_back({line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return vectors;
+}
+
+void BM_Stem(benchmark::State& state, const char* code, StemFn fn) {
+  const std::vector<Vector> vectors = load(code);
+  if (vectors.empty()) {
+    state.SkipWithError("no stem vectors found");
+    return;
+  }
+  for (const Vector& v : vectors) {
+    if (run_stemmer(fn, v.word) != v.stem) {
+      state.SkipWithError(("wrong stem for " + v.word).c_str());
+      return;
+    }
+  }
+  size_t bytes = 0;
+  for (const Vector& v : vectors) bytes += v.word.size();
+  for (auto _ : state) {
+    size_t stem_bytes = 0;
+    for (const Vector& v : vectors) stem_bytes += run_stemmer(fn, v.word).size();
+    benchmark::DoNotOptimize(stem_bytes);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * vectors.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+}
+
+BENCHMARK_CAPTURE(BM_Stem, en_snowball, "en-snowball", stem_en_snowball);
+BENCHMARK_CAPTURE(BM_Stem, en_porter, "en-porter", stem_en_porter);
+BENCHMARK_CAPTURE(BM_Stem, en_lovins, "en-lovins", stem_en_lovins);
+
+}  // namespace
+}  // namespace tesk
+
+BENCHMARK_MAIN();

@@ -1,0 +1,70 @@
+// libFuzzer target for the query language: any query text must parse into
+// clauses or a parse error, and a parsed query must evaluate against a small
+// index without crashing, under several languages (the first input byte
+// picks one).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "hits.h"
+#include "index.h"
+#include "languages/language.h"
+#include "query_parser.h"
+#include "utf8.h"
+
+namespace tesk {
+namespace {
+
+// Longer queries explore nothing new; the cap keeps runs fast.
+constexpr size_t kMaxInput = 4096;
+
+constexpr std::string_view kLanguages[] = {"en", "zh", "xx", "en,tr", "ja", "th", "en-lovins"};
+
+std::shared_ptr<const SearchIndex> make_index(std::string_view code) {
+  std::vector<StagedDocument> docs(3);
+  const char* texts[][2] = {
+      {"Running with the wind", "Ｔｈｅ quick brown fox, 東京都 and ｶﾞｲﾄﾞ"},
+      {"İstanbul ışık", "the lazy dog jumps over the fox; ที่นี่ ひらがな"},
+      {"", "a b c d e f g runners run ran"},
+  };
+  for (size_t i = 0; i < docs.size(); ++i) {
+    docs[i].reference = "d" + std::to_string(i);
+    docs[i].field_texts.emplace("title", texts[i][0]);
+    docs[i].field_texts.emplace("body", texts[i][1]);
+    docs[i].boost = 1.0 + static_cast<double>(i);
+  }
+  std::vector<FieldDecl> fields = {{"title", 10.0}, {"body", 1.0}};
+  return build_fresh_index("id", std::move(fields), language_from_spec(code).language, docs,
+                           1.2, 0.75);
+}
+
+const SearchIndex& index_for(size_t which) {
+  static std::vector<std::shared_ptr<const SearchIndex>> indexes = [] {
+    std::vector<std::shared_ptr<const SearchIndex>> all;
+    for (std::string_view code : kLanguages) all.push_back(make_index(code));
+    return all;
+  }();
+  return *indexes[which];
+}
+
+}  // namespace
+}  // namespace tesk
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tesk;
+  if (size == 0 || size > kMaxInput) return 0;
+  size_t which = data[0] % std::size(kLanguages);
+  std::string_view query(reinterpret_cast<const char*>(data + 1), size - 1);
+  // Queries arrive from Python as valid UTF-8.
+  if (!utf8_valid(query)) return 0;
+  const SearchIndex& index = index_for(which);
+  const Language& language = *index.language();
+  ParseResult parsed = parse_query(query, index.field_names(), language.separators(), language);
+  if (std::holds_alternative<QueryParseError>(parsed)) return 0;
+  std::vector<Hit> hits = index.search(std::get<Query>(parsed));
+  if (hits.size() > index.document_rows()) __builtin_trap();
+  return 0;
+}

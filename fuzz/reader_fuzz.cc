@@ -1,0 +1,133 @@
+// libFuzzer target for the index reader and loader: any bytes must give an
+// index or a read error, never a crash, a hang or memory out of proportion.
+// A loaded index must write back to bytes that load and write the same.
+// With TESK_FUZZ_WRITE_SEEDS=DIR it writes its seed corpus to DIR and exits.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "binary/loader.h"
+#include "binary/reader.h"
+#include "binary/writer.h"
+#include "index.h"
+#include "languages/language.h"
+
+namespace tesk {
+namespace {
+
+// Larger inputs explore nothing new; the cap keeps runs fast.
+constexpr size_t kMaxInput = 1 << 20;
+
+// A language that claims whatever the file stored, so that every input gets
+// past the language and pipeline checks into the sections. Loading never
+// calls the text operations.
+class EchoLanguage : public Language {
+ public:
+  EchoLanguage(std::string code, std::vector<std::string> steps)
+      : code_(std::move(code)), steps_(std::move(steps)) {}
+  std::string_view code() const override { return code_; }
+  std::vector<Token> tokenize(std::string_view) const override { return {}; }
+  bool trim(Token&) const override { return true; }
+  bool is_stop_word(std::string_view) const override { return false; }
+  void stem(std::string&) const override {}
+  std::string_view separators() const override { return DEFAULT_SEPARATORS; }
+  std::vector<std::string> pipeline_names() const override { return steps_; }
+  bool is_segmented_char(char32_t) const override { return false; }
+
+ private:
+  std::string code_;
+  std::vector<std::string> steps_;
+};
+
+[[noreturn]] void fail(const char* what) {
+  std::fprintf(stderr, "reader_fuzz: %s\n", what);
+  std::abort();
+}
+
+void run(std::span<const uint8_t> bytes) {
+  auto header = read_index_header(bytes);
+  if (!header.ok()) {
+    (void)header.error().message();
+    return;
+  }
+  const bool positions = header.value().has_positions();
+  LanguageHandle language = std::make_shared<EchoLanguage>(header.value().language_code,
+                                                           header.value().pipeline_names);
+  auto loaded = load_index(bytes, language);
+  if (!loaded.ok()) {
+    (void)loaded.error().message();
+    return;
+  }
+  WriteResult written = write_index(make_index_write_view(*loaded.value(), positions));
+  if (!written.ok()) fail("a loaded index does not write");
+  auto reloaded = load_index(std::span<const uint8_t>(written.bytes), language);
+  if (!reloaded.ok()) fail(("written bytes do not load: " + reloaded.error().message()).c_str());
+  WriteResult rewritten = write_index(make_index_write_view(*reloaded.value(), positions));
+  if (!rewritten.ok() || rewritten.bytes != written.bytes) fail("a round trip changed the bytes");
+}
+
+// Seeds: small indexes of the shapes the writer makes.
+void write_seeds(const char* dir) {
+  auto staged = [](std::string ref, std::string title, std::string body, double boost) {
+    StagedDocument d;
+    d.reference = std::move(ref);
+    d.field_texts["title"] = std::move(title);
+    d.field_texts["body"] = std::move(body);
+    d.boost = boost;
+    return d;
+  };
+  struct Seed {
+    const char* code;
+    std::vector<FieldDecl> fields;
+    std::vector<StagedDocument> docs;
+  };
+  std::vector<Seed> seeds = {
+      {"en", {}, {}},
+      {"en", {{"title", 1.0}}, {staged("d1", "running", "", 1.0)}},
+      {"en",
+       {{"title", 10.0}, {"body", 1.0}},
+       {staged("a", "Running dogs", "The dogs were running in the park", 2.0),
+        staged("b", "", "cats sleep all day, dogs run all night", 1.0),
+        staged("c", "alpha beta gamma delta epsilon zeta eta theta",
+               "iota kappa lambda mu nu xi omicron pi rho sigma tau", 0.5)}},
+      {"zh", {{"title", 2.0}}, {staged("z", "中文全文搜索引擎", "", 1.0)}},
+      {"th,ru", {{"body", 1.0}}, {staged("t", "", "ภาษาไทย Привет мир", 1.0)}},
+      {"xx", {{"body", 1.0}}, {staged("u", "", "the the cat", 1.0)}},
+  };
+  int n = 0;
+  for (const Seed& seed : seeds) {
+    auto index = build_fresh_index("id", seed.fields, language_from_spec(seed.code).language,
+                                   seed.docs, 1.2, 0.75);
+    for (bool positions : {true, false}) {
+      WriteResult out = write_index(make_index_write_view(*index, positions));
+      if (!out.ok()) fail("a seed does not write");
+      std::string path = std::string(dir) + "/seed" + std::to_string(n++);
+      std::FILE* f = std::fopen(path.c_str(), "wb");
+      if (f == nullptr || std::fwrite(out.bytes.data(), 1, out.bytes.size(), f) != out.bytes.size() ||
+          std::fclose(f) != 0) {
+        fail("cannot write a seed");
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tesk
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (const char* dir = std::getenv("TESK_FUZZ_WRITE_SEEDS")) {
+    tesk::write_seeds(dir);
+    std::exit(0);
+  }
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > tesk::kMaxInput) return 0;
+  tesk::run(std::span<const uint8_t>(data, size));
+  return 0;
+}

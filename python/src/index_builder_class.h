@@ -1,0 +1,41 @@
+// The Python class IndexBuilder: configures an index, stages documents copied
+// out of Python mappings and builds an Index. Its payload carries a borrow
+// flag: mutating methods take an exclusive hold, reading ones a shared hold.
+// The core work of a build is src/index.h; this file owns only the class.
+#ifndef TESK_PYTHON_INDEX_BUILDER_CLASS_H_
+#define TESK_PYTHON_INDEX_BUILDER_CLASS_H_
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "binding.h"
+#include "hash.h"
+#include "index.h"
+#include "languages/language.h"
+
+namespace tesk::py {
+
+// The payload of an IndexBuilder object. Default-constructed by the class's
+// constructor and by `from_index`, which then fill it in. Every access goes
+// through `borrow`.
+struct IndexBuilderPayload {
+  std::string language;                        // the code as configured
+  std::string ref_field;                       // trimmed, never empty
+  std::vector<FieldDecl> fields;               // declaration order
+  std::vector<StagedDocument> staged;          // order of first staging
+  TextMap<size_t> staged_at;                   // reference -> place in `staged`
+  std::optional<SearchIndexBuilder> restored;  // only for IndexBuilder.from_index
+  LanguageHandle language_object;              // the resolved language
+  double k1 = 1.2;
+  double b = 0.75;
+  BorrowFlag borrow;
+};
+
+// The class object (borrowed; lives as long as the process).
+Result<PyTypeObject*> index_builder_class();
+
+}  // namespace tesk::py
+
+#endif  // TESK_PYTHON_INDEX_BUILDER_CLASS_H_

@@ -1,0 +1,122 @@
+// `load_index`: the reader's decoders in file order feeding the index's
+// assembler, one term at a time, with the stored values sanitized on the
+// way in.
+#include "binary/loader.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "binary/format.h"
+
+namespace tesk {
+
+namespace {
+
+// A boost as a build would have stored it: finite and not negative (a
+// negative zero becomes zero); anything else 1.0.
+double sanitize_boost(double v) {
+  if (!std::isfinite(v)) return 1.0;
+  return v > 0.0 ? v : 0.0;
+}
+
+// k1 is kept when finite and not below zero (so -0.0 stays), else 1.2.
+double sanitize_k1(double v) { return std::isfinite(v) && !(v < 0.0) ? v : 1.2; }
+
+// b is clamped to [0, 1] when finite (-0.0 stays), else 0.75.
+double sanitize_b(double v) {
+  if (!std::isfinite(v)) return 0.75;
+  if (v < 0.0) return 0.0;
+  if (v > 1.0) return 1.0;
+  return v;
+}
+
+}  // namespace
+
+ReadResult<std::shared_ptr<const SearchIndex>> load_index(std::span<const uint8_t> bytes,
+                                                          LanguageHandle language) {
+  auto header_result = read_index_header(bytes);
+  if (!header_result.ok()) return header_result.error();
+  const IndexHeader& header = header_result.value();
+
+  std::string_view current_code = language->code();
+  if (split_language_codes(header.language_code) != split_language_codes(current_code)) {
+    return ReadError::language_mismatch(header.language_code, std::string(current_code));
+  }
+  std::vector<std::string> current_steps = language->pipeline_names();
+  if (header.pipeline_names != current_steps) {
+    return ReadError::pipeline_mismatch(header.pipeline_names, std::move(current_steps));
+  }
+
+  // References stay views of `bytes` until the assembler copies them.
+  std::vector<std::string_view> references;
+  references.reserve(header.row_count);
+  for (uint32_t r = 0; r < header.row_count; ++r) {
+    auto reference = binary::string_table_next(header, r);
+    if (!reference.ok()) return reference.error();
+    references.push_back(reference.value());
+  }
+
+  auto terms = binary::read_term_dictionary(header);
+  if (!terms.ok()) return terms.error();
+
+  const uint32_t field_count = header.field_count;
+  std::vector<double> field_boosts(header.field_boosts);
+  for (double& boost : field_boosts) boost = sanitize_boost(boost);
+  SearchIndexAssembler assembler(language, header.field_names, field_boosts);
+
+  // Rows: every row gets every field's length; without fields, none.
+  std::vector<uint64_t> lengths(header.row_count > 0 ? field_count : 0);
+  for (uint32_t r = 0; r < header.row_count; ++r) {
+    for (uint32_t f = 0; f < lengths.size(); ++f) {
+      lengths[f] = binary::read_field_length(header, r, f);
+    }
+    auto boost = binary::read_document_boost(header, r);
+    if (!boost.ok()) return boost.error();
+    assembler.add_row(references[r], sanitize_boost(boost.value()), lengths);
+  }
+
+  // Each term's blocks lie one after another, but nothing in the format
+  // stops two terms from naming the same blocks. Decoding the same bytes
+  // again and again would multiply time and memory without bound, so all
+  // terms together may walk no more position bytes than the section holds,
+  // which any file the writer made satisfies.
+  const uint64_t positions_size = uint64_t{header.total_length} - header.positions_offset;
+  uint64_t positions_walked = 0;
+
+  binary::TermPostings postings;
+  std::vector<TokenPosition> positions;
+  const bool with_positions = header.has_positions();
+  for (uint32_t i = 0; i < header.term_count; ++i) {
+    if (auto error = binary::read_term_postings(header, i, postings)) return *std::move(error);
+    positions_walked += postings.positions_end - postings.positions_begin;
+    if (positions_walked > positions_size) {
+      return ReadError::truncated(binary::kPositionsSection);
+    }
+    assembler.begin_term(terms.value()[i]);
+    for (const binary::FieldGroup& group : postings.groups) {
+      assembler.begin_group(group.field);
+      for (const binary::PostingEntry& entry : postings.entries_of(group)) {
+        positions.clear();
+        if (with_positions && entry.position_count > 0) {
+          if (auto error = binary::read_positions_block(header, entry.positions_offset,
+                                                        entry.position_count, positions)) {
+            return *std::move(error);
+          }
+        }
+        assembler.add_posting(entry.row, entry.term_frequency, positions);
+      }
+    }
+  }
+
+  return assembler.finish(header.document_count, sanitize_k1(header.k1), sanitize_b(header.b));
+}
+
+ReadResult<std::shared_ptr<const SearchIndex>> load_index(std::string_view bytes,
+                                                          LanguageHandle language) {
+  return load_index(
+      std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+      std::move(language));
+}
+
+}  // namespace tesk

@@ -1,0 +1,248 @@
+// Match recording, the scored and unscored listings, and the two hit orders.
+// The sorts are written out rather than taken from <algorithm>: the score
+// order is not a strict weak order once a score is NaN, and the standard
+// sorts may then misbehave, while these only ever move elements within
+// bounds and so keep each one exactly once.
+#include "hits.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <utility>
+
+#include "scoring.h"
+
+namespace tesk {
+namespace {
+
+// Lists up to this many elements are sorted by insertion.
+constexpr size_t kInsertionSortMax = 20;
+
+bool position_less(const TokenPosition& a, const TokenPosition& b) {
+  return a.start != b.start ? a.start < b.start : a.length < b.length;
+}
+
+// a comes before b: higher score first; equal scores, or a NaN on either
+// side, by reference.
+template <typename RefLess>
+bool score_before(double a, double b, RefLess ref_less) {
+  if (a > b) return true;
+  if (a == b || std::isnan(a) || std::isnan(b)) return ref_less();
+  return false;
+}
+
+// Moves each element left while the one before it must come after it; an
+// equal element stops it, which keeps the sort stable.
+template <typename T, typename Before>
+void insertion_sort(T* first, T* last, Before before) {
+  if (last - first < 2) return;
+  for (T* i = first + 1; i != last; ++i) {
+    if (!before(*i, *(i - 1))) continue;
+    T moving = std::move(*i);
+    T* j = i;
+    do {
+      *j = std::move(*(j - 1));
+      --j;
+    } while (j != first && before(moving, *(j - 1)));
+    *j = std::move(moving);
+  }
+}
+
+// Stable merge of [first, mid) and [mid, last) into `out`: on a tie the left
+// run's element goes first.
+template <typename T, typename Before>
+void merge_runs(T* first, T* mid, T* last, T* out, Before before) {
+  T* a = first;
+  T* b = mid;
+  while (a != mid && b != last) *out++ = before(*b, *a) ? std::move(*b++) : std::move(*a++);
+  out = std::move(a, mid, out);
+  std::move(b, last, out);
+}
+
+// Insertion sort up to kInsertionSortMax elements; beyond, a bottom-up
+// stable merge sort (runs of kInsertionSortMax sorted by insertion, then
+// merged back and forth between the list and one scratch buffer of its
+// size). A list already in order is left as it is, as any stable sort would
+// leave it.
+template <typename T, typename Before>
+void stable_sort(std::vector<T>& items, Before before) {
+  const size_t n = items.size();
+  if (n <= kInsertionSortMax) {
+    insertion_sort(items.data(), items.data() + n, before);
+    return;
+  }
+  size_t in_order = 1;
+  while (in_order < n && !before(items[in_order], items[in_order - 1])) ++in_order;
+  if (in_order == n) return;
+  for (size_t i = 0; i < n; i += kInsertionSortMax) {
+    insertion_sort(items.data() + i, items.data() + std::min(n, i + kInsertionSortMax), before);
+  }
+  std::vector<T> scratch(n);
+  T* from = items.data();
+  T* to = scratch.data();
+  for (size_t width = kInsertionSortMax; width < n; width *= 2) {
+    for (size_t lo = 0; lo < n; lo += 2 * width) {
+      const size_t mid = std::min(n, lo + width);
+      const size_t hi = std::min(n, lo + 2 * width);
+      merge_runs(from + lo, from + mid, from + hi, to + lo, before);
+    }
+    std::swap(from, to);
+  }
+  if (from != items.data()) std::move(from, from + n, items.data());
+}
+
+// Long hit lists are sorted as indices and moved into place once.
+template <typename Before>
+void sort_hits(std::vector<Hit>& hits, Before before) {
+  if (hits.size() <= kInsertionSortMax) {
+    insertion_sort(hits.data(), hits.data() + hits.size(), before);
+    return;
+  }
+  std::vector<size_t> order(hits.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+  stable_sort(order, [&](size_t a, size_t b) { return before(hits[a], hits[b]); });
+  std::vector<Hit> sorted;
+  sorted.reserve(hits.size());
+  for (size_t k : order) sorted.push_back(std::move(hits[k]));
+  hits = std::move(sorted);
+}
+
+// The presence filter: not prohibited and, when the search has a required
+// set, in it. Both sets are ascending, so documents asked about in ascending
+// order are checked by two forward walks.
+class PresenceFilter {
+ public:
+  explicit PresenceFilter(const SearchState& state) : state_(state) {}
+
+  bool passes(DocId doc) {
+    const std::vector<DocId>& prohibited = state_.prohibited;
+    while (prohibited_at_ < prohibited.size() && prohibited[prohibited_at_] < doc) {
+      ++prohibited_at_;
+    }
+    if (prohibited_at_ < prohibited.size() && prohibited[prohibited_at_] == doc) return false;
+    if (!state_.required) return true;
+    const std::vector<DocId>& required = *state_.required;
+    while (required_at_ < required.size() && required[required_at_] < doc) ++required_at_;
+    return required_at_ < required.size() && required[required_at_] == doc;
+  }
+
+ private:
+  const SearchState& state_;
+  size_t prohibited_at_ = 0;
+  size_t required_at_ = 0;
+};
+
+// A listed document before its hit is made.
+struct RankedDoc {
+  double score;
+  DocId doc;
+  size_t listed;  // place in the listing before ordering
+};
+
+// The hit of one scored document: its reference, its score, and its match
+// records grouped by term and field (term ids follow the terms' byte order).
+Hit make_scored_hit(const SearchIndex& index, const SearchState& state, const DocScore& entry,
+                    std::vector<size_t>& records, std::vector<TokenPosition>& positions) {
+  Hit hit{std::string(index.document_ref(entry.doc)), {}, entry.score};
+  const std::vector<MatchRecord>& all = state.matches;
+  records.clear();
+  for (size_t r = entry.last_match; r != kNoMatchRecord; r = all[r].previous) records.push_back(r);
+  std::sort(records.begin(), records.end(), [&](size_t a, size_t b) {
+    return all[a].term != all[b].term ? all[a].term < all[b].term : all[a].field < all[b].field;
+  });
+  const InvertedIndex& inverted = index.inverted_index();
+  for (size_t r : records) {
+    positions.clear();
+    all[r].positions.append_to(positions);
+    record_match(hit.matches, inverted.term_text(all[r].term), index.field_name(all[r].field),
+                 positions);
+  }
+  return hit;
+}
+
+}  // namespace
+
+void record_match(MatchMap& matches, std::string_view term, std::string_view field,
+                  std::span<const TokenPosition> positions) {
+  // Searched from the back: the listing records a document's matches grouped
+  // by term and field, so the entry wanted is almost always the last one.
+  auto t = std::find_if(matches.rbegin(), matches.rend(),
+                        [&](const TermMatches& m) { return m.term == term; });
+  TermMatches& term_entry =
+      t != matches.rend() ? *t : matches.emplace_back(TermMatches{std::string(term), {}});
+  auto f = std::find_if(term_entry.fields.rbegin(), term_entry.fields.rend(),
+                        [&](const FieldMatches& m) { return m.field == field; });
+  FieldMatches& field_entry =
+      f != term_entry.fields.rend()
+          ? *f
+          : term_entry.fields.emplace_back(FieldMatches{std::string(field), {}});
+  if (positions.empty()) return;
+  std::vector<TokenPosition>& list = field_entry.positions;
+  list.insert(list.end(), positions.begin(), positions.end());
+  if (list.size() < 2) return;
+  if (std::is_sorted(list.begin(), list.end(), position_less) &&
+      std::adjacent_find(list.begin(), list.end()) == list.end()) {
+    return;
+  }
+  if (list.size() <= kInsertionSortMax) {
+    insertion_sort(list.data(), list.data() + list.size(), position_less);
+  } else {
+    std::sort(list.begin(), list.end(), position_less);
+  }
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+void sort_hits_by_score(std::vector<Hit>& hits) {
+  sort_hits(hits, [](const Hit& a, const Hit& b) {
+    return score_before(a.score, b.score, [&] { return a.ref < b.ref; });
+  });
+}
+
+void sort_hits_by_ref(std::vector<Hit>& hits) {
+  sort_hits(hits, [](const Hit& a, const Hit& b) { return a.ref < b.ref; });
+}
+
+std::vector<Hit> list_scored_hits(const SearchIndex& index, const SearchState& state) {
+  PresenceFilter filter(state);
+  std::vector<size_t> listed;  // indices into the scores, ascending id
+  std::vector<RankedDoc> ranked;
+  for (size_t i = 0; i < state.scores.size(); ++i) {
+    const DocScore& entry = state.scores[i];
+    if (!filter.passes(entry.doc)) continue;
+    ranked.push_back(RankedDoc{entry.score, entry.doc, listed.size()});
+    listed.push_back(i);
+  }
+  // The order of sort_hits_by_score, with ids standing in for references.
+  stable_sort(ranked, [](const RankedDoc& a, const RankedDoc& b) {
+    return score_before(a.score, b.score, [&] { return a.doc < b.doc; });
+  });
+  std::vector<size_t> place(ranked.size());
+  for (size_t k = 0; k < ranked.size(); ++k) place[ranked[k].listed] = k;
+  // Hits are made in id order, which walks the scores, the match records and
+  // the index's reference table forward, and are moved to their place.
+  std::vector<Hit> hits(ranked.size());
+  std::vector<size_t> records;
+  std::vector<TokenPosition> positions;
+  for (size_t j = 0; j < listed.size(); ++j) {
+    hits[place[j]] = make_scored_hit(index, state, state.scores[listed[j]], records, positions);
+  }
+  return hits;
+}
+
+std::vector<Hit> list_unscored_hits(const SearchIndex& index, const SearchState& state) {
+  // Every reference the index knows (with field lengths or only a boost) has
+  // an id, and ids ascend with the references: the walk is already in the
+  // order of sort_hits_by_ref.
+  PresenceFilter filter(state);
+  std::vector<Hit> hits;
+  const size_t rows = index.document_rows();
+  for (size_t i = 0; i < rows; ++i) {
+    const DocId doc = static_cast<DocId>(i);
+    if (!filter.passes(doc)) continue;
+    if (hits.empty()) hits.reserve(rows - std::min(rows, state.prohibited.size()));
+    hits.push_back(Hit{std::string(index.document_ref(doc)), {}, 0.0});
+  }
+  return hits;
+}
+
+}  // namespace tesk

@@ -1,0 +1,78 @@
+// The record in which one document leaves a search (`Hit`), the shape of its
+// matches (`MatchMap`, with `record_match`), the two listings that turn a
+// search's accumulator into hits, and the two final orders of a hit list.
+// Scoring is scoring.h; the query evaluation that drives it all is search.h.
+#ifndef TESK_HITS_H_
+#define TESK_HITS_H_
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "index.h"
+#include "token.h"
+
+namespace tesk {
+
+struct SearchState;  // scoring.h
+
+// The positions of one term in one field of one document: (start, length)
+// pairs in characters of the normalized field text, ascending by (start,
+// length), without repeats; empty for an index read without positions.
+struct FieldMatches {
+  std::string field;
+  std::vector<TokenPosition> positions;
+};
+
+// The fields in which one term occurred, each field once.
+struct TermMatches {
+  std::string term;
+  std::vector<FieldMatches> fields;
+};
+
+// The matches of one document: term -> field -> positions. Held as small
+// vectors rather than hash maps (a hit rarely has more than a few terms and
+// fields); each term appears once and each field once per term, and the order
+// of the entries carries no meaning.
+using MatchMap = std::vector<TermMatches>;
+
+// One search hit. A `Hit` owns all of its parts.
+struct Hit {
+  std::string ref;
+  MatchMap matches;
+  double score = 0.0;
+};
+
+// Records that `term` occurred in `field` of one document at `positions`:
+// the term and field entries are created when absent (so an empty
+// `positions` still records them), the positions are merged into the list,
+// which stays sorted by (start, length) without repeats.
+void record_match(MatchMap& matches, std::string_view term, std::string_view field,
+                  std::span<const TokenPosition> positions);
+
+// The scored listing: one hit per document of the search's scores that
+// passes the presence filter (not prohibited, and in the required set when
+// the search has one), with its score and recorded matches, ordered as
+// `sort_hits_by_score` orders. Document ids follow the references in byte
+// order, so the order is computed on (score, id) before any hit is made.
+std::vector<Hit> list_scored_hits(const SearchIndex& index, const SearchState& state);
+
+// The unscored listing, for a search whose clauses are all prohibited: one
+// hit with score 0.0 and no matches per document of the index that passes
+// the presence filter, in ascending reference order.
+std::vector<Hit> list_unscored_hits(const SearchIndex& index, const SearchState& state);
+
+// Orders by score, highest first; equal scores, and any pair where a score is
+// NaN, by reference in ascending byte order. Stable. Every hit is kept exactly
+// once whatever the scores.
+void sort_hits_by_score(std::vector<Hit>& hits);
+
+// Orders by reference in ascending byte order. Stable.
+void sort_hits_by_ref(std::vector<Hit>& hits);
+
+}  // namespace tesk
+
+#endif  // TESK_HITS_H_

@@ -1,0 +1,626 @@
+// The read side of the index (position and posting views, term lookup, the
+// built `SearchIndex`), the averages, the layout that fills the arrays, and
+// the loader's assembly. Filling an index from documents is
+// index_builder.cc; evaluating queries is search.cc.
+#include "index.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <numeric>
+
+#include "fault.h"
+#include "index_layout.h"
+
+namespace tesk {
+
+using posting_code::get_varint;
+using posting_code::put_varint;
+using posting_code::read_header;
+
+namespace {
+
+// A posting's data starts are kept for one posting in kSkipStride, so
+// finding any posting scans at most kSkipStride - 1 others.
+constexpr uint64_t kSkipShift = 5;
+constexpr uint64_t kSkipStride = uint64_t{1} << kSkipShift;
+
+inline uint64_t zigzag(uint64_t delta) {
+  return (delta << 1) ^ static_cast<uint64_t>(static_cast<int64_t>(delta) >> 63);
+}
+inline uint64_t unzigzag(uint64_t v) { return (v >> 1) ^ (~(v & 1) + 1); }
+
+template <typename T>
+size_t capacity_bytes(const std::vector<T>& v) {
+  return v.capacity() * sizeof(T);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Posting encoding.
+
+void posting_code::encode(std::vector<uint8_t>& out, uint32_t tf,
+                          std::span<const TokenPosition> positions) {
+  bool ascending = true;
+  for (size_t i = 1; i < positions.size(); ++i) {
+    if (positions[i].start < positions[i - 1].start) {
+      ascending = false;
+      break;
+    }
+  }
+  uint64_t header = uint64_t{tf} << 2;
+  if (positions.size() != tf) header |= kExplicitCount;
+  if (!ascending) header |= kZigzag;
+  put_varint(out, header);
+  if (header & kExplicitCount) put_varint(out, positions.size());
+  uint64_t previous = 0;
+  for (const TokenPosition& p : positions) {
+    uint64_t delta = p.start - previous;  // wraps when not ascending
+    put_varint(out, ascending ? delta : zigzag(delta));
+    put_varint(out, p.length);
+    previous = p.start;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// PositionList
+
+void PositionList::Iterator::decode() {
+  uint64_t d = get_varint(next_);
+  uint64_t length = get_varint(next_);
+  current_.start += zigzag_ ? unzigzag(d) : d;
+  current_.length = length;
+}
+
+PositionList::Iterator& PositionList::Iterator::operator++() {
+  if (--remaining_ > 0) decode();
+  return *this;
+}
+
+PositionList::Iterator PositionList::begin() const {
+  Iterator it;
+  if (count_ == 0) return it;
+  it.next_ = data_;
+  it.remaining_ = count_;
+  it.zigzag_ = zigzag_;
+  it.decode();
+  return it;
+}
+
+void PositionList::append_to(std::vector<TokenPosition>& out) const {
+  out.reserve(out.size() + count_);
+  for (TokenPosition p : *this) out.push_back(p);
+}
+
+std::vector<TokenPosition> PositionList::to_vector() const {
+  std::vector<TokenPosition> out;
+  append_to(out);
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// FieldPostings
+
+Posting FieldPostings::Iterator::operator*() const {
+  const uint8_t* p = data_;
+  posting_code::Header h = read_header(p);
+  Posting posting;
+  posting.doc = *doc_;
+  posting.tf = h.tf;
+  posting.positions.data_ = p;
+  posting.positions.count_ = h.count;
+  posting.positions.zigzag_ = h.zigzag;
+  return posting;
+}
+
+FieldPostings::Iterator& FieldPostings::Iterator::operator++() {
+  data_ = posting_code::skip(data_);
+  ++doc_;
+  return *this;
+}
+
+FieldPostings::Iterator FieldPostings::begin() const {
+  Iterator it;
+  it.doc_ = docs_.data();
+  it.data_ = data_;
+  return it;
+}
+
+FieldPostings::Iterator FieldPostings::end() const {
+  Iterator it;
+  it.doc_ = docs_.data() + docs_.size();
+  return it;
+}
+
+std::optional<Posting> FieldPostings::find(DocId doc) const {
+  auto it = std::lower_bound(docs_.begin(), docs_.end(), doc);
+  if (it == docs_.end() || *it != doc) return std::nullopt;
+  size_t i = static_cast<size_t>(it - docs_.begin());
+  Iterator at;
+  at.doc_ = docs_.data() + i;
+  at.data_ = index_->data_.data() + index_->data_offset(first_ + i);
+  return *at;
+}
+
+// ---------------------------------------------------------------------------
+// TermPostings
+
+FieldPostings TermPostings::field_at(size_t i) const {
+  const auto& g = index_->groups_[group_begin_ + i];
+  const auto& next = index_->groups_[group_begin_ + i + 1];
+  FieldPostings f;
+  f.field_ = g.field;
+  f.docs_ = std::span<const DocId>(index_->docs_.data() + g.first, next.first - g.first);
+  f.data_ = index_->data_.data() + g.data;
+  f.index_ = index_;
+  f.first_ = g.first;
+  return f;
+}
+
+std::optional<FieldPostings> TermPostings::in_field(FieldId field) const {
+  size_t n = field_count();
+  for (size_t i = 0; i < n; ++i) {
+    FieldId f = index_->groups_[group_begin_ + i].field;
+    if (f == field) return field_at(i);
+    if (f > field) break;
+  }
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// InvertedIndex
+
+InvertedIndex::InvertedIndex()
+    : term_offsets_{0}, term_groups_{0}, groups_{Group{0, 0, 0}}, lookup_keys_(next_hash_keys()) {}
+InvertedIndex::InvertedIndex(InvertedIndex&&) noexcept = default;
+InvertedIndex& InvertedIndex::operator=(InvertedIndex&&) noexcept = default;
+InvertedIndex::~InvertedIndex() = default;
+
+TermPostings InvertedIndex::term(TermId id) const {
+  TermPostings t;
+  t.index_ = this;
+  t.id_ = id;
+  t.text_ = term_text(id);
+  t.df_ = term_df_[id];
+  t.group_begin_ = term_groups_[id];
+  t.group_end_ = term_groups_[id + 1];
+  return t;
+}
+
+uint64_t InvertedIndex::data_offset(uint64_t n) const {
+  uint64_t at = n >> kSkipShift;
+  const uint8_t* p = data_.data() + skip_[at];
+  for (uint64_t k = at << kSkipShift; k < n; ++k) p = posting_code::skip(p);
+  return static_cast<uint64_t>(p - data_.data());
+}
+
+void InvertedIndex::build_lookup() {
+  size_t terms = term_count();
+  size_t capacity = std::bit_ceil(std::max<size_t>(8, terms + terms / 2 + 1));
+  lookup_.assign(capacity, 0);
+  size_t mask = capacity - 1;
+  for (size_t id = 0; id < terms; ++id) {
+    size_t slot = siphash13(lookup_keys_, term_text(static_cast<TermId>(id))) & mask;
+    while (lookup_[slot] != 0) slot = (slot + 1) & mask;
+    lookup_[slot] = static_cast<uint32_t>(id + 1);
+  }
+}
+
+std::optional<TermId> InvertedIndex::find(std::string_view text) const {
+  if (lookup_.empty()) return std::nullopt;
+  size_t mask = lookup_.size() - 1;
+  size_t slot = siphash13(lookup_keys_, text) & mask;
+  while (uint32_t v = lookup_[slot]) {
+    if (term_text(v - 1) == text) return v - 1;
+    slot = (slot + 1) & mask;
+  }
+  return std::nullopt;
+}
+
+size_t InvertedIndex::memory_bytes() const {
+  return capacity_bytes(term_chars_) + capacity_bytes(term_offsets_) +
+         capacity_bytes(term_groups_) + capacity_bytes(term_df_) + capacity_bytes(groups_) +
+         capacity_bytes(docs_) + capacity_bytes(data_) + capacity_bytes(skip_) +
+         capacity_bytes(lookup_);
+}
+
+// ---------------------------------------------------------------------------
+// Averages and SearchIndex
+
+std::vector<double> average_field_lengths(std::span<const uint64_t> lengths,
+                                          size_t field_count) {
+  std::vector<double> averages(field_count, 0.0);
+  if (field_count == 0) return averages;
+  std::vector<uint64_t> sums(field_count, 0);
+  std::vector<uint64_t> counts(field_count, 0);
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    uint64_t n = lengths[i];
+    if (n == 0) continue;
+    size_t f = i % field_count;
+    sums[f] += n;
+    counts[f] += 1;
+  }
+  for (size_t f = 0; f < field_count; ++f) {
+    if (counts[f] > 0) averages[f] = static_cast<double>(sums[f]) / static_cast<double>(counts[f]);
+  }
+  return averages;
+}
+
+SearchIndex::~SearchIndex() = default;
+
+std::optional<FieldId> SearchIndex::find_field(std::string_view name) const {
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    if (fields_[i].name == name) return static_cast<FieldId>(i);
+  }
+  return std::nullopt;
+}
+
+std::optional<DocId> SearchIndex::find_document(std::string_view reference) const {
+  size_t lo = 0;
+  size_t hi = document_rows();
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    if (document_ref(static_cast<DocId>(mid)) < reference) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
+  }
+  if (lo < document_rows() && document_ref(static_cast<DocId>(lo)) == reference) {
+    return static_cast<DocId>(lo);
+  }
+  return std::nullopt;
+}
+
+void SearchIndex::finish_derived() {
+  std::vector<double> averages = average_field_lengths(field_lengths_, fields_.size());
+  for (size_t f = 0; f < fields_.size(); ++f) fields_[f].average_length = averages[f];
+  std::vector<std::string_view> terms;
+  terms.reserve(inverted_.term_count());
+  for (size_t t = 0; t < inverted_.term_count(); ++t) {
+    terms.push_back(inverted_.term_text(static_cast<TermId>(t)));
+  }
+  trie_ = TokenSet::from_sorted_terms(terms);
+}
+
+size_t SearchIndex::memory_bytes() const {
+  size_t n = sizeof(SearchIndex) + capacity_bytes(doc_chars_) + capacity_bytes(doc_offsets_) +
+             capacity_bytes(doc_boosts_) + capacity_bytes(field_lengths_) +
+             capacity_bytes(fields_) + capacity_bytes(field_names_) + inverted_.memory_bytes();
+  for (const auto& f : fields_) n += f.name.capacity();
+  for (const auto& f : field_names_) n += f.capacity();
+  return n;
+}
+
+// ---------------------------------------------------------------------------
+// IndexLayout
+
+IndexLayout::IndexLayout() : index_(new SearchIndex()) {}
+
+void IndexLayout::set_fields(std::vector<std::string> field_names,
+                             std::vector<std::string> distinct, std::vector<double> boosts) {
+  index_->field_names_ = std::move(field_names);
+  index_->fields_.clear();
+  for (size_t i = 0; i < distinct.size(); ++i) {
+    index_->fields_.push_back({std::move(distinct[i]), boosts[i], 0.0});
+  }
+}
+
+void IndexLayout::reserve_documents(size_t count, size_t ref_bytes) {
+  SearchIndex& x = *index_;
+  x.doc_chars_.reserve(ref_bytes);
+  x.doc_offsets_.reserve(count + 1);
+  x.doc_boosts_.reserve(count);
+  x.field_lengths_.reserve(count * x.fields_.size());
+}
+
+void IndexLayout::add_document(std::string_view reference, double boost,
+                               std::span<const uint64_t> lengths) {
+  SearchIndex& x = *index_;
+  if (x.doc_boosts_.size() >= uint64_t{0xFFFFFFFF}) {
+    internal_fault("an index holds at most 4294967295 documents");
+  }
+  x.doc_chars_.insert(x.doc_chars_.end(), reference.begin(), reference.end());
+  x.doc_offsets_.push_back(x.doc_chars_.size());
+  x.doc_boosts_.push_back(boost);
+  x.field_lengths_.insert(x.field_lengths_.end(), lengths.begin(), lengths.end());
+}
+
+void IndexLayout::reserve_postings(size_t postings, size_t bytes) {
+  InvertedIndex& v = index_->inverted_;
+  v.docs_.reserve(postings);
+  v.data_.reserve(bytes);
+  v.skip_.reserve(postings / kSkipStride + 1);
+}
+
+void IndexLayout::begin_term(std::string_view text) {
+  InvertedIndex& v = index_->inverted_;
+  if (v.term_count() >= uint64_t{0xFFFFFFFF}) {
+    internal_fault("an index holds at most 4294967295 terms");
+  }
+  v.term_chars_.insert(v.term_chars_.end(), text.begin(), text.end());
+  v.term_offsets_.push_back(v.term_chars_.size());
+  term_first_posting_ = v.docs_.size();
+}
+
+void IndexLayout::begin_group(FieldId field) {
+  InvertedIndex& v = index_->inverted_;
+  // The sentinel at the back becomes this group; a new sentinel follows.
+  InvertedIndex::Group& g = v.groups_.back();
+  g.field = field;
+  g.first = v.docs_.size();
+  g.data = v.data_.size();
+  v.groups_.push_back(InvertedIndex::Group{0, v.docs_.size(), v.data_.size()});
+}
+
+void IndexLayout::add_posting(DocId doc, std::span<const uint8_t> encoded) {
+  InvertedIndex& v = index_->inverted_;
+  if ((v.docs_.size() & (kSkipStride - 1)) == 0) v.skip_.push_back(v.data_.size());
+  v.docs_.push_back(doc);
+  size_t at = v.data_.size();
+  v.data_.resize(at + encoded.size());
+  std::memcpy(v.data_.data() + at, encoded.data(), encoded.size());
+  InvertedIndex::Group& sentinel = v.groups_.back();
+  sentinel.first = v.docs_.size();
+  sentinel.data = v.data_.size();
+}
+
+void IndexLayout::end_term() {
+  InvertedIndex& v = index_->inverted_;
+  size_t groups = v.groups_.size() - 1;
+  size_t term_groups = groups - v.term_groups_.back();
+  uint64_t postings = v.docs_.size() - term_first_posting_;
+  uint32_t df = 0;
+  if (term_groups <= 1) {
+    df = static_cast<uint32_t>(postings);
+  } else {
+    // Distinct documents over the groups: a stamp per document instead of a
+    // set per term.
+    size_t rows = index_->doc_boosts_.size();
+    if (df_stamp_.size() < rows) df_stamp_.resize(rows, 0);
+    uint32_t stamp = static_cast<uint32_t>(v.term_df_.size() + 1);
+    for (uint64_t k = term_first_posting_; k < v.docs_.size(); ++k) {
+      DocId d = v.docs_[k];
+      if (df_stamp_[d] != stamp) {
+        df_stamp_[d] = stamp;
+        ++df;
+      }
+    }
+  }
+  v.term_df_.push_back(df);
+  v.term_groups_.push_back(groups);
+}
+
+std::shared_ptr<const SearchIndex> IndexLayout::finish(uint64_t document_count, double k1,
+                                                       double b, LanguageHandle language) {
+  SearchIndex& x = *index_;
+  x.document_count_ = document_count;
+  x.k1_ = k1;
+  x.b_ = b;
+  x.language_ = std::move(language);
+  InvertedIndex& v = x.inverted_;
+  v.term_chars_.shrink_to_fit();
+  v.term_offsets_.shrink_to_fit();
+  v.term_groups_.shrink_to_fit();
+  v.term_df_.shrink_to_fit();
+  v.groups_.shrink_to_fit();
+  v.docs_.shrink_to_fit();
+  v.data_.shrink_to_fit();
+  v.skip_.shrink_to_fit();
+  v.build_lookup();
+  x.doc_chars_.shrink_to_fit();
+  x.finish_derived();
+  df_stamp_ = {};
+  return std::move(index_);
+}
+
+// ---------------------------------------------------------------------------
+// SearchIndexAssembler
+
+struct SearchIndexAssembler::State {
+  LanguageHandle language;
+  std::vector<std::string> field_names;
+  std::vector<std::string> distinct;      // distinct field names, first-seen order
+  std::vector<double> distinct_boosts;    // the last stored boost of each
+  std::vector<FieldId> field_of_index;    // stored field index -> distinct id
+
+  // Rows as stored.
+  std::vector<char> ref_chars;
+  std::vector<uint64_t> ref_offsets{0};
+  std::vector<double> row_boosts;
+  std::vector<uint64_t> row_lengths;      // rows x distinct; 0 when not stored
+  bool rows_sorted = true;                // strictly ascending so far
+
+  // Terms, groups and postings as stored.
+  struct Term {
+    uint64_t text_begin, text_end;
+    uint64_t group_begin;                 // into groups
+  };
+  struct Group {
+    FieldId field;
+    uint64_t posting_begin;               // into rows_of / data_of
+  };
+  std::vector<char> term_chars;
+  std::vector<Term> terms;
+  std::vector<Group> groups;
+  std::vector<uint32_t> posting_rows;
+  std::vector<uint64_t> posting_data{0};  // posting k: [data[k], data[k+1])
+  std::vector<uint8_t> data;
+  bool terms_sorted = true;
+
+  std::string_view ref(size_t row) const {
+    return std::string_view(ref_chars.data() + ref_offsets[row],
+                            ref_offsets[row + 1] - ref_offsets[row]);
+  }
+  std::string_view term_text(const Term& t) const {
+    return std::string_view(term_chars.data() + t.text_begin, t.text_end - t.text_begin);
+  }
+};
+
+SearchIndexAssembler::SearchIndexAssembler(LanguageHandle language,
+                                           std::vector<std::string> field_names,
+                                           std::span<const double> field_boosts)
+    : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.language = std::move(language);
+  for (size_t i = 0; i < field_names.size(); ++i) {
+    const std::string& name = field_names[i];
+    auto it = std::find(s.distinct.begin(), s.distinct.end(), name);
+    FieldId id;
+    if (it == s.distinct.end()) {
+      id = static_cast<FieldId>(s.distinct.size());
+      s.distinct.push_back(name);
+      s.distinct_boosts.push_back(field_boosts[i]);
+    } else {
+      id = static_cast<FieldId>(it - s.distinct.begin());
+      s.distinct_boosts[id] = field_boosts[i];
+    }
+    s.field_of_index.push_back(id);
+  }
+  s.field_names = std::move(field_names);
+}
+
+SearchIndexAssembler::~SearchIndexAssembler() = default;
+
+void SearchIndexAssembler::add_row(std::string_view reference, double boost,
+                                   std::span<const uint64_t> lengths) {
+  State& s = *state_;
+  size_t row = s.row_boosts.size();
+  if (row > 0 && !(s.ref(row - 1) < reference)) s.rows_sorted = false;
+  s.ref_chars.insert(s.ref_chars.end(), reference.begin(), reference.end());
+  s.ref_offsets.push_back(s.ref_chars.size());
+  s.row_boosts.push_back(boost);
+  size_t width = s.distinct.size();
+  s.row_lengths.resize(s.row_lengths.size() + width, 0);
+  uint64_t* out = s.row_lengths.data() + row * width;
+  for (size_t i = 0; i < lengths.size(); ++i) out[s.field_of_index[i]] = lengths[i];
+}
+
+void SearchIndexAssembler::begin_term(std::string_view text) {
+  State& s = *state_;
+  uint64_t begin = s.term_chars.size();
+  s.term_chars.insert(s.term_chars.end(), text.begin(), text.end());
+  if (!s.terms.empty() && !(s.term_text(s.terms.back()) < text)) s.terms_sorted = false;
+  s.terms.push_back({begin, s.term_chars.size(), s.groups.size()});
+}
+
+void SearchIndexAssembler::begin_group(uint32_t field_index) {
+  State& s = *state_;
+  s.groups.push_back({s.field_of_index[field_index], s.posting_rows.size()});
+}
+
+void SearchIndexAssembler::add_posting(uint32_t row, uint32_t tf,
+                                       std::span<const TokenPosition> positions) {
+  State& s = *state_;
+  s.posting_rows.push_back(row);
+  posting_code::encode(s.data, tf, positions);
+  s.posting_data.push_back(s.data.size());
+}
+
+std::shared_ptr<const SearchIndex> SearchIndexAssembler::finish(uint64_t document_count,
+                                                                double k1, double b) {
+  State& s = *state_;
+  const size_t rows = s.row_boosts.size();
+  const size_t width = s.distinct.size();
+
+  // Documents: rows in reference order, a repeated reference gathering its
+  // rows (the later row wins: its boost, and its lengths field by field,
+  // which with every row holding every field means the whole row).
+  std::vector<uint32_t> order(rows);
+  std::iota(order.begin(), order.end(), 0);
+  if (!s.rows_sorted) {
+    std::stable_sort(order.begin(), order.end(),
+                     [&s](uint32_t a, uint32_t b) { return s.ref(a) < s.ref(b); });
+  }
+  std::vector<DocId> doc_of_row(rows);
+  IndexLayout layout;
+  layout.set_fields(std::move(s.field_names), s.distinct, s.distinct_boosts);
+  layout.reserve_documents(rows, s.ref_chars.size());
+  DocId next_doc = 0;
+  for (size_t i = 0; i < rows;) {
+    size_t j = i + 1;
+    while (j < rows && s.ref(order[j]) == s.ref(order[i])) ++j;
+    uint32_t last = order[j - 1];
+    layout.add_document(
+        s.ref(last), s.row_boosts[last],
+        std::span<const uint64_t>(s.row_lengths.data() + size_t{last} * width, width));
+    for (size_t k = i; k < j; ++k) doc_of_row[order[k]] = next_doc;
+    ++next_doc;
+    i = j;
+  }
+
+  // Terms in byte order, a repeated term keeping its last stored entry.
+  std::vector<uint32_t> term_order(s.terms.size());
+  std::iota(term_order.begin(), term_order.end(), 0);
+  if (!s.terms_sorted) {
+    std::stable_sort(term_order.begin(), term_order.end(), [&s](uint32_t a, uint32_t b) {
+      return s.term_text(s.terms[a]) < s.term_text(s.terms[b]);
+    });
+  }
+  struct Entry {
+    FieldId field;
+    DocId doc;
+    uint64_t posting;  // stored posting number
+  };
+  std::vector<Entry> entries;
+  std::vector<uint64_t> group_of_field(width);
+  const uint64_t kNone = ~uint64_t{0};
+  for (size_t i = 0; i < term_order.size(); ++i) {
+    if (i + 1 < term_order.size() &&
+        s.term_text(s.terms[term_order[i]]) == s.term_text(s.terms[term_order[i + 1]])) {
+      continue;  // a later entry of the same text replaces this one
+    }
+    uint32_t t = term_order[i];
+    uint64_t g_begin = s.terms[t].group_begin;
+    uint64_t g_end = t + 1 < s.terms.size() ? s.terms[t + 1].group_begin : s.groups.size();
+    // A repeated field group replaces the earlier one.
+    std::fill(group_of_field.begin(), group_of_field.end(), kNone);
+    for (uint64_t g = g_begin; g < g_end; ++g) group_of_field[s.groups[g].field] = g;
+    entries.clear();
+    for (uint64_t g = g_begin; g < g_end; ++g) {
+      if (group_of_field[s.groups[g].field] != g) continue;
+      uint64_t p_begin = s.groups[g].posting_begin;
+      uint64_t p_end = g + 1 < s.groups.size() ? s.groups[g + 1].posting_begin
+                                               : s.posting_rows.size();
+      for (uint64_t p = p_begin; p < p_end; ++p) {
+        entries.push_back({s.groups[g].field, doc_of_row[s.posting_rows[p]], p});
+      }
+    }
+    // Stored order is almost always (field, doc) strictly ascending already.
+    auto before = [](const Entry& a, const Entry& b) {
+      return a.field != b.field ? a.field < b.field : a.doc < b.doc;
+    };
+    bool ordered = true;
+    for (size_t k = 1; k < entries.size(); ++k) {
+      if (!before(entries[k - 1], entries[k])) {
+        ordered = false;
+        break;
+      }
+    }
+    if (!ordered) std::stable_sort(entries.begin(), entries.end(), before);
+    layout.begin_term(s.term_text(s.terms[t]));
+    FieldId current = ~FieldId{0};
+    for (size_t k = 0; k < entries.size(); ++k) {
+      const Entry& e = entries[k];
+      if (k + 1 < entries.size() && entries[k + 1].field == e.field &&
+          entries[k + 1].doc == e.doc) {
+        continue;  // the same document again in the group: the later one wins
+      }
+      if (e.field != current) {
+        layout.begin_group(e.field);
+        current = e.field;
+      }
+      std::span<const uint8_t> bytes(s.data.data() + s.posting_data[e.posting],
+                                     s.posting_data[e.posting + 1] - s.posting_data[e.posting]);
+      layout.add_posting(e.doc, bytes);
+    }
+    layout.end_term();
+  }
+  std::shared_ptr<const SearchIndex> index =
+      layout.finish(document_count, k1, b, std::move(s.language));
+  state_.reset();
+  return index;
+}
+
+}  // namespace tesk

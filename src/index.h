@@ -1,0 +1,510 @@
+// The core index: the builder that fills it (field declarations, upserts,
+// removals, fresh and incremental builds), the immutable `SearchIndex` with
+// its compact inverted index, and the assembly the loader uses to rebuild
+// one from decoded bytes. Query evaluation (search.cc), the term trie
+// (token_set.h) and the serialized format (binary/) live elsewhere.
+#ifndef TESK_INDEX_H_
+#define TESK_INDEX_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "hash.h"
+#include "languages/language.h"
+#include "token.h"
+#include "token_set.h"
+
+namespace tesk {
+
+struct Hit;    // hits.h
+struct Query;  // query_parser.h
+
+// Dense ids of a built index. Document ids follow the references in
+// ascending byte order (so id r is row r of the serialized "docs" section);
+// field ids follow declaration order; term ids follow the terms in
+// ascending byte order.
+using DocId = uint32_t;
+using FieldId = uint32_t;
+using TermId = uint32_t;
+
+// A declared searchable field: name trimmed and non-empty, boost finite and
+// not negative.
+struct FieldDecl {
+  std::string name;
+  double boost = 1.0;
+};
+
+// A document waiting to be added. `field_texts` holds an entry for each
+// declared field the document supplied; keys that are not declared fields
+// are never looked at. The core only reads it.
+struct StagedDocument {
+  std::string reference;
+  TextMap<std::string> field_texts;
+  double boost = 1.0;
+};
+
+// ---------------------------------------------------------------------------
+// Read views of a built index. All views borrow from their `SearchIndex`
+// and stay valid as long as it lives. Iteration is const and thread-safe.
+
+// The positions of one posting: (start, length) pairs in characters of the
+// normalized field text, in the order the index holds them (token order for
+// a built index, ascending for a loaded one); empty in an index read without
+// positions. Held encoded; iteration decodes on the fly.
+class PositionList {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = TokenPosition;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = TokenPosition;
+
+    Iterator() = default;
+    TokenPosition operator*() const { return current_; }
+    Iterator& operator++();
+    Iterator operator++(int) {
+      Iterator old = *this;
+      ++*this;
+      return old;
+    }
+    friend bool operator==(const Iterator& a, const Iterator& b) {
+      return a.remaining_ == b.remaining_;
+    }
+
+   private:
+    friend class PositionList;
+    void decode();
+
+    const uint8_t* next_ = nullptr;
+    uint64_t remaining_ = 0;  // positions not yet passed, current included
+    bool zigzag_ = false;
+    TokenPosition current_;
+  };
+
+  PositionList() = default;
+
+  // Number of positions (not the term frequency: the two differ in an index
+  // read without positions).
+  size_t size() const { return static_cast<size_t>(count_); }
+  bool empty() const { return count_ == 0; }
+  Iterator begin() const;
+  Iterator end() const { return Iterator(); }
+
+  // Appends every position, in order, to `out`.
+  void append_to(std::vector<TokenPosition>& out) const;
+  std::vector<TokenPosition> to_vector() const;
+
+ private:
+  friend class FieldPostings;
+  const uint8_t* data_ = nullptr;
+  uint64_t count_ = 0;
+  bool zigzag_ = false;
+};
+
+// One posting: the occurrences of one term in one field of one document.
+struct Posting {
+  DocId doc = 0;
+  uint32_t tf = 0;  // the BM25 term frequency, at least 1 in a built index
+  PositionList positions;
+};
+
+// The postings of one term in one field, in ascending document id.
+class FieldPostings {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Posting;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = Posting;
+
+    Iterator() = default;
+    Posting operator*() const;
+    Iterator& operator++();
+    friend bool operator==(const Iterator& a, const Iterator& b) { return a.doc_ == b.doc_; }
+
+   private:
+    friend class FieldPostings;
+    const DocId* doc_ = nullptr;
+    const uint8_t* data_ = nullptr;  // encoded tf and positions of *doc_
+  };
+
+  FieldPostings() = default;
+
+  FieldId field() const { return field_; }
+  size_t size() const { return docs_.size(); }
+  bool empty() const { return docs_.empty(); }
+  Iterator begin() const;
+  Iterator end() const;
+
+  // The document ids, ascending, without repeats.
+  std::span<const DocId> documents() const { return docs_; }
+
+  // The posting of `doc`, found by binary search (O(log n) plus a short
+  // scan of the encoded data), or nullopt.
+  std::optional<Posting> find(DocId doc) const;
+
+ private:
+  friend class InvertedIndex;
+  friend class TermPostings;
+  FieldId field_ = 0;
+  std::span<const DocId> docs_;
+  const uint8_t* data_ = nullptr;         // encoded data of docs_[0]
+  const class InvertedIndex* index_ = nullptr;
+  uint64_t first_ = 0;                    // global posting number of docs_[0]
+};
+
+// The postings of one term: one `FieldPostings` per field that holds the
+// term, in ascending field id. A term read from crafted bytes may have no
+// field at all; a built one always has at least one posting.
+class TermPostings {
+ public:
+  TermPostings() = default;
+
+  TermId id() const { return id_; }
+  std::string_view text() const { return text_; }
+  // Number of distinct documents holding the term in any field (df).
+  uint32_t document_frequency() const { return df_; }
+
+  size_t field_count() const { return static_cast<size_t>(group_end_ - group_begin_); }
+  FieldPostings field_at(size_t i) const;
+  // The postings in `field`, or nullopt when the term does not occur there.
+  std::optional<FieldPostings> in_field(FieldId field) const;
+
+ private:
+  friend class InvertedIndex;
+  const class InvertedIndex* index_ = nullptr;
+  TermId id_ = 0;
+  std::string_view text_;
+  uint32_t df_ = 0;
+  uint64_t group_begin_ = 0;
+  uint64_t group_end_ = 0;
+};
+
+// The ordered map term -> field -> document -> posting, laid out flat:
+// term texts in ascending byte order in one buffer, per term its field
+// groups, per group its document ids in one array and the encoded tf and
+// positions of every posting in one byte stream, in posting order.
+class InvertedIndex {
+ public:
+  InvertedIndex();
+  InvertedIndex(InvertedIndex&&) noexcept;
+  InvertedIndex& operator=(InvertedIndex&&) noexcept;
+  InvertedIndex(const InvertedIndex&) = delete;
+  InvertedIndex& operator=(const InvertedIndex&) = delete;
+  ~InvertedIndex();
+
+  // The term count: number of distinct terms.
+  size_t term_count() const { return term_offsets_.size() - 1; }
+  bool empty() const { return term_count() == 0; }
+
+  // Term `id`'s text. REQUIRES: id < term_count().
+  std::string_view term_text(TermId id) const {
+    return std::string_view(term_chars_.data() + term_offsets_[id],
+                            term_offsets_[id + 1] - term_offsets_[id]);
+  }
+  // REQUIRES: id < term_count().
+  TermPostings term(TermId id) const;
+
+  // The id of the term equal to `text` byte for byte (a seeded hash lookup).
+  std::optional<TermId> find(std::string_view text) const;
+  std::optional<TermPostings> lookup(std::string_view text) const {
+    auto id = find(text);
+    if (!id) return std::nullopt;
+    return term(*id);
+  }
+
+  // Total number of postings, and the bytes of their encoded tf and
+  // positions.
+  size_t posting_count() const { return docs_.size(); }
+  size_t data_bytes() const { return data_.size(); }
+
+  // Bytes held by the arrays of this index (capacity, not size).
+  size_t memory_bytes() const;
+
+ private:
+  friend class FieldPostings;
+  friend class TermPostings;
+  friend class IndexLayout;  // index.cc: fills the arrays
+
+  struct Group {
+    FieldId field;
+    uint64_t first;   // global posting number of the group's first posting
+    uint64_t data;    // byte offset of its first posting in data_
+  };
+
+  // Byte offset in data_ of global posting `n` (skip table plus a scan).
+  uint64_t data_offset(uint64_t n) const;
+  void build_lookup();
+
+  std::vector<char> term_chars_;
+  std::vector<uint64_t> term_offsets_;   // term_count() + 1 entries
+  std::vector<uint64_t> term_groups_;    // term_count() + 1 entries into groups_
+  std::vector<uint32_t> term_df_;
+  std::vector<Group> groups_;            // plus one sentinel entry
+  std::vector<DocId> docs_;              // every posting's document
+  std::vector<uint8_t> data_;            // every posting's tf and positions
+  std::vector<uint64_t> skip_;           // data_ offset of every 32nd posting
+  std::vector<uint32_t> lookup_;         // open-addressed term ids (+1; 0 empty)
+  HashKeys lookup_keys_;
+};
+
+// The per-field average length over the documents whose length of that
+// field is not 0 (a document lacking the field does not pull the average
+// down); 0.0 for a field no document holds. `lengths` is document-major:
+// the length of field f in document d at d * field_count + f.
+// REQUIRES: lengths.size() is a multiple of field_count (any when
+// field_count is 0; the result is then empty).
+std::vector<double> average_field_lengths(std::span<const uint64_t> lengths,
+                                          size_t field_count);
+
+// ---------------------------------------------------------------------------
+// The built index. Immutable; shared as std::shared_ptr<const SearchIndex>
+// and read by any number of threads at once. Made only by
+// `SearchIndexBuilder::build` and `SearchIndexAssembler::finish`.
+class SearchIndex {
+ public:
+  SearchIndex(const SearchIndex&) = delete;
+  SearchIndex& operator=(const SearchIndex&) = delete;
+  ~SearchIndex();
+
+  // Fields. `field_names` is the declared list in declaration order, as the
+  // index reports and serializes it; a field's place in it is its field
+  // index in the serialized form. The field ids number the distinct names
+  // (equal to the places unless crafted bytes repeated a name).
+  std::span<const std::string> field_names() const { return field_names_; }
+  size_t field_count() const { return fields_.size(); }
+  std::string_view field_name(FieldId field) const { return fields_[field].name; }
+  double field_boost(FieldId field) const { return fields_[field].boost; }
+  double average_field_length(FieldId field) const { return fields_[field].average_length; }
+  std::optional<FieldId> find_field(std::string_view name) const;
+
+  // Documents: every reference the index knows (each has a boost), ids in
+  // ascending byte order of the references.
+  size_t document_rows() const { return doc_offsets_.size() - 1; }
+  std::string_view document_ref(DocId doc) const {
+    return std::string_view(doc_chars_.data() + doc_offsets_[doc],
+                            doc_offsets_[doc + 1] - doc_offsets_[doc]);
+  }
+  double document_boost(DocId doc) const { return doc_boosts_[doc]; }
+  // The document's token count in `field` (0 when absent or emptied by the
+  // pipeline). REQUIRES: doc < document_rows(), field < field_count().
+  uint64_t field_length(DocId doc, FieldId field) const {
+    return field_lengths_[static_cast<size_t>(doc) * fields_.size() + field];
+  }
+  // The document's lengths, one per field id.
+  std::span<const uint64_t> field_lengths(DocId doc) const {
+    return std::span<const uint64_t>(field_lengths_)
+        .subspan(static_cast<size_t>(doc) * fields_.size(), fields_.size());
+  }
+  // Binary search over the sorted references.
+  std::optional<DocId> find_document(std::string_view reference) const;
+
+  // The BM25 N: raised per new document, lowered per removal, never
+  // recomputed (so it may differ from document_rows()).
+  uint64_t document_count() const { return document_count_; }
+  double k1() const { return k1_; }
+  double b() const { return b_; }
+  const LanguageHandle& language() const { return language_; }
+
+  const InvertedIndex& inverted_index() const { return inverted_; }
+  size_t term_count() const { return inverted_.term_count(); }
+  const TokenSet& term_trie() const { return trie_; }
+
+  // Evaluates `query` (search.cc). Never fails.
+  std::vector<Hit> search(const Query& query) const;
+
+  // Bytes held by the arrays of this index, the trie excluded.
+  size_t memory_bytes() const;
+
+ private:
+  friend class IndexLayout;
+  friend class SearchIndexAssembler;
+
+  struct Field {
+    std::string name;
+    double boost = 1.0;
+    double average_length = 0.0;
+  };
+
+  SearchIndex() = default;
+  void finish_derived();  // averages and trie
+
+  std::vector<std::string> field_names_;
+  std::vector<Field> fields_;
+  std::vector<char> doc_chars_;
+  std::vector<uint64_t> doc_offsets_{0};  // document_rows() + 1 entries
+  std::vector<double> doc_boosts_;
+  std::vector<uint64_t> field_lengths_;   // document-major, field_count() wide
+  uint64_t document_count_ = 0;
+  double k1_ = 1.2;
+  double b_ = 0.75;
+  LanguageHandle language_;
+  InvertedIndex inverted_;
+  TokenSet trie_;
+};
+
+// ---------------------------------------------------------------------------
+// The core builder. A fresh builder starts empty; a restored one
+// (`restore`) holds the state of a built index and applies removals and
+// additions on top of it. Copies are cheap: a restored state shares the
+// immutable index it came from.
+//
+// Internally every add appends a new document version and marks the one it
+// replaces; postings of marked versions are left out at `build`, so a
+// replacement or removal costs its own document, not a walk of the
+// vocabulary, and a build costs the size of the index plus the new
+// documents.
+class SearchIndexBuilder {
+ public:
+  // A fresh builder: reference field "id", no fields, no documents,
+  // k1 1.2, b 0.75.
+  explicit SearchIndexBuilder(LanguageHandle language);
+
+  // The restored state of `index` (`IndexBuilder.from_index`): reference
+  // field "id" (set it with `set_ref_field`), one `FieldDecl` per distinct
+  // field name in the index's order with the index's boost, and the index's
+  // language, documents, boosts, postings, document count, k1 and b.
+  // REQUIRES: index is not null.
+  static SearchIndexBuilder restore(std::shared_ptr<const SearchIndex> index);
+
+  SearchIndexBuilder(SearchIndexBuilder&&) noexcept;
+  SearchIndexBuilder& operator=(SearchIndexBuilder&&) noexcept;
+  ~SearchIndexBuilder();
+
+  // A deep copy that shares only immutable data; changing either builder
+  // leaves the other as it was.
+  SearchIndexBuilder copy() const;
+
+  // Declares a field. Internal fault (the binding checks first) when the
+  // trimmed name is empty, holds white space or a language separator, a
+  // query operator (\ ^ ~ :) or '/', or starts with '+' or '-'. A name
+  // already declared changes nothing; the boost is clamped to [0, inf) and
+  // a non-finite one becomes 1.0.
+  SearchIndexBuilder& field(std::string name, double boost);
+
+  // The reference field becomes `name` trimmed (an empty result too).
+  SearchIndexBuilder& set_ref_field(std::string name);
+
+  // Adds `doc` (upsert): a known reference is replaced (its old postings go,
+  // the document count stays), a new one raises the count. Every field
+  // declared now gets a length. Internal fault for an empty reference.
+  void add_document(const StagedDocument& doc);
+
+  // Drops every posting of `reference`; its boost, lengths and the count
+  // stay. An unknown reference changes nothing.
+  void remove_document_postings(std::string_view reference);
+
+  // The binding's removal: when the reference is known, drops its postings,
+  // its boost and its lengths, lowers the document count by one (not below
+  // 0) and returns true; otherwise returns false and changes nothing.
+  bool remove_document(std::string_view reference);
+
+  // Builds the index; the builder is consumed.
+  std::shared_ptr<const SearchIndex> build() &&;
+
+  // Only build_fresh_index applies the k1 and b rules; these store as given.
+  void set_k1(double k1) { k1_ = k1; }
+  void set_b(double b) { b_ = b; }
+
+  std::string_view ref_field() const { return ref_field_; }
+  std::span<const FieldDecl> fields() const { return fields_; }
+  const LanguageHandle& language() const { return language_; }
+  uint64_t document_count() const { return document_count_; }
+  double k1() const { return k1_; }
+  double b() const { return b_; }
+  // Whether `reference` is a known document (holds a boost).
+  bool contains(std::string_view reference) const;
+
+ private:
+  friend class IndexLayout;
+  struct State;
+
+  SearchIndexBuilder() = default;
+
+  std::string ref_field_{"id"};
+  std::vector<FieldDecl> fields_;
+  LanguageHandle language_;
+  uint64_t document_count_ = 0;
+  double k1_ = 1.2;
+  double b_ = 0.75;
+  std::unique_ptr<State> state_;  // documents and postings (index.cc)
+};
+
+// The build of a fresh builder: reference field, fields in order, the k1
+// rule (kept when finite and not negative, else 1.2) and the b rule
+// (finite: clamped to [0, 1], else 0.75), then every staged document in
+// order, then `build`. `staged` is read in place.
+std::shared_ptr<const SearchIndex> build_fresh_index(std::string ref_field,
+                                                     std::vector<FieldDecl> fields,
+                                                     LanguageHandle language,
+                                                     std::span<const StagedDocument> staged,
+                                                     double k1, double b);
+
+// The build of a restored builder: a copy of `restored` with every staged
+// document added in order, built. `restored` itself does not change, so
+// two calls give equal indexes; k1 and b are the restored state's.
+std::shared_ptr<const SearchIndex> build_incremental_index(
+    const SearchIndexBuilder& restored, std::span<const StagedDocument> staged);
+
+// ---------------------------------------------------------------------------
+// Assembly of a `SearchIndex` from decoded parts (the loader). Calls, in
+// this order:
+//   SearchIndexAssembler a(language, field_names, field_boosts);
+//   a.add_row(reference, boost, lengths)      once per row, rows 0..D-1
+//   a.begin_term(text)                        once per stored term, then
+//     a.begin_group(field_index)              per stored field group, then
+//       a.add_posting(row, tf, positions)     per stored posting
+//   a.finish(document_count, k1, b)
+// Values are stored as given: the loader sanitizes boosts, k1 and b first.
+// The assembler gives stored data the meaning of the map model even when
+// crafted bytes break the writer's orders: a repeated reference gathers its
+// rows (later values win field by field), a repeated field name shares one
+// field (later boosts, lengths and groups win), a repeated field group
+// within a term replaces the earlier one, a repeated document within a group
+// replaces the earlier posting, a repeated term replaces the earlier one,
+// and terms, documents and postings are sorted when they are not in order.
+// A term with no posting is kept. The averages and the trie are computed as
+// a build computes them.
+class SearchIndexAssembler {
+ public:
+  // REQUIRES: field_boosts.size() == field_names.size().
+  SearchIndexAssembler(LanguageHandle language, std::vector<std::string> field_names,
+                       std::span<const double> field_boosts);
+  SearchIndexAssembler(const SearchIndexAssembler&) = delete;
+  SearchIndexAssembler& operator=(const SearchIndexAssembler&) = delete;
+  ~SearchIndexAssembler();
+
+  // Row `rows so far`: its reference, boost and field lengths (one per
+  // stored field index, or none at all when the file holds no lengths:
+  // the row then gets no length entries).
+  // REQUIRES: lengths is empty or has one entry per field name.
+  void add_row(std::string_view reference, double boost, std::span<const uint64_t> lengths);
+
+  void begin_term(std::string_view text);
+  // REQUIRES: a term begun; field_index < number of field names.
+  void begin_group(uint32_t field_index);
+  // REQUIRES: a group begun; row < rows added.
+  void add_posting(uint32_t row, uint32_t tf, std::span<const TokenPosition> positions);
+
+  // The index, with `document_count` as its N. The assembler is spent.
+  std::shared_ptr<const SearchIndex> finish(uint64_t document_count, double k1, double b);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace tesk
+
+#endif  // TESK_INDEX_H_

@@ -1,0 +1,565 @@
+// Filling the core builder: field declarations and their checks, upserts,
+// removals, and the build that merges a restored index with the documents
+// added on top of it. The read side and the array layout are index.cc.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <numeric>
+
+#include "fault.h"
+#include "index.h"
+#include "index_layout.h"
+#include "text_forms.h"
+#include "unicode.h"
+#include "utf8.h"
+
+namespace tesk {
+namespace {
+
+constexpr uint32_t kNoId = 0xFFFFFFFF;
+
+// Flags of a document version (a base document or an added one).
+constexpr uint8_t kDocGone = 1;       // replaced or removed: not a document any more
+constexpr uint8_t kPostingsGone = 2;  // its postings are left out
+
+double sanitized_boost(double boost) {
+  if (!std::isfinite(boost)) return 1.0;
+  return boost > 0.0 ? boost : 0.0;  // negatives and -0.0 become 0.0
+}
+
+// Open-addressed ids keyed by text; the texts live with the caller, who
+// passes `text_of(id)`. Entries are never removed. A slot holds 32 bits of
+// the text's hash beside the id, so probing past other texts and growing
+// never touch the texts.
+class TextIdTable {
+ public:
+  TextIdTable() : keys_(next_hash_keys()), slots_(16, 0) {}
+
+  template <typename TextOf>
+  uint32_t find(std::string_view text, const TextOf& text_of) const {
+    uint32_t h = hash(text);
+    size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      uint64_t v = slots_[i];
+      if (v == 0) return kNoId;
+      if (static_cast<uint32_t>(v >> 32) == h && text_of(id_of(v)) == text) return id_of(v);
+    }
+  }
+
+  // The id of `text`, or `fresh` (recorded under it) when absent.
+  template <typename TextOf>
+  uint32_t find_or_insert(std::string_view text, uint32_t fresh, const TextOf& text_of) {
+    uint32_t h = hash(text);
+    size_t mask = slots_.size() - 1;
+    size_t i = h & mask;
+    for (;; i = (i + 1) & mask) {
+      uint64_t v = slots_[i];
+      if (v == 0) break;
+      if (static_cast<uint32_t>(v >> 32) == h && text_of(id_of(v)) == text) return id_of(v);
+    }
+    if ((size_ + 1) * 4 >= slots_.size() * 3) {
+      grow();
+      mask = slots_.size() - 1;
+      for (i = h & mask; slots_[i] != 0;) i = (i + 1) & mask;
+    }
+    slots_[i] = slot(h, fresh);
+    ++size_;
+    return fresh;
+  }
+
+  // Points `text`'s entry (which must exist) at `id`.
+  template <typename TextOf>
+  void update(std::string_view text, uint32_t id, const TextOf& text_of) {
+    uint32_t h = hash(text);
+    size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      uint64_t v = slots_[i];
+      if (static_cast<uint32_t>(v >> 32) == h && text_of(id_of(v)) == text) {
+        slots_[i] = slot(h, id);
+        return;
+      }
+    }
+  }
+
+ private:
+  uint32_t hash(std::string_view text) const {
+    return static_cast<uint32_t>(siphash13(keys_, text));
+  }
+  static uint64_t slot(uint32_t h, uint32_t id) { return (uint64_t{h} << 32) | (uint64_t{id} + 1); }
+  static uint32_t id_of(uint64_t v) { return static_cast<uint32_t>(v) - 1; }
+
+  void grow() {
+    std::vector<uint64_t> old = std::move(slots_);
+    slots_.assign(old.size() * 2, 0);
+    size_t mask = slots_.size() - 1;
+    for (uint64_t v : old) {
+      if (v == 0) continue;
+      size_t i = static_cast<uint32_t>(v >> 32) & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = v;
+    }
+  }
+
+  HashKeys keys_;
+  std::vector<uint64_t> slots_;
+  size_t size_ = 0;
+};
+
+// Sorts `ids` by text(id), bytewise. The first eight bytes, packed big-end
+// first, decide most comparisons without touching the texts again.
+template <typename TextOf>
+void sort_by_text(std::vector<uint32_t>& ids, const TextOf& text_of) {
+  std::vector<std::pair<uint64_t, uint32_t>> keyed;
+  keyed.reserve(ids.size());
+  for (uint32_t id : ids) {
+    std::string_view t = text_of(id);
+    uint64_t key = 0;
+    for (size_t i = 0; i < 8; ++i) {
+      key = (key << 8) | (i < t.size() ? static_cast<unsigned char>(t[i]) : 0);
+    }
+    keyed.emplace_back(key, id);
+  }
+  std::sort(keyed.begin(), keyed.end(), [&text_of](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return text_of(a.second) < text_of(b.second);
+  });
+  for (size_t i = 0; i < ids.size(); ++i) ids[i] = keyed[i].second;
+}
+
+}  // namespace
+
+struct SearchIndexBuilder::State {
+  // The restored index, shared and never changed, and what became of each
+  // of its documents.
+  std::shared_ptr<const SearchIndex> base;
+  std::vector<uint8_t> base_flags;
+  // Set by every removal of postings: the map model then also drops terms
+  // left without postings, which a restored index from crafted bytes may
+  // hold from the start.
+  bool walked = false;
+
+  // Documents added to this builder, one version per add.
+  struct Version {
+    uint64_t ref_begin, ref_end;  // in version_chars
+    uint64_t lengths_begin;       // in version_lengths
+    uint32_t lengths_count;       // fields declared when added
+    uint8_t flags;
+    double boost;
+  };
+  std::vector<Version> versions;
+  std::vector<char> version_chars;
+  std::vector<uint64_t> version_lengths;
+  TextIdTable refs;  // reference -> its latest version
+
+  // Terms of the added documents, and one record per posting in add order;
+  // the records' encoded tf and positions follow each other in `data`.
+  std::vector<char> term_chars;
+  std::vector<uint64_t> term_offsets{0};
+  TextIdTable terms;
+  struct Record {
+    uint32_t term;
+    uint32_t version;
+    FieldId field;
+    uint32_t size;  // bytes in data
+  };
+  std::vector<Record> records;
+  std::vector<uint8_t> data;
+
+  // Scratch of add_document, kept to reuse its memory.
+  std::vector<uint64_t> occurrences;
+  std::vector<TokenPosition> positions;
+
+  std::string_view version_ref(uint32_t v) const {
+    const Version& x = versions[v];
+    return std::string_view(version_chars.data() + x.ref_begin, x.ref_end - x.ref_begin);
+  }
+  std::string_view term_text(uint32_t t) const {
+    return std::string_view(term_chars.data() + term_offsets[t],
+                            term_offsets[t + 1] - term_offsets[t]);
+  }
+
+  // The live version of `reference`: an added one, a base document, or none.
+  struct Live {
+    enum Kind { kNone, kBase, kAdded } kind = kNone;
+    uint32_t id = 0;
+  };
+  Live find_live(std::string_view reference) const {
+    uint32_t v = refs.find(reference, [this](uint32_t i) { return version_ref(i); });
+    if (v != kNoId) {
+      // A known reference whose latest version is gone has no live base
+      // document either: adding over a base document marks it gone.
+      if (versions[v].flags & kDocGone) return {};
+      return {Live::kAdded, v};
+    }
+    if (base) {
+      if (auto d = base->find_document(reference); d && !(base_flags[*d] & kDocGone)) {
+        return {Live::kBase, *d};
+      }
+    }
+    return {};
+  }
+
+  void set_flags(Live live, uint8_t flags) {
+    if (live.kind == Live::kAdded) versions[live.id].flags |= flags;
+    if (live.kind == Live::kBase) base_flags[live.id] |= flags;
+  }
+};
+
+SearchIndexBuilder::SearchIndexBuilder(LanguageHandle language)
+    : language_(std::move(language)), state_(std::make_unique<State>()) {}
+
+SearchIndexBuilder::SearchIndexBuilder(SearchIndexBuilder&&) noexcept = default;
+SearchIndexBuilder& SearchIndexBuilder::operator=(SearchIndexBuilder&&) noexcept = default;
+SearchIndexBuilder::~SearchIndexBuilder() = default;
+
+SearchIndexBuilder SearchIndexBuilder::restore(std::shared_ptr<const SearchIndex> index) {
+  SearchIndexBuilder b(index->language());
+  for (FieldId f = 0; f < index->field_count(); ++f) {
+    b.fields_.push_back(FieldDecl{std::string(index->field_name(f)), index->field_boost(f)});
+  }
+  b.document_count_ = index->document_count();
+  b.k1_ = index->k1();
+  b.b_ = index->b();
+  b.state_->base_flags.assign(index->document_rows(), 0);
+  b.state_->base = std::move(index);
+  return b;
+}
+
+SearchIndexBuilder SearchIndexBuilder::copy() const {
+  SearchIndexBuilder c;
+  c.ref_field_ = ref_field_;
+  c.fields_ = fields_;
+  c.language_ = language_;
+  c.document_count_ = document_count_;
+  c.k1_ = k1_;
+  c.b_ = b_;
+  c.state_ = std::make_unique<State>(*state_);
+  return c;
+}
+
+SearchIndexBuilder& SearchIndexBuilder::field(std::string name, double boost) {
+  std::string_view t = trim_white_space(name);
+  if (t.empty()) internal_fault("field name must not be empty");
+  std::string_view separators = language_->separators();
+  for (size_t i = 0; i < t.size();) {
+    char32_t c = utf8_next(t, i);
+    bool separator = unicode::is_white_space(c);
+    for (size_t j = 0; !separator && j < separators.size();) {
+      separator = utf8_next(separators, j) == c;
+    }
+    if (separator) {
+      internal_fault("field name " + quoted(t) + " contains a separator and is unqueryable");
+    }
+  }
+  const std::string operator_message =
+      "field name " + quoted(t) + " contains a query operator and is unqueryable via field:term syntax";
+  if (t.find_first_of("\\^~:") != std::string_view::npos) internal_fault(operator_message);
+  if (t.front() == '+' || t.front() == '-') internal_fault(operator_message);
+  if (t.find('/') != std::string_view::npos) {
+    internal_fault("field name " + quoted(t) + " must not contain '/' (breaks FieldRef round-trip)");
+  }
+  for (const FieldDecl& f : fields_) {
+    if (f.name == t) return *this;
+  }
+  fields_.push_back(FieldDecl{std::string(t), sanitized_boost(boost)});
+  return *this;
+}
+
+SearchIndexBuilder& SearchIndexBuilder::set_ref_field(std::string name) {
+  ref_field_ = std::string(trim_white_space(name));
+  return *this;
+}
+
+bool SearchIndexBuilder::contains(std::string_view reference) const {
+  return state_->find_live(reference).kind != State::Live::kNone;
+}
+
+void SearchIndexBuilder::remove_document_postings(std::string_view reference) {
+  State& s = *state_;
+  s.walked = true;
+  s.set_flags(s.find_live(reference), kPostingsGone);
+}
+
+bool SearchIndexBuilder::remove_document(std::string_view reference) {
+  State& s = *state_;
+  State::Live live = s.find_live(reference);
+  if (live.kind == State::Live::kNone) return false;
+  s.walked = true;
+  s.set_flags(live, kDocGone | kPostingsGone);
+  if (document_count_ > 0) --document_count_;
+  return true;
+}
+
+void SearchIndexBuilder::add_document(const StagedDocument& doc) {
+  if (doc.reference.empty()) {
+    internal_fault("empty document references are rejected at the binding boundary");
+  }
+  State& s = *state_;
+  const double boost = sanitized_boost(doc.boost);
+  State::Live old = s.find_live(doc.reference);
+  if (old.kind != State::Live::kNone) {
+    s.walked = true;
+    s.set_flags(old, kDocGone | kPostingsGone);
+  } else {
+    ++document_count_;
+  }
+
+  if (s.versions.size() >= kNoId) internal_fault("a builder holds at most 4294967294 additions");
+  const uint32_t version = static_cast<uint32_t>(s.versions.size());
+  State::Version v;
+  v.ref_begin = s.version_chars.size();
+  s.version_chars.insert(s.version_chars.end(), doc.reference.begin(), doc.reference.end());
+  v.ref_end = s.version_chars.size();
+  v.lengths_begin = s.version_lengths.size();
+  v.lengths_count = static_cast<uint32_t>(fields_.size());
+  v.flags = 0;
+  v.boost = boost;
+  s.versions.push_back(v);
+  auto ref_of = [&s](uint32_t i) { return s.version_ref(i); };
+  if (s.refs.find_or_insert(doc.reference, version, ref_of) != version) {
+    s.refs.update(doc.reference, version, ref_of);
+  }
+  s.version_lengths.resize(s.version_lengths.size() + fields_.size(), 0);
+
+  auto term_of = [&s](uint32_t i) { return s.term_text(i); };
+  // Per field, term << 32 | token index: one sort groups the occurrences
+  // of each term in token order.
+  std::vector<uint64_t>& occurrences = s.occurrences;
+  std::vector<TokenPosition>& positions = s.positions;
+  for (FieldId f = 0; f < fields_.size(); ++f) {
+    auto it = doc.field_texts.find(std::string_view(fields_[f].name));
+    std::string_view text = it == doc.field_texts.end() ? std::string_view() : it->second;
+    std::vector<Token> tokens = apply_pipeline(*language_, language_->tokenize(text));
+    s.version_lengths[v.lengths_begin + f] = tokens.size();
+    if (tokens.empty()) continue;
+    if (tokens.size() > 0xFFFFFFFFu) internal_fault("a field holds at most 4294967295 tokens");
+
+    occurrences.clear();
+    for (uint32_t i = 0; i < tokens.size(); ++i) {
+      const std::string& term = tokens[i].text;
+      uint32_t fresh = static_cast<uint32_t>(s.term_offsets.size() - 1);
+      uint32_t id = s.terms.find_or_insert(term, fresh, term_of);
+      if (id == fresh) {
+        if (fresh == kNoId) internal_fault("a builder holds at most 4294967294 terms");
+        s.term_chars.insert(s.term_chars.end(), term.begin(), term.end());
+        s.term_offsets.push_back(s.term_chars.size());
+      }
+      occurrences.push_back((uint64_t{id} << 32) | i);
+    }
+    std::sort(occurrences.begin(), occurrences.end());
+    for (size_t i = 0; i < occurrences.size();) {
+      size_t j = i;
+      positions.clear();
+      const uint32_t term = static_cast<uint32_t>(occurrences[i] >> 32);
+      for (; j < occurrences.size() && (occurrences[j] >> 32) == term; ++j) {
+        const Token& token = tokens[static_cast<uint32_t>(occurrences[j])];
+        positions.push_back(token.position ? *token.position
+                                           : TokenPosition{0, utf8_count(token.text)});
+      }
+      size_t before = s.data.size();
+      posting_code::encode(s.data, static_cast<uint32_t>(j - i), positions);
+      if (s.data.size() - before > 0xFFFFFFFFu) internal_fault("a posting holds at most 4 GB of positions");
+      s.records.push_back(State::Record{term, version, f,
+                                        static_cast<uint32_t>(s.data.size() - before)});
+      i = j;
+    }
+  }
+}
+
+std::shared_ptr<const SearchIndex> SearchIndexBuilder::build() && {
+  State& s = *state_;
+  const SearchIndex* base = s.base.get();
+  const size_t field_count = fields_.size();
+
+  IndexLayout layout;
+  {
+    std::vector<std::string> names;
+    std::vector<double> boosts;
+    for (const FieldDecl& f : fields_) {
+      names.push_back(f.name);
+      boosts.push_back(f.boost);
+    }
+    layout.set_fields(names, names, std::move(boosts));
+  }
+
+  // Documents: the live base documents and the live added versions, merged
+  // in reference order.
+  std::vector<uint32_t> added;
+  for (uint32_t v = 0; v < s.versions.size(); ++v) {
+    if (!(s.versions[v].flags & kDocGone)) added.push_back(v);
+  }
+  sort_by_text(added, [&s](uint32_t v) { return s.version_ref(v); });
+  const size_t base_rows = base ? base->document_rows() : 0;
+  std::vector<DocId> base_doc(base_rows, kNoId);
+  std::vector<DocId> version_doc(s.versions.size(), kNoId);
+  std::vector<uint64_t> lengths(field_count, 0);
+  DocId next = 0;
+  size_t a = 0;
+  size_t d = 0;
+  auto skip_gone_base = [&] {
+    while (d < base_rows && (s.base_flags[d] & kDocGone)) ++d;
+  };
+  skip_gone_base();
+  while (d < base_rows || a < added.size()) {
+    bool take_base =
+        d < base_rows &&
+        (a == added.size() || base->document_ref(static_cast<DocId>(d)) < s.version_ref(added[a]));
+    std::fill(lengths.begin(), lengths.end(), 0);
+    if (take_base) {
+      std::span<const uint64_t> l = base->field_lengths(static_cast<DocId>(d));
+      std::copy(l.begin(), l.end(), lengths.begin());
+      layout.add_document(base->document_ref(static_cast<DocId>(d)),
+                          base->document_boost(static_cast<DocId>(d)), lengths);
+      base_doc[d++] = next++;
+      skip_gone_base();
+    } else {
+      const State::Version& v = s.versions[added[a]];
+      std::copy_n(s.version_lengths.begin() + static_cast<ptrdiff_t>(v.lengths_begin),
+                  v.lengths_count, lengths.begin());
+      layout.add_document(s.version_ref(added[a]), v.boost, lengths);
+      version_doc[added[a++]] = next++;
+    }
+  }
+
+  // The live records grouped by term, each with its document id and its
+  // encoded bytes moved next to those of the same term (a counting sort:
+  // one pass that reads in add order, so the merge below reads in order).
+  const size_t term_count = s.term_offsets.size() - 1;
+  std::vector<DocId> posting_doc(s.versions.size(), kNoId);
+  for (size_t v = 0; v < s.versions.size(); ++v) {
+    if (!(s.versions[v].flags & kPostingsGone)) posting_doc[v] = version_doc[v];
+  }
+  std::vector<uint64_t> first(term_count + 1, 0);
+  std::vector<uint64_t> first_byte(term_count + 1, 0);
+  for (const State::Record& r : s.records) {
+    if (posting_doc[r.version] == kNoId) continue;
+    ++first[r.term + 1];
+    first_byte[r.term + 1] += r.size;
+  }
+  std::partial_sum(first.begin(), first.end(), first.begin());
+  std::partial_sum(first_byte.begin(), first_byte.end(), first_byte.begin());
+  struct Moved {
+    FieldId field;
+    DocId doc;
+    uint64_t data;  // in moved_data
+  };
+  std::vector<Moved> moved(first.back());
+  std::vector<uint8_t> moved_data(first_byte.back());
+  {
+    std::vector<uint64_t> at(first.begin(), first.end() - 1);
+    std::vector<uint64_t> at_byte(first_byte.begin(), first_byte.end() - 1);
+    uint64_t data = 0;
+    for (const State::Record& r : s.records) {
+      DocId doc = posting_doc[r.version];
+      if (doc != kNoId) {
+        moved[at[r.term]++] = Moved{r.field, doc, at_byte[r.term]};
+        std::memcpy(moved_data.data() + at_byte[r.term], s.data.data() + data, r.size);
+        at_byte[r.term] += r.size;
+      }
+      data += r.size;
+    }
+  }
+  s.records = {};
+  s.data = {};
+  std::vector<uint32_t> terms(term_count);
+  std::iota(terms.begin(), terms.end(), 0);
+  sort_by_text(terms, [&s](uint32_t t) { return s.term_text(t); });
+
+  struct Entry {
+    FieldId field;
+    DocId doc;
+    const uint8_t* data;
+    const uint8_t* end;
+  };
+  std::vector<Entry> entries;
+  const InvertedIndex* base_terms = base ? &base->inverted_index() : nullptr;
+  const size_t base_term_count = base_terms ? base_terms->term_count() : 0;
+  layout.reserve_postings(
+      moved.size() + (base_terms ? base_terms->posting_count() : 0),
+      moved_data.size() + (base_terms ? base_terms->data_bytes() : 0));
+  size_t bt = 0;  // next base term
+  size_t nt = 0;  // next added term (in text order)
+  while (bt < base_term_count || nt < term_count) {
+    std::string_view text;
+    bool from_base = false;
+    bool from_added = false;
+    if (nt == term_count) {
+      from_base = true;
+    } else if (bt == base_term_count) {
+      from_added = true;
+    } else {
+      std::string_view x = base_terms->term_text(static_cast<TermId>(bt));
+      std::string_view y = s.term_text(terms[nt]);
+      from_base = x <= y;
+      from_added = y <= x;
+    }
+    entries.clear();
+    if (from_base) {
+      TermId t = static_cast<TermId>(bt++);
+      text = base_terms->term_text(t);
+      IndexLayout::for_each_encoded_posting(
+          *base_terms, t,
+          [&](FieldId field, DocId old, const uint8_t* begin, const uint8_t* end) {
+            if (s.base_flags[old] & kPostingsGone) return;
+            entries.push_back({field, base_doc[old], begin, end});
+          });
+    }
+    if (from_added) {
+      uint32_t t = terms[nt++];
+      text = s.term_text(t);
+      size_t from = entries.size();
+      for (uint64_t i = first[t]; i < first[t + 1]; ++i) {
+        const Moved& m = moved[i];
+        uint64_t end = i + 1 < first[t + 1] ? moved[i + 1].data : first_byte[t + 1];
+        entries.push_back({m.field, m.doc, moved_data.data() + m.data, moved_data.data() + end});
+      }
+      // Base postings come in (field, document) order already, since the
+      // renumbering keeps reference order; added ones come in add order,
+      // which is often reference order too.
+      auto before = [](const Entry& x, const Entry& y) {
+        return x.field != y.field ? x.field < y.field : x.doc < y.doc;
+      };
+      if (entries.size() - from > 0 && !std::is_sorted(entries.begin(), entries.end(), before)) {
+        std::sort(entries.begin(), entries.end(), before);
+      }
+    }
+    // A term left without postings disappears; a base term that had none to
+    // begin with stays until a removal walks the index.
+    if (entries.empty() && (from_added || s.walked)) continue;
+    layout.begin_term(text);
+    FieldId current = kNoId;
+    for (const Entry& e : entries) {
+      if (e.field != current) {
+        layout.begin_group(e.field);
+        current = e.field;
+      }
+      layout.add_posting(e.doc, std::span<const uint8_t>(e.data, e.end));
+    }
+    layout.end_term();
+  }
+  return layout.finish(document_count_, k1_, b_, language_);
+}
+
+std::shared_ptr<const SearchIndex> build_fresh_index(std::string ref_field,
+                                                     std::vector<FieldDecl> fields,
+                                                     LanguageHandle language,
+                                                     std::span<const StagedDocument> staged,
+                                                     double k1, double b) {
+  SearchIndexBuilder builder(std::move(language));
+  builder.set_ref_field(std::move(ref_field));
+  if (std::isfinite(k1) && !(k1 < 0.0)) builder.set_k1(k1);
+  if (std::isfinite(b)) builder.set_b(b < 0.0 ? 0.0 : b > 1.0 ? 1.0 : b);
+  for (FieldDecl& f : fields) builder.field(std::move(f.name), f.boost);
+  for (const StagedDocument& doc : staged) builder.add_document(doc);
+  return std::move(builder).build();
+}
+
+std::shared_ptr<const SearchIndex> build_incremental_index(
+    const SearchIndexBuilder& restored, std::span<const StagedDocument> staged) {
+  SearchIndexBuilder copy = restored.copy();
+  for (const StagedDocument& doc : staged) copy.add_document(doc);
+  return std::move(copy).build();
+}
+
+}  // namespace tesk

@@ -1,0 +1,137 @@
+// Internal to the index (index.cc, index_builder.cc): the encoding of one
+// posting's term frequency and positions, and `IndexLayout`, which lays out
+// the flat arrays of a `SearchIndex` term by term. Not for other modules:
+// they read an index through the views of index.h.
+#ifndef TESK_INDEX_LAYOUT_H_
+#define TESK_INDEX_LAYOUT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "index.h"
+
+namespace tesk {
+
+// One encoded posting is varint(tf << 2 | zigzag << 1 | explicit_count),
+// then varint(count) when explicit_count is set (the position count differs
+// from tf), then per position varint(start delta) varint(length). Start
+// deltas are plain differences from the previous start (the first from 0)
+// or, when some start is smaller than the one before, zigzag-coded wrapping
+// differences. Exact for every 64-bit value.
+namespace posting_code {
+
+inline constexpr uint64_t kExplicitCount = 1;
+inline constexpr uint64_t kZigzag = 2;
+
+inline void put_varint(std::vector<uint8_t>& out, uint64_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<uint8_t>(v));
+}
+
+// REQUIRES: p points at a varint this module wrote.
+inline uint64_t get_varint(const uint8_t*& p) {
+  uint64_t v = *p & 0x7F;
+  if (*p++ < 0x80) return v;
+  int shift = 7;
+  for (;;) {
+    uint64_t b = *p++;
+    v |= (b & 0x7F) << shift;
+    if (b < 0x80) return v;
+    shift += 7;
+  }
+}
+
+inline void skip_varint(const uint8_t*& p) {
+  while (*p++ >= 0x80) {
+  }
+}
+
+// Appends the encoding of (tf, positions) to `out`.
+void encode(std::vector<uint8_t>& out, uint32_t tf, std::span<const TokenPosition> positions);
+
+// Decoded header of the posting at `p`; `p` moves to its first position.
+struct Header {
+  uint32_t tf;
+  uint64_t count;
+  bool zigzag;
+};
+inline Header read_header(const uint8_t*& p) {
+  uint64_t h = get_varint(p);
+  Header header{static_cast<uint32_t>(h >> 2), h >> 2, (h & kZigzag) != 0};
+  if (h & kExplicitCount) header.count = get_varint(p);
+  return header;
+}
+
+// The byte past the posting that starts at `p`.
+inline const uint8_t* skip(const uint8_t* p) {
+  Header h = read_header(p);
+  for (uint64_t i = 0; i < h.count; ++i) {
+    skip_varint(p);
+    skip_varint(p);
+  }
+  return p;
+}
+
+}  // namespace posting_code
+
+// Fills a new `SearchIndex` in order: fields, documents, then terms in
+// ascending byte order, each with its field groups in ascending field id,
+// each with its postings in ascending document id.
+class IndexLayout {
+ public:
+  IndexLayout();
+
+  SearchIndex& index() { return *index_; }
+
+  void set_fields(std::vector<std::string> field_names, std::vector<std::string> distinct,
+                  std::vector<double> boosts);
+  // Documents in ascending reference order; `lengths` has one entry per
+  // distinct field.
+  void add_document(std::string_view reference, double boost, std::span<const uint64_t> lengths);
+  // Reserves the document tables (optional).
+  void reserve_documents(size_t count, size_t ref_bytes);
+
+  // Reserves room for `postings` postings of `bytes` encoded bytes (optional).
+  void reserve_postings(size_t postings, size_t bytes);
+
+  void begin_term(std::string_view text);
+  void begin_group(FieldId field);
+  void add_posting(DocId doc, std::span<const uint8_t> encoded);
+  void end_term();
+
+  // Calls fn(field, doc, begin, end) for every posting of term `t` of `v`,
+  // in order, with the bounds of its encoded tf and positions.
+  template <typename Fn>
+  static void for_each_encoded_posting(const InvertedIndex& v, TermId t, Fn&& fn) {
+    for (uint64_t g = v.term_groups_[t]; g < v.term_groups_[t + 1]; ++g) {
+      const InvertedIndex::Group& group = v.groups_[g];
+      const uint8_t* p = v.data_.data() + group.data;
+      for (uint64_t k = group.first; k < v.groups_[g + 1].first; ++k) {
+        const uint8_t* e = posting_code::skip(p);
+        fn(group.field, v.docs_[k], p, e);
+        p = e;
+      }
+    }
+  }
+
+  // Completes the arrays, the averages and the trie.
+  std::shared_ptr<const SearchIndex> finish(uint64_t document_count, double k1, double b,
+                                            LanguageHandle language);
+
+ private:
+  std::shared_ptr<SearchIndex> index_;
+  uint64_t term_first_posting_ = 0;
+  std::vector<uint32_t> df_stamp_;  // per document: 1 + last term counted
+};
+
+}  // namespace tesk
+
+#endif  // TESK_INDEX_LAYOUT_H_

@@ -1,0 +1,201 @@
+// Script classes, combining marks and the two run-walking tokenizers of
+// cjk.h. The ranges below are fixed data of this system, not Unicode
+// properties; the separator splitting of Other runs is tokenizer.cc.
+#include "languages/cjk.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "languages/language.h"
+#include "normalizer.h"
+#include "tokenizer.h"
+#include "unicode.h"
+#include "utf8.h"
+
+namespace tesk {
+namespace {
+
+struct ClassRange {
+  char32_t first;
+  char32_t last;
+  ScriptClass script;
+};
+
+// Sorted by first code point, not overlapping.
+constexpr ClassRange kClassRanges[] = {
+    {0x0E01, 0x0E5B, ScriptClass::kThai},      {0x0E81, 0x0EDF, ScriptClass::kLao},
+    {0x0F00, 0x0FDA, ScriptClass::kTibetan},   {0x1000, 0x109F, ScriptClass::kMyanmar},
+    {0x1100, 0x11FF, ScriptClass::kHangul},    {0x1780, 0x17F9, ScriptClass::kKhmer},
+    {0x19E0, 0x19FF, ScriptClass::kKhmer},     {0x3005, 0x3005, ScriptClass::kHan},
+    {0x3007, 0x3007, ScriptClass::kHan},       {0x3041, 0x309F, ScriptClass::kHiragana},
+    {0x30A1, 0x30FA, ScriptClass::kKatakana},  {0x30FC, 0x30FF, ScriptClass::kKatakana},
+    {0x3130, 0x318F, ScriptClass::kHangul},    {0x31F0, 0x31FF, ScriptClass::kKatakana},
+    {0x3400, 0x4DBF, ScriptClass::kHan},       {0x4E00, 0x9FFF, ScriptClass::kHan},
+    {0xA960, 0xA97F, ScriptClass::kHangul},    {0xA9E0, 0xA9FF, ScriptClass::kMyanmar},
+    {0xAA60, 0xAA7F, ScriptClass::kMyanmar},   {0xAC00, 0xD7A3, ScriptClass::kHangul},
+    {0xD7B0, 0xD7FF, ScriptClass::kHangul},    {0xF900, 0xFAFF, ScriptClass::kHan},
+    {0x20000, 0x2A6DF, ScriptClass::kHan},     {0x2A700, 0x2EBEF, ScriptClass::kHan},
+    {0x30000, 0x3134F, ScriptClass::kHan},
+};
+
+struct MarkRange {
+  char32_t first;
+  char32_t last;
+};
+
+// Sorted, not overlapping.
+constexpr MarkRange kCombiningMarks[] = {
+    {0x0E31, 0x0E31}, {0x0E34, 0x0E3A}, {0x0E47, 0x0E4E}, {0x0EB1, 0x0EB1}, {0x0EB4, 0x0EBC},
+    {0x0EC8, 0x0ECE}, {0x0F18, 0x0F19}, {0x0F35, 0x0F35}, {0x0F37, 0x0F37}, {0x0F39, 0x0F39},
+    {0x0F3E, 0x0F3F}, {0x0F71, 0x0F84}, {0x0F86, 0x0F87}, {0x0F8D, 0x0F97}, {0x0F99, 0x0FBC},
+    {0x0FC6, 0x0FC6}, {0x102B, 0x103E}, {0x1056, 0x1059}, {0x105E, 0x1060}, {0x1062, 0x1064},
+    {0x1067, 0x106D}, {0x1071, 0x1074}, {0x1082, 0x108D}, {0x108F, 0x108F}, {0x109A, 0x109D},
+    {0x17B4, 0x17D3}, {0x17DD, 0x17DD}, {0x3099, 0x309A},
+};
+
+constexpr char32_t kVoicedMark = 0x3099;
+constexpr char32_t kSemiVoicedMark = 0x309A;
+constexpr char32_t kProlongedSoundMark = 0x30FC;
+
+inline bool is_kana_mark(char32_t c) { return c == kVoicedMark || c == kSemiVoicedMark; }
+
+// Whether `c` carries on a run of the segmented class `m`.
+inline bool continues_run(char32_t c, ScriptClass m) {
+  return script_class(c) == m || is_kana_mark(c) || c == kProlongedSoundMark;
+}
+
+// Whether `c` starts a new unit inside a run of the segmented class `m`.
+inline bool starts_unit(char32_t c, ScriptClass m) {
+  return m <= ScriptClass::kHangul ? !is_kana_mark(c) : !is_combining_mark(c);
+}
+
+// Where the run of class Other that starts at byte `i` ends; `chars` is
+// advanced by its length in characters.
+size_t other_run_end(std::string_view t, size_t i, uint64_t& chars) {
+  while (i < t.size()) {
+    if (t.size() - i >= 8) {  // eight ASCII characters at once
+      uint64_t w;
+      std::memcpy(&w, t.data() + i, 8);
+      if ((w & 0x8080808080808080ull) == 0) {
+        i += 8;
+        chars += 8;
+        continue;
+      }
+    }
+    unsigned char b = static_cast<unsigned char>(t[i]);
+    // Lead bytes below 0xE0 encode code points below U+0800, all Other.
+    if (b < 0x80) {
+      ++i;
+    } else if (b < 0xE0) {
+      i += 2;
+    } else {
+      size_t next = i;
+      if (script_class(utf8_next(t, next)) != ScriptClass::kOther) break;
+      i = next;
+    }
+    ++chars;
+  }
+  return i;
+}
+
+// A guess at the number of tokens of `t` that is rarely exceeded by much:
+// growing a long vector of tokens costs more than the unused tail. Words
+// average five bytes or more with their separator; a bigram comes per
+// character of a segmented script, which takes three bytes.
+size_t expected_token_count(std::string_view t, bool bigrams) {
+  return t.size() / (bigrams ? 3 : 5) + 1;
+}
+
+// A position in the text: byte offset and character index.
+struct Mark {
+  size_t byte = 0;
+  uint64_t chars = 0;
+};
+
+// The walk shared by both tokenizers. Runs of a class whose bit is set in
+// `bigram_classes` become bigrams of units, other segmented runs one token,
+// Other runs are split at `separators`.
+std::vector<Token> walk_script_runs(std::string_view t, const SeparatorSet& separators,
+                                    uint32_t bigram_classes) {
+  std::vector<Token> out;
+  out.reserve(expected_token_count(t, bigram_classes != 0));
+  auto emit = [&](Mark from, Mark to) {
+    append_token(out, t, from.byte, to.byte, from.chars, to.chars - from.chars);
+  };
+  Mark at;
+  while (at.byte < t.size()) {
+    size_t next = at.byte;
+    char32_t c = utf8_next(t, next);
+    ScriptClass m = script_class(c);
+    if (m == ScriptClass::kOther) {
+      uint64_t end_chars = at.chars;
+      size_t end = other_run_end(t, at.byte, end_chars);
+      append_separator_tokens(t, at.byte, end, separators, at.chars, out);
+      at = {end, end_chars};
+      continue;
+    }
+    const bool bigrams = (bigram_classes >> static_cast<unsigned>(m)) & 1;
+    // Starts of the two most recent units whose bigram is still to come.
+    Mark first = at, second;
+    uint64_t units = 1;
+    at = {next, at.chars + 1};
+    while (at.byte < t.size()) {
+      next = at.byte;
+      c = utf8_next(t, next);
+      if (!continues_run(c, m)) break;
+      if (bigrams && starts_unit(c, m)) {
+        if (units >= 2) {
+          emit(first, at);
+          first = second;
+        }
+        second = at;
+        ++units;
+      }
+      at = {next, at.chars + 1};
+    }
+    // One unit: the whole run; otherwise the last bigram.
+    emit(first, at);
+  }
+  return out;
+}
+
+}  // namespace
+
+ScriptClass script_class(char32_t c) {
+  if (c < 0x0E01) return ScriptClass::kOther;
+  if (c >= 0x4E00 && c <= 0x9FFF) return ScriptClass::kHan;
+  auto it = std::upper_bound(std::begin(kClassRanges), std::end(kClassRanges), c,
+                             [](char32_t v, const ClassRange& r) { return v < r.first; });
+  if (it == std::begin(kClassRanges)) return ScriptClass::kOther;
+  --it;
+  return c <= it->last ? it->script : ScriptClass::kOther;
+}
+
+bool is_combining_mark(char32_t c) {
+  if (c < 0x0E31 || c > 0x309A) return false;
+  auto it = std::upper_bound(std::begin(kCombiningMarks), std::end(kCombiningMarks), c,
+                             [](char32_t v, const MarkRange& r) { return v < r.first; });
+  if (it == std::begin(kCombiningMarks)) return false;
+  --it;
+  return c <= it->last;
+}
+
+bool is_word_char(char32_t c) {
+  return c == '_' || unicode::is_alphanumeric(c) || is_combining_mark(c);
+}
+
+std::vector<Token> segment_bigrams(std::string_view text, std::span<const ScriptClass> classes) {
+  uint32_t mask = 0;
+  for (ScriptClass m : classes) {
+    if (m != ScriptClass::kOther) mask |= 1u << static_cast<unsigned>(m);
+  }
+  std::string t = normalize_text(text);
+  return walk_script_runs(t, SeparatorSet(DEFAULT_SEPARATORS), mask);
+}
+
+std::vector<Token> segment_script_runs(std::string_view text, std::string_view separators) {
+  return walk_script_runs(text, SeparatorSet(separators), 0);
+}
+
+}  // namespace tesk

@@ -1,0 +1,146 @@
+// The language registry: resolves a code or a comma-separated code list to a
+// shared Language, and runs the trimmer, stop-word and stemmer steps over
+// tokens. Also holds STEMMER_TABLE and SCRIPT_LANGUAGES. The objects'
+// operations live in single_languages.cc and multi_language.cc.
+#include "languages/language.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "languages/multi_language.h"
+#include "languages/single_languages.h"
+#include "stemmers/stemmers.h"
+#include "utf8.h"
+
+namespace tesk {
+
+// The codes whose own stemmer is not in the tree yet keep their words as
+// they are (after lowercasing).
+const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
+    {"ar", stem_unchanged},         {"ca", stem_unchanged},        {"cs", stem_unchanged},
+    {"da", stem_unchanged},         {"de", stem_unchanged},        {"el", stem_unchanged},
+    {"eo", stem_unchanged},         {"es", stem_unchanged},        {"et", stem_unchanged},
+    {"eu", stem_unchanged},         {"fa", stem_unchanged},        {"fi", stem_unchanged},
+    {"fr", stem_unchanged},         {"ga", stem_unchanged},        {"hi", stem_unchanged},
+    {"hu", stem_unchanged},         {"hy", stem_unchanged},        {"id", stem_unchanged},
+    {"it", stem_unchanged},         {"lt", stem_unchanged},        {"ne", stem_unchanged},
+    {"nl", stem_unchanged},         {"no", stem_unchanged},        {"pl", stem_unchanged},
+    {"pt", stem_unchanged},         {"ro", stem_unchanged},        {"ru", stem_unchanged},
+    {"sr", stem_unchanged},         {"st", stem_unchanged},        {"sv", stem_unchanged},
+    {"ta", stem_unchanged},         {"tr", stem_unchanged},        {"yi", stem_unchanged},
+    {"en-snowball", stem_en_snowball}, {"en-porter", stem_en_porter}, {"en-lovins", stem_en_lovins},
+    {"nl-porter", stem_unchanged},
+}};
+
+const std::array<ScriptLanguageRow, 5> SCRIPT_LANGUAGES = {{
+    {"th", {ScriptClass::kThai}},
+    {"lo", {ScriptClass::kLao}},
+    {"km", {ScriptClass::kKhmer}},
+    {"my", {ScriptClass::kMyanmar}},
+    {"bo", {ScriptClass::kTibetan}},
+}};
+
+namespace {
+
+constexpr size_t kKnownCodeCount = 4 + 37 + 5;
+
+// One shared object per known code, made once: resolving a known code then
+// costs an atomic increment and no allocation.
+struct Registry {
+  std::array<std::string_view, kKnownCodeCount> codes;
+  std::array<LanguageHandle, kKnownCodeCount> languages;
+
+  Registry() {
+    size_t n = 0;
+    auto add = [&](LanguageHandle language) {
+      codes[n] = language->code();
+      languages[n] = std::move(language);
+      ++n;
+    };
+    add(std::make_shared<const EnglishLanguage>());
+    add(std::make_shared<const ChineseLanguage>());
+    add(std::make_shared<const JapaneseLanguage>());
+    add(std::make_shared<const KoreanLanguage>());
+    for (const StemmerTableRow& row : STEMMER_TABLE) {
+      add(std::make_shared<const SnowballLanguage>(row.code, row.stemmer, DEFAULT_SEPARATORS));
+    }
+    for (const ScriptLanguageRow& row : SCRIPT_LANGUAGES) {
+      add(std::make_shared<const ScriptLanguage>(row.code, row.classes));
+    }
+  }
+};
+
+const Registry& registry() {
+  static const Registry instance;
+  return instance;
+}
+
+// The comma-separated pieces of `spec`, trimmed, without empty pieces and
+// without repeats (first occurrence kept). Views into `spec`.
+std::vector<std::string_view> split_codes(std::string_view spec) {
+  std::vector<std::string_view> codes;
+  size_t start = 0;
+  while (start <= spec.size()) {
+    size_t comma = spec.find(',', start);
+    if (comma == std::string_view::npos) comma = spec.size();
+    std::string_view code = trim_white_space(spec.substr(start, comma - start));
+    start = comma + 1;
+    if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end()) {
+      codes.push_back(code);
+    }
+  }
+  return codes;
+}
+
+}  // namespace
+
+ResolvedLanguage language_for_code(std::string_view code) {
+  std::string_view trimmed = trim_white_space(code);
+  const Registry& r = registry();
+  for (size_t i = 0; i < kKnownCodeCount; ++i) {
+    if (r.codes[i] == trimmed) return {r.languages[i], true};
+  }
+  return {std::make_shared<const UnknownLanguage>(std::string(trimmed)), false};
+}
+
+ResolvedLanguage language_from_spec(std::string_view spec) {
+  // A single code needs no list.
+  if (spec.find(',') == std::string_view::npos) return language_for_code(spec);
+  std::vector<std::string_view> codes = split_codes(spec);
+  if (codes.size() <= 1) return language_for_code(codes.empty() ? std::string_view() : codes[0]);
+  std::vector<LanguageHandle> members;
+  members.reserve(codes.size());
+  bool known = true;
+  for (std::string_view code : codes) {
+    ResolvedLanguage member = language_for_code(code);
+    known = known && member.known;
+    members.push_back(std::move(member.language));
+  }
+  return {std::make_shared<const MultiLanguage>(std::move(members)), known};
+}
+
+std::vector<std::string> split_language_codes(std::string_view spec) {
+  std::vector<std::string_view> codes = split_codes(spec);
+  return {codes.begin(), codes.end()};
+}
+
+std::vector<Token> apply_pipeline(const Language& language, std::vector<Token> tokens) {
+  size_t kept = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    Token& token = tokens[i];
+    if (!language.trim(token) || language.is_stop_word(token.text)) continue;
+    language.stem(token.text);
+    if (kept != i) tokens[kept] = std::move(token);
+    ++kept;
+  }
+  tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(kept), tokens.end());
+  return tokens;
+}
+
+std::vector<std::string_view> known_language_codes() {
+  const Registry& r = registry();
+  return {r.codes.begin(), r.codes.end()};
+}
+
+}  // namespace tesk

@@ -1,0 +1,84 @@
+// Phrase constraints: runs of overlapping segmented-script query tokens
+// (bigrams of Han, kana, Hangul, Thai, ...) that must stand at the same
+// relative positions in a field of a document, and the score factor they
+// give. Scoring itself is in scoring.h.
+#ifndef TESK_PHRASE_H_
+#define TESK_PHRASE_H_
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "index.h"
+#include "languages/language.h"
+#include "token.h"
+
+namespace tesk {
+
+// One buffered query token of a run. start and length are in characters of
+// the normalized query.
+struct PhraseRunEntry {
+  std::string term;
+  uint64_t start = 0;
+  uint64_t length = 0;
+};
+
+// A run of two or more query terms and their offsets from the first term's
+// start (offsets[0] is 0 and the offsets increase strictly). A term may
+// appear more than once.
+struct PhraseConstraint {
+  std::vector<std::string> terms;
+  std::vector<uint64_t> offsets;
+
+  // True when field `field` of document `doc` holds every term at the
+  // constraint's relative positions. False when a term, its postings in the
+  // field or the document, or its positions are missing (an index read
+  // without positions verifies nothing).
+  bool verify(const InvertedIndex& index, FieldId field, DocId doc) const;
+};
+
+// The verification results of one clause's constraints, per (constraint
+// index, field, document). It holds the results of one document at a time:
+// the scoring visits a clause's documents in ascending order and never comes
+// back to one, so the entries of a document are dropped when a query for
+// another document arrives.
+class PhraseCache {
+ public:
+  // The stored result, or nullopt.
+  std::optional<bool> find(size_t constraint, FieldId field, DocId doc) const;
+  void store(size_t constraint, FieldId field, DocId doc, bool verified);
+
+ private:
+  struct Entry {
+    size_t constraint;
+    FieldId field;
+    bool verified;
+  };
+  DocId doc_ = 0;
+  std::vector<Entry> entries_;  // all for doc_
+};
+
+// Cuts the kept query tokens of one clause (after the pipeline, in order)
+// into runs: a token joins the run when its first character is segmented
+// under `language` and it starts strictly inside the previous token of the
+// run. Tokens without a position end the run and are left out. Runs of two
+// or more tokens become constraints, in query order.
+std::vector<PhraseConstraint> build_phrase_constraints(std::span<const Token> kept,
+                                                       const Language& language);
+
+// Appends a constraint for `buffer` when it holds two or more entries, then
+// empties `buffer`.
+void flush_phrase(std::vector<PhraseRunEntry>& buffer, std::vector<PhraseConstraint>& constraints);
+
+// The factor of index term `term` scored in `field` of `doc`: 2 to the number
+// of constraints that contain `term` (byte-exact) and verify there. Each
+// (constraint, field, document) is verified at most once through `cache`.
+double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache& cache,
+                     std::string_view term, FieldId field, DocId doc, const InvertedIndex& index);
+
+}  // namespace tesk
+
+#endif  // TESK_PHRASE_H_

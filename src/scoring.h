@@ -1,0 +1,112 @@
+// BM25 scoring of one clause and the per-search accumulator: the effective
+// parameters, inverse document frequency, one rounded BM25 part, the
+// expanded terms a clause scores, and where each document's matches are
+// recorded. Turning clauses into terms and listing hits is search.h.
+#ifndef TESK_SCORING_H_
+#define TESK_SCORING_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "index.h"
+#include "phrase.h"
+
+namespace tesk {
+
+// The BM25 parameters of one search, with k1 + 1 and 1 - b derived once.
+struct Bm25Params {
+  double k1 = 1.2;
+  double b = 0.75;
+  double k1_plus_1 = 2.2;
+  double one_minus_b = 0.25;
+};
+
+// k1 when finite and not negative (-0.0 included), else 1.2; b clamped to
+// [0, 1] when finite, else 0.75.
+Bm25Params effective_bm25_params(double k1, double b);
+
+// ln(|((N - df') + 0.5) / (df' + 0.5)| + 1) with df' = min(df, N), in exactly
+// that order of operations.
+double inverse_document_frequency(uint64_t df, uint64_t n);
+
+// One BM25 part, rounded to three decimals (halves away from zero):
+// doc_boost * (field_boost * ((idf * ((k1 + 1) * tf)) /
+//                            (k1 * ((1 - b) + (dl / avg) * b) + tf))).
+// 0.0 unless tf >= 1, avg > 0, idf and both boosts >= 0, and idf, avg and
+// both boosts are finite. dl and avg are in tokens.
+double bm25_part(uint32_t tf, double dl, double avg, double idf, double field_boost,
+                 double doc_boost, const Bm25Params& params);
+
+// Alternative foldings of one query word share `group`; `variant` tells
+// them apart.
+struct TermVariant {
+  uint64_t group = 0;
+  uint64_t variant = 0;
+  friend bool operator==(const TermVariant&, const TermVariant&) = default;
+};
+
+// One index term a clause scores. `term` and `field_postings` borrow from
+// the index and are valid while it lives.
+struct ExpandedTerm {
+  std::optional<TermVariant> variant;  // present only for alternatives
+  std::string_view term;
+  TermPostings field_postings;
+  double boost = 1.0;  // the clause's boost
+  double idf = 0.0;
+};
+
+// Where one scored posting occurred: a term in a field of the document that
+// owns the record. Records of one document form a chain through `previous`.
+struct MatchRecord {
+  PositionList positions;
+  TermId term = 0;
+  FieldId field = 0;
+  size_t previous = 0;  // kNoMatchRecord ends the chain
+};
+
+inline constexpr size_t kNoMatchRecord = static_cast<size_t>(-1);
+
+// A document reached by a scoring clause: its score so far and its latest
+// match record.
+struct DocScore {
+  DocId doc = 0;
+  double score = 0.0;
+  size_t last_match = kNoMatchRecord;
+};
+
+// The accumulator of one search. Documents are index ids, never copied
+// references. `scores` is in ascending document id and holds every document
+// that a scoring clause reached (even with parts of 0.0); each such document
+// has at least one record in `matches`. `prohibited` and `required` are
+// ascending and hold no repeats; `required` is absent until the first
+// required clause.
+struct SearchState {
+  std::vector<DocScore> scores;
+  std::vector<MatchRecord> matches;
+  std::vector<DocId> prohibited;
+  std::optional<std::vector<DocId>> required;
+};
+
+// Scores one optional or required clause: every posting of every term of
+// `terms` in every field of `fields` adds its part, (phrase factor x clause
+// boost) x `bm25_part`, to its document, and records its match. Terms with a
+// variant add, per document, field and group, only the best variant's sum.
+// When `clause_documents` is not null it receives the documents the clause
+// reached, ascending.
+void score_clause(const SearchIndex& index, const Bm25Params& params,
+                  std::span<const FieldId> fields, std::span<const ExpandedTerm> terms,
+                  std::span<const PhraseConstraint> constraints, PhraseCache& cache,
+                  SearchState& state, std::vector<DocId>* clause_documents);
+
+// The documents holding any term of `terms` in any field of `fields`,
+// ascending, without repeats.
+std::vector<DocId> clause_documents(std::span<const FieldId> fields,
+                                    std::span<const ExpandedTerm> terms);
+
+}  // namespace tesk
+
+#endif  // TESK_SCORING_H_

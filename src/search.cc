@@ -1,0 +1,156 @@
+// `SearchIndex::search` and the two steps that prepare each clause for
+// scoring: search-time terms and their expansion into index terms. The
+// document sets are ascending id lists: the posting lists come in that order,
+// so unions and intersections are merges, never hash lookups.
+#include "search.h"
+
+#include <algorithm>
+#include <iterator>
+#include <unordered_map>
+#include <utility>
+
+#include "hash.h"
+#include "hits.h"
+#include "normalizer.h"
+#include "token_set.h"
+#include "utf8.h"
+
+namespace tesk {
+namespace {
+
+// Under a code list holding "tr", tokens emitted at one start (one word
+// folded by each member) are alternatives of one group: the group numbers
+// the distinct starts in order of first appearance, the variant counts the
+// earlier tokens at that start.
+std::vector<std::optional<TermVariant>> start_variants(std::span<const Token> kept) {
+  std::vector<std::optional<TermVariant>> variants(kept.size());
+  std::unordered_map<uint64_t, TermVariant, IntHash> seen_starts;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    if (!kept[i].position) continue;
+    auto [it, inserted] =
+        seen_starts.try_emplace(kept[i].position->start, TermVariant{seen_starts.size(), 0});
+    if (!inserted) ++it->second.variant;
+    variants[i] = it->second;
+  }
+  return variants;
+}
+
+// Keeps the members of `into` that `other` holds; the smaller list is walked
+// and looked up in the larger one.
+void intersect(std::vector<DocId>& into, const std::vector<DocId>& other) {
+  const bool into_smaller = into.size() <= other.size();
+  const std::vector<DocId>& walked = into_smaller ? into : other;
+  const std::vector<DocId>& probed = into_smaller ? other : into;
+  std::vector<DocId> kept;
+  for (DocId d : walked) {
+    if (std::binary_search(probed.begin(), probed.end(), d)) kept.push_back(d);
+  }
+  into = std::move(kept);
+}
+
+void unite(std::vector<DocId>& into, const std::vector<DocId>& other) {
+  if (other.empty()) return;
+  std::vector<DocId> merged;
+  merged.reserve(into.size() + other.size());
+  std::set_union(into.begin(), into.end(), other.begin(), other.end(), std::back_inserter(merged));
+  into = std::move(merged);
+}
+
+}  // namespace
+
+ClauseTerms clause_terms(const Clause& clause, const Language& language) {
+  ClauseTerms out;
+  const std::string_view code = language.code();
+  if (clause.use_pipeline) {
+    std::vector<Token> kept = apply_pipeline(language, language.tokenize(clause.term));
+    out.terms.reserve(kept.size());
+    for (const Token& t : kept) out.terms.push_back(t.text);
+    out.constraints = build_phrase_constraints(kept, language);
+    if (code_list_contains_tr(code)) {
+      out.variants = start_variants(kept);
+    } else {
+      out.variants.assign(kept.size(), std::nullopt);
+    }
+    return out;
+  }
+  std::string first = trim_white_space(code) == "tr" ? normalize_text_turkish(clause.term)
+                                                      : normalize_text(clause.term);
+  if (code_list_contains_tr(code)) {
+    std::string second = normalize_text_turkish(clause.term);
+    if (second != first) {
+      out.terms = {std::move(first), std::move(second)};
+      out.variants = {TermVariant{0, 0}, TermVariant{0, 1}};
+      return out;
+    }
+  }
+  out.terms.push_back(std::move(first));
+  out.variants.push_back(std::nullopt);
+  return out;
+}
+
+std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Clause& clause,
+                                              const ClauseTerms& terms) {
+  std::vector<ExpandedTerm> out;
+  const InvertedIndex& inverted = index.inverted_index();
+  const Language& language = *index.language();
+  const uint64_t n = index.document_count();
+  TextSet seen_terms;
+  for (size_t i = 0; i < terms.terms.size(); ++i) {
+    const std::string& text = terms.terms[i];
+    if (text.empty()) continue;
+    for (std::string& candidate : expand_query_term(index.term_trie(), language, clause, text)) {
+      if (seen_terms.contains(candidate)) continue;
+      std::optional<TermPostings> postings =
+          inverted.empty() ? std::nullopt : inverted.lookup(candidate);
+      seen_terms.insert(std::move(candidate));
+      if (!postings) continue;
+      out.push_back(ExpandedTerm{terms.variants[i], postings->text(), *postings, clause.boost,
+                                 inverse_document_frequency(postings->document_frequency(), n)});
+    }
+  }
+  return out;
+}
+
+std::vector<Hit> SearchIndex::search(const Query& query) const {
+  if (query.clauses.empty()) return {};
+  // Held for the whole call, whatever happens to other holders.
+  const LanguageHandle language = language_;
+  const Bm25Params params = effective_bm25_params(k1_, b_);
+  SearchState state;
+  bool all_prohibited = true;
+  std::vector<FieldId> fields;
+  for (const Clause& clause : query.clauses) {
+    const ClauseTerms terms = clause_terms(clause, *language);
+    const std::vector<ExpandedTerm> expanded = expand_clause_terms(*this, clause, terms);
+    fields.clear();
+    for (const std::string& name : clause.fields) {
+      if (std::optional<FieldId> id = find_field(name)) fields.push_back(*id);
+    }
+    PhraseCache cache;
+    switch (clause.presence) {
+      case Presence::Prohibited:
+        unite(state.prohibited, clause_documents(fields, expanded));
+        break;
+      case Presence::Required: {
+        all_prohibited = false;
+        std::vector<DocId> documents;
+        score_clause(*this, params, fields, expanded, terms.constraints, cache, state, &documents);
+        if (state.required) {
+          intersect(*state.required, documents);
+        } else {
+          state.required = std::move(documents);
+        }
+        // No document can pass any more.
+        if (state.required->empty()) return {};
+        break;
+      }
+      case Presence::Optional:
+        all_prohibited = false;
+        score_clause(*this, params, fields, expanded, terms.constraints, cache, state, nullptr);
+        break;
+    }
+  }
+  return all_prohibited ? list_unscored_hits(*this, state) : list_scored_hits(*this, state);
+}
+
+}  // namespace tesk

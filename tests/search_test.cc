@@ -1,0 +1,606 @@
+// Tests of query evaluation and BM25 scoring: the arithmetic to the last
+// bit, presence semantics on a small English corpus, idf over all fields,
+// parameter fallbacks, Turkish alternatives and match recording.
+#include "search.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "hits.h"
+#include "index.h"
+#include "languages/language.h"
+#include "normalizer.h"
+#include "query_parser.h"
+#include "scoring.h"
+#include "tokenizer.h"
+
+namespace tesk {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+using IndexPtr = std::shared_ptr<const SearchIndex>;
+
+// ---------------------------------------------------------------------------
+// Fixtures
+
+IndexPtr build(std::string_view code, std::vector<FieldDecl> fields,
+               const std::vector<std::pair<std::string, std::map<std::string, std::string>>>& docs,
+               double k1 = 1.2, double b = 0.75) {
+  std::vector<StagedDocument> staged;
+  for (const auto& [ref, texts] : docs) {
+    StagedDocument d;
+    d.reference = ref;
+    for (const auto& [field, text] : texts) d.field_texts.emplace(field, text);
+    staged.push_back(std::move(d));
+  }
+  return build_fresh_index("id", std::move(fields), language_from_spec(code).language, staged, k1,
+                           b);
+}
+
+// An index put together posting by posting, with exact positions, boosts,
+// lengths and parameters.
+struct Row {
+  std::string ref;
+  double boost;
+  std::vector<uint64_t> lengths;
+};
+struct Entry {
+  std::string term;
+  uint32_t field;
+  uint32_t row;
+  uint32_t tf;
+  std::vector<TokenPosition> positions;
+};
+IndexPtr assemble(LanguageHandle language, std::vector<std::string> fields,
+                  std::vector<double> field_boosts, const std::vector<Row>& rows,
+                  std::vector<Entry> entries, uint64_t document_count, double k1 = 1.2,
+                  double b = 0.75) {
+  SearchIndexAssembler a(std::move(language), std::move(fields), field_boosts);
+  for (const Row& r : rows) a.add_row(r.ref, r.boost, r.lengths);
+  std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
+    return std::tie(x.term, x.field, x.row) < std::tie(y.term, y.field, y.row);
+  });
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    if (i == 0 || entries[i - 1].term != e.term) a.begin_term(e.term);
+    if (i == 0 || entries[i - 1].term != e.term || entries[i - 1].field != e.field) {
+      a.begin_group(e.field);
+    }
+    a.add_posting(e.row, e.tf, e.positions);
+  }
+  return a.finish(document_count, k1, b);
+}
+
+Query parse(const SearchIndex& index, std::string_view text) {
+  ParseResult r = parse_query(text, index.field_names(), index.language()->separators(),
+                              *index.language());
+  EXPECT_TRUE(std::holds_alternative<Query>(r)) << text;
+  return std::holds_alternative<Query>(r) ? std::get<Query>(std::move(r)) : Query{};
+}
+
+std::vector<Hit> search(const SearchIndex& index, std::string_view text) {
+  return index.search(parse(index, text));
+}
+
+using Listed = std::vector<std::pair<std::string, double>>;
+
+Listed listed(const std::vector<Hit>& hits) {
+  Listed out;
+  for (const Hit& h : hits) out.emplace_back(h.ref, h.score);
+  return out;
+}
+
+double score_of(const std::vector<Hit>& hits, std::string_view ref) {
+  for (const Hit& h : hits) {
+    if (h.ref == ref) return h.score;
+  }
+  ADD_FAILURE() << "no hit " << ref;
+  return kNaN;
+}
+
+const std::vector<TokenPosition>* positions_of(const Hit& hit, std::string_view term,
+                                               std::string_view field) {
+  for (const TermMatches& t : hit.matches) {
+    if (t.term != term) continue;
+    for (const FieldMatches& f : t.fields) {
+      if (f.field == field) return &f.positions;
+    }
+  }
+  return nullptr;
+}
+
+// A language with Turkish folding in its code and no pipeline effects: the
+// tokens are exactly the separator-split words of the normalized text.
+class PlainTurkishListLanguage final : public Language {
+ public:
+  std::string_view code() const override { return "en,tr"; }
+  std::vector<Token> tokenize(std::string_view text) const override {
+    return tokenize_on_separators(normalize_text(text), DEFAULT_SEPARATORS);
+  }
+  bool trim(Token&) const override { return true; }
+  bool is_stop_word(std::string_view) const override { return false; }
+  void stem(std::string&) const override {}
+  std::string_view separators() const override { return DEFAULT_SEPARATORS; }
+  std::vector<std::string> pipeline_names() const override { return {}; }
+  bool is_segmented_char(char32_t) const override { return false; }
+};
+
+// A language that hands out fixed tokens, whatever the text.
+class FixedTokensLanguage final : public Language {
+ public:
+  explicit FixedTokensLanguage(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
+  std::string_view code() const override { return "en, tr"; }
+  std::vector<Token> tokenize(std::string_view) const override { return tokens_; }
+  bool trim(Token&) const override { return true; }
+  bool is_stop_word(std::string_view) const override { return false; }
+  void stem(std::string&) const override {}
+  std::string_view separators() const override { return DEFAULT_SEPARATORS; }
+  std::vector<std::string> pipeline_names() const override { return {}; }
+  bool is_segmented_char(char32_t) const override { return false; }
+
+ private:
+  std::vector<Token> tokens_;
+};
+
+// ---------------------------------------------------------------------------
+// Arithmetic
+
+TEST(Bm25Part, ExactValues) {
+  const Bm25Params p = effective_bm25_params(1.2, 0.75);
+  const Bm25Params k1_zero = effective_bm25_params(0.0, 0.75);
+  struct Case {
+    uint32_t tf;
+    double dl, avg, idf, field_boost, doc_boost;
+    const Bm25Params& params;
+    double expected;
+  };
+  const Case cases[] = {
+      {1, 1, 1.0, 0.6931471805599453, 1, 1, p, 0.693},
+      {3, 10, 5.0, 1.0, 1, 1, p, 1.294},  // raw 6.6 / 5.1
+      {2, 4, 4.0, 1.992430164690206, 10.0, 1, p, 27.396},
+      // With k1 = 0 the raw part is the idf itself, so halves can be set up
+      // exactly: they round away from zero.
+      {1, 1, 1.0, 0.0625, 1, 1, k1_zero, 0.063},
+      {1, 1, 1.0, 0.1875, 1, 1, k1_zero, 0.188},
+      {1, 1, 1.0, 0.0004999, 1, 1, k1_zero, 0.0},
+      // Unusable inputs give 0.0.
+      {1, 1, 1.0, 1.0, 1, 0.0, p, 0.0},
+      {1, 1, 1.0, 1.0, 0.0, 1, p, 0.0},
+      {0, 1, 1.0, 1.0, 1, 1, p, 0.0},
+      {1, 1, 0.0, 1.0, 1, 1, p, 0.0},
+      {1, 1, -1.0, 1.0, 1, 1, p, 0.0},
+      {1, 1, kInf, 1.0, 1, 1, p, 0.0},
+      {1, 1, kNaN, 1.0, 1, 1, p, 0.0},
+      {1, 1, 1.0, -0.5, 1, 1, p, 0.0},
+      {1, 1, 1.0, kNaN, 1, 1, p, 0.0},
+      {1, 1, 1.0, 1.0, kInf, 1, p, 0.0},
+      {1, 1, 1.0, 1.0, 1, -2.0, p, 0.0},
+      {1, 1, 1.0, 1.0, 1, kNaN, p, 0.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(bm25_part(c.tf, c.dl, c.avg, c.idf, c.field_boost, c.doc_boost, c.params),
+              c.expected)
+        << c.tf << " " << c.dl << " " << c.avg << " " << c.idf;
+  }
+}
+
+TEST(InverseDocumentFrequency, ExactValues) {
+  struct Case {
+    uint64_t df, n;
+    double expected;
+  };
+  const Case cases[] = {
+      {2, 4, 0.6931471805599453},   {1, 4, 1.2039728043259361}, {1, 1, 0.28768207245178085},
+      {5, 3, 0.13353139262452257},  // df counts as N
+      {1, 10, 1.992430164690206},   {0, 0, std::log(2.0)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(inverse_document_frequency(c.df, c.n), c.expected) << c.df << "/" << c.n;
+  }
+}
+
+TEST(EffectiveBm25Params, Fallbacks) {
+  struct Case {
+    double k1, b, want_k1, want_b;
+  };
+  const Case cases[] = {
+      {1.2, 0.75, 1.2, 0.75}, {2.0, 0.3, 2.0, 0.3},  {0.0, 0.0, 0.0, 0.0},
+      {kInf, 1.5, 1.2, 1.0},  {-1.0, -0.2, 1.2, 0.0}, {kNaN, kNaN, 1.2, 0.75},
+      {-kInf, kInf, 1.2, 0.75},
+  };
+  for (const Case& c : cases) {
+    Bm25Params p = effective_bm25_params(c.k1, c.b);
+    EXPECT_EQ(p.k1, c.want_k1) << c.k1;
+    EXPECT_EQ(p.b, c.want_b) << c.b;
+    EXPECT_EQ(p.k1_plus_1, c.want_k1 + 1.0);
+    EXPECT_EQ(p.one_minus_b, 1.0 - c.want_b);
+  }
+  // A negative zero k1 counts as not negative and is kept.
+  EXPECT_TRUE(std::signbit(effective_bm25_params(-0.0, 0.75).k1));
+}
+
+// ---------------------------------------------------------------------------
+// Query evaluation on d1 "running fast", d2 "slow", d3 "run", d4 "fast cars"
+// (English; body lengths 2, 1, 1, 2, average 1.5; "run" and "fast" each
+// have df 2 of N 4, idf ln 2).
+
+class EnglishCorpus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    index_ = build("en", {{"body", 1.0}},
+                   {{"d1", {{"body", "running fast"}}},
+                    {"d2", {{"body", "slow"}}},
+                    {"d3", {{"body", "run"}}},
+                    {"d4", {{"body", "fast cars"}}}});
+  }
+  IndexPtr index_;
+};
+
+TEST_F(EnglishCorpus, PresenceAndScores) {
+  struct Case {
+    std::string query;
+    Listed expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"   ", {}},
+      {"-run", {{"d2", 0.0}, {"d4", 0.0}}},
+      {"-run -fast", {{"d2", 0.0}}},
+      {"the", {}},
+      {"+the fast", {}},
+      {"-the", {{"d1", 0.0}, {"d2", 0.0}, {"d3", 0.0}, {"d4", 0.0}}},
+      {"run", {{"d3", 0.803}, {"d1", 0.61}}},
+      {"run run", {{"d3", 1.606}, {"d1", 1.22}}},
+      {"+fast run", {{"d1", 1.22}, {"d4", 0.61}}},
+      {"+run -fast", {{"d3", 0.803}}},
+      {"+fast +run", {{"d1", 1.22}}},
+      {"+run +slow", {}},
+      // d1 and d3 are both required and prohibited.
+      {"+run -running", {}},
+      {"nothing", {}},
+      {"+nothing run", {}},
+      {"slow -nothing", {{"d2", 1.394}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(listed(search(*index_, c.query)), c.expected) << c.query;
+  }
+}
+
+TEST_F(EnglishCorpus, MatchesAreRecordedOnce) {
+  for (std::string_view q : {"run", "run run", "+run running"}) {
+    std::vector<Hit> hits = search(*index_, q);
+    ASSERT_EQ(hits.size(), 2u) << q;
+    EXPECT_EQ(hits[1].ref, "d1");
+    ASSERT_EQ(hits[1].matches.size(), 1u) << q;
+    const std::vector<TokenPosition>* p = positions_of(hits[1], "run", "body");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(*p, (std::vector<TokenPosition>{{0, 7}})) << q;
+  }
+  std::vector<Hit> both = search(*index_, "fast run");
+  ASSERT_EQ(both.size(), 3u);
+  EXPECT_EQ(both[0].ref, "d1");
+  EXPECT_EQ(both[0].matches.size(), 2u);
+  ASSERT_NE(positions_of(both[0], "fast", "body"), nullptr);
+  EXPECT_EQ(*positions_of(both[0], "fast", "body"), (std::vector<TokenPosition>{{8, 4}}));
+  for (const Hit& h : search(*index_, "-run")) EXPECT_TRUE(h.matches.empty());
+}
+
+TEST(QueryEvaluation, DocumentFrequencyCountsEveryField) {
+  IndexPtr index = build("en", {{"title", 1.0}, {"body", 1.0}},
+                         {{"e1", {{"title", "run"}, {"body", "x"}}},
+                          {"e2", {{"title", "y"}, {"body", "run run"}}},
+                          {"e3", {{"title", "z"}, {"body", "w"}}}});
+  for (std::string_view q : {"title:run", "run"}) {
+    Query query = parse(*index, q);
+    ASSERT_EQ(query.clauses.size(), 1u);
+    ClauseTerms terms = clause_terms(query.clauses[0], *index->language());
+    std::vector<ExpandedTerm> e = expand_clause_terms(*index, query.clauses[0], terms);
+    ASSERT_EQ(e.size(), 1u) << q;
+    EXPECT_EQ(e[0].term, "run");
+    EXPECT_EQ(e[0].idf, inverse_document_frequency(2, 3)) << q;
+  }
+  EXPECT_EQ(listed(search(*index, "title:run")).size(), 1u);
+  EXPECT_EQ(listed(search(*index, "run")).size(), 2u);
+}
+
+TEST(QueryEvaluation, AnIndexTermIsScoredOncePerClause) {
+  // Under "zh" the clause 東京x東京 gives the search-time terms 東京, x, 東京.
+  IndexPtr index = build("zh", {{"body", 1.0}}, {{"a", {{"body", "東京"}}}, {"b", {{"body", "x"}}}});
+  const double once = score_of(search(*index, "東京"), "a");
+  EXPECT_EQ(score_of(search(*index, "東京x東京"), "a"), once);
+  EXPECT_EQ(score_of(search(*index, "東京 東京"), "a"), once + once);
+}
+
+TEST(QueryEvaluation, ParameterFallbacksOfTheIndex) {
+  // The builder stores k1 and b as given; only the search sanitizes them.
+  auto index_with = [](double k1, double b) {
+    SearchIndexBuilder builder(language_from_spec("en").language);
+    builder.field("body", 1.0);
+    builder.set_k1(k1);
+    builder.set_b(b);
+    const char* texts[] = {"run", "run run fast", "slow cars", "fast run a car"};
+    for (int i = 0; i < 4; ++i) {
+      StagedDocument d;
+      d.reference = "d" + std::to_string(i);
+      d.field_texts.emplace("body", texts[i]);
+      builder.add_document(d);
+    }
+    return std::move(builder).build();
+  };
+  struct Case {
+    double k1, b, want_k1, want_b;
+  };
+  const Case cases[] = {
+      {kInf, 0.75, 1.2, 0.75}, {-1.0, 0.75, 1.2, 0.75}, {kNaN, 0.75, 1.2, 0.75},
+      {1.2, 1.5, 1.2, 1.0},    {1.2, -0.2, 1.2, 0.0},   {1.2, kNaN, 1.2, 0.75},
+  };
+  for (const Case& c : cases) {
+    Listed got = listed(search(*index_with(c.k1, c.b), "run car"));
+    Listed want = listed(search(*index_with(c.want_k1, c.want_b), "run car"));
+    ASSERT_EQ(got.size(), 4u);
+    EXPECT_EQ(got, want) << c.k1 << " " << c.b;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Search-time terms
+
+TEST(ClauseTerms, WildcardFoldings) {
+  const std::string isik = "I\xC5\x9EIK*";  // IŞIK*
+  struct Case {
+    std::string code;
+    std::string query;
+    std::vector<std::string> terms;
+    std::vector<std::optional<TermVariant>> variants;
+  };
+  const Case cases[] = {
+      {"en,tr",
+       isik,
+       {"i\xC5\x9Fik*", "\xC4\xB1\xC5\x9F\xC4\xB1k*"},
+       {TermVariant{0, 0}, TermVariant{0, 1}}},
+      {"tr", isik, {"\xC4\xB1\xC5\x9F\xC4\xB1k*"}, {std::nullopt}},
+      {"en", isik, {"i\xC5\x9Fik*"}, {std::nullopt}},
+      // Both foldings agree: one term.
+      {"en,tr", "KAR*", {"kar*"}, {std::nullopt}},
+  };
+  for (const Case& c : cases) {
+    LanguageHandle language = language_from_spec(c.code).language;
+    ParseResult r = parse_query(c.query, std::vector<std::string>{"body"},
+                                language->separators(), *language);
+    ASSERT_TRUE(std::holds_alternative<Query>(r));
+    const Clause& clause = std::get<Query>(r).clauses.at(0);
+    ASSERT_FALSE(clause.use_pipeline);
+    ClauseTerms t = clause_terms(clause, *language);
+    EXPECT_EQ(t.terms, c.terms) << c.code;
+    EXPECT_EQ(t.variants, c.variants) << c.code;
+    EXPECT_TRUE(t.constraints.empty());
+  }
+}
+
+TEST(ClauseTerms, PipelineVariantsGroupTokensByStart) {
+  auto at = [](std::string text, uint64_t start, uint64_t ordinal) {
+    const uint64_t length = text.size();
+    return Token::make(std::move(text), start, length, ordinal);
+  };
+  Token unplaced;
+  unplaced.text = "u";
+  FixedTokensLanguage language({at("a", 0, 0), at("b", 0, 1), at("c", 4, 2), unplaced,
+                                at("d", 4, 4), at("e", 9, 5), at("f", 0, 6)});
+  Clause clause;
+  clause.term = "whatever";
+  ClauseTerms t = clause_terms(clause, language);
+  EXPECT_EQ(t.terms, (std::vector<std::string>{"a", "b", "c", "u", "d", "e", "f"}));
+  EXPECT_EQ(t.variants, (std::vector<std::optional<TermVariant>>{
+                            TermVariant{0, 0}, TermVariant{0, 1}, TermVariant{1, 0}, std::nullopt,
+                            TermVariant{1, 1}, TermVariant{2, 0}, TermVariant{0, 2}}));
+
+  // Without "tr" in a code list no term has a variant.
+  LanguageHandle en = language_from_spec("en").language;
+  clause.term = "running fast";
+  ClauseTerms plain = clause_terms(clause, *en);
+  EXPECT_EQ(plain.terms, (std::vector<std::string>{"run", "fast"}));
+  EXPECT_EQ(plain.variants, (std::vector<std::optional<TermVariant>>(2)));
+}
+
+// ---------------------------------------------------------------------------
+// Variant groups
+
+TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
+  // k1 = 0 makes every part its idf rounded: 0.8 and 1.1 below.
+  IndexPtr index = assemble(language_from_spec("xx").language, {"title", "body"}, {1.0, 1.0},
+                            {{"r0", 1.0, {1, 1}}, {"r1", 1.0, {1, 1}}, {"r2", 1.0, {1, 1}}},
+                            {{"a", 0, 0, 1, {{0, 1}}},
+                             {"b", 0, 0, 1, {{2, 1}}},
+                             {"a", 0, 1, 1, {{0, 1}}},
+                             {"b", 1, 1, 1, {{0, 1}}},
+                             {"c", 0, 2, 1, {{0, 1}}},
+                             {"a", 0, 2, 1, {{3, 1}}}},
+                            3, 0.0, 0.75);
+  const InvertedIndex& inv = index->inverted_index();
+  auto term = [&](std::string_view text, std::optional<TermVariant> v, double idf) {
+    TermPostings p = *inv.lookup(text);
+    return ExpandedTerm{v, p.text(), p, 1.0, idf};
+  };
+  const std::vector<ExpandedTerm> terms = {term("a", TermVariant{0, 0}, 0.8),
+                                           term("b", TermVariant{0, 1}, 1.1),
+                                           term("c", std::nullopt, 0.5)};
+  const std::vector<FieldId> fields = {0, 1};
+  SearchState state;
+  PhraseCache cache;
+  std::vector<DocId> docs;
+  score_clause(*index, effective_bm25_params(0.0, 0.75), fields, terms, {}, cache, state, &docs);
+  EXPECT_EQ(docs, (std::vector<DocId>{0, 1, 2}));
+  ASSERT_EQ(state.scores.size(), 3u);
+  EXPECT_EQ(state.scores[0].score, 1.1);        // both in title: the better one
+  EXPECT_EQ(state.scores[1].score, 0.8 + 1.1);  // title and body: each counts
+  EXPECT_EQ(state.scores[2].score, 0.5 + 0.8);  // no variant, then the group
+  // Every scored posting is recorded, the one that did not count too.
+  std::vector<Hit> hits = list_scored_hits(*index, state);
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[2].ref, "r0");
+  EXPECT_EQ(hits[2].matches.size(), 2u);
+}
+
+TEST(QueryEvaluation, TurkishFoldingsScoreTheBetterAlternative) {
+  // Index terms: "xi" (default folding), "xı" (Turkish), and "iı", which
+  // both foldings of the wildcard "*I*" reach.
+  const std::string xi = "xi", xdotless = "x\xC4\xB1", both = "i\xC4\xB1";
+  IndexPtr index = assemble(std::make_shared<PlainTurkishListLanguage>(), {"body"}, {1.0},
+                            {{"r0", 1.0, {2}}, {"r1", 1.0, {1}}, {"r2", 1.0, {1}}},
+                            {{xi, 0, 0, 1, {{0, 2}}},
+                             {xdotless, 0, 0, 1, {{3, 2}}},
+                             {xdotless, 0, 2, 1, {{0, 2}}},
+                             {both, 0, 1, 1, {{0, 2}}}},
+                            3);
+  std::vector<Hit> wild = search(*index, "*I*");
+  ASSERT_EQ(wild.size(), 3u);
+  const double part_xi = score_of(search(*index, xi), "r0");
+  const double part_xdotless = score_of(search(*index, xdotless), "r0");
+  ASSERT_GT(part_xi, part_xdotless);  // rarer
+  EXPECT_EQ(score_of(wild, "r0"), part_xi);
+  EXPECT_EQ(score_of(wild, "r1"), score_of(search(*index, both), "r1"));
+  // The alternative that did not count is still recorded.
+  for (const Hit& h : wild) {
+    if (h.ref == "r0") {
+      EXPECT_EQ(h.matches.size(), 2u);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Boosts, zero parts and match recording. Four documents of body length 1;
+// "x" in r0 and r1 (idf ln 2, part 0.693).
+
+class TinyCorpus : public ::testing::Test {
+ protected:
+  IndexPtr make(double doc_boost, double field_boost, bool positions = true) {
+    std::vector<TokenPosition> p = positions ? std::vector<TokenPosition>{{0, 1}}
+                                             : std::vector<TokenPosition>{};
+    return assemble(language_from_spec("xx").language, {"body"}, {field_boost},
+                    {{"r0", doc_boost, {1}}, {"r1", 1.0, {1}}, {"r2", 1.0, {1}}, {"r3", 1.0, {1}}},
+                    {{"x", 0, 0, 1, p}, {"x", 0, 1, 1, p}, {"y", 0, 2, 1, p}}, 4);
+  }
+};
+
+TEST_F(TinyCorpus, ClauseBoostMultipliesTheRoundedPart) {
+  IndexPtr index = make(1.0, 1.0);
+  struct Case {
+    std::string query;
+    double expected;
+  };
+  const Case cases[] = {
+      {"x", 0.693}, {"x^2", 1.386}, {"x^1.5", 1.0394999999999999}, {"x^0", 0.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(listed(search(*index, c.query)), (Listed{{"r0", c.expected}, {"r1", c.expected}}))
+        << c.query;
+  }
+}
+
+TEST_F(TinyCorpus, ZeroPartsStillMakeHitsWithMatches) {
+  for (const auto& [doc_boost, field_boost] :
+       std::vector<std::pair<double, double>>{{0.0, 1.0}, {1.0, 0.0}}) {
+    std::vector<Hit> hits = search(*make(doc_boost, field_boost), "x");
+    ASSERT_EQ(hits.size(), 2u);
+    const Hit& r0 = hits[field_boost == 0.0 ? 0 : 1];
+    EXPECT_EQ(r0.ref, "r0");
+    EXPECT_EQ(r0.score, 0.0);
+    ASSERT_NE(positions_of(r0, "x", "body"), nullptr);
+    EXPECT_EQ(*positions_of(r0, "x", "body"), (std::vector<TokenPosition>{{0, 1}}));
+  }
+}
+
+TEST_F(TinyCorpus, PostingsWithoutPositionsRecordEmptyLists) {
+  std::vector<Hit> hits = search(*make(1.0, 1.0, false), "x y");
+  ASSERT_EQ(hits.size(), 3u);
+  for (const Hit& h : hits) {
+    ASSERT_EQ(h.matches.size(), 1u);
+    ASSERT_EQ(h.matches[0].fields.size(), 1u);
+    EXPECT_EQ(h.matches[0].fields[0].field, "body");
+    EXPECT_TRUE(h.matches[0].fields[0].positions.empty());
+  }
+}
+
+TEST(QueryEvaluation, LoadedPositionsAreSortedAndUnique) {
+  IndexPtr index = assemble(language_from_spec("xx").language, {"body"}, {1.0},
+                            {{"r0", 1.0, {3}}},
+                            {{"x", 0, 0, 3, {{5, 2}, {1, 3}, {5, 2}}}}, 1);
+  std::vector<Hit> hits = search(*index, "x x");
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(*positions_of(hits[0], "x", "body"), (std::vector<TokenPosition>{{1, 3}, {5, 2}}));
+}
+
+// ---------------------------------------------------------------------------
+// Ordering of many hits, NaN scores
+
+TEST(QueryEvaluation, ManyEqualScoresListByReference) {
+  std::vector<Row> rows;
+  std::vector<Entry> entries;
+  for (int i = 0; i < 25; ++i) {
+    // Ids follow the references; the row order given does not matter.
+    rows.push_back({"k" + std::to_string(74 - i), 1.0, {1}});
+    entries.push_back({"t", 0, static_cast<uint32_t>(i), 1, {{0, 1}}});
+  }
+  IndexPtr index = assemble(language_from_spec("xx").language, {"body"}, {1.0}, rows, entries, 50);
+  std::vector<Hit> hits = search(*index, "t");
+  ASSERT_EQ(hits.size(), 25u);
+  for (size_t i = 0; i < hits.size(); ++i) {
+    EXPECT_EQ(hits[i].ref, "k" + std::to_string(50 + i));
+    EXPECT_EQ(hits[i].score, hits[0].score);
+  }
+}
+
+TEST(QueryEvaluation, NaNScoresReturnEveryHitOnce) {
+  // Huge boosts make a part infinite; a clause boost of 0 turns it into NaN.
+  std::vector<Row> rows;
+  std::vector<Entry> entries;
+  for (int i = 0; i < 30; ++i) {
+    rows.push_back({"n" + std::to_string(10 + i), i % 2 ? 1e10 : 1.0, {1}});
+    entries.push_back({"t", 0, static_cast<uint32_t>(i), 1, {{0, 1}}});
+  }
+  IndexPtr index =
+      assemble(language_from_spec("xx").language, {"body"}, {1e300}, rows, entries, 60);
+  for (std::string_view q : {"t^0", "t^0 t"}) {
+    std::vector<Hit> hits = search(*index, q);
+    ASSERT_EQ(hits.size(), 30u) << q;
+    std::vector<std::string> refs;
+    int nans = 0;
+    for (const Hit& h : hits) {
+      refs.push_back(h.ref);
+      nans += std::isnan(h.score);
+    }
+    EXPECT_EQ(nans, 15) << q;
+    std::sort(refs.begin(), refs.end());
+    EXPECT_EQ(std::unique(refs.begin(), refs.end()), refs.end()) << q;
+  }
+}
+
+TEST(QueryEvaluation, UnscoredListingIncludesDocumentsWithoutFieldLengths) {
+  // A document added while no field was declared has a boost only.
+  SearchIndexBuilder builder(language_from_spec("en").language);
+  StagedDocument bare;
+  bare.reference = "bare";
+  builder.add_document(bare);
+  builder.field("body", 1.0);
+  StagedDocument d;
+  d.reference = "a";
+  d.field_texts.emplace("body", "fast");
+  builder.add_document(d);
+  IndexPtr index = std::move(builder).build();
+  EXPECT_EQ(listed(search(*index, "-slow")), (Listed{{"a", 0.0}, {"bare", 0.0}}));
+  EXPECT_EQ(listed(search(*index, "-fast")), (Listed{{"bare", 0.0}}));
+}
+
+}  // namespace
+}  // namespace tesk

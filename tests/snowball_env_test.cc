@@ -1,0 +1,430 @@
+// Tests of the stemmer runtime: among tables built at compile time and their
+// searches, grouping tests, cursor moves and slice edits, on tiny hand-made
+// tables and words.
+#include "stemmers/snowball/snowball_env.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fault.h"
+
+namespace tesk {
+namespace {
+
+struct TestContext {
+  int32_t mark = 0;  // the lowest cursor at which cursor_at_mark holds
+  int calls = 0;
+};
+
+bool fail_at_once(SnowballEnv&, TestContext& ctx) {
+  ++ctx.calls;
+  return false;
+}
+
+bool cursor_at_mark(SnowballEnv& env, TestContext& ctx) {
+  ++ctx.calls;
+  return env.cursor() >= ctx.mark;
+}
+
+bool back_two_and_fail(SnowballEnv& env, TestContext& ctx) {
+  ++ctx.calls;
+  env.hop_back(2);
+  return false;
+}
+
+// The env over `word` with the given cursor and limits (-1: as made).
+SnowballEnv make_env(std::string word, int32_t cursor = 0, int32_t limit = -1,
+                     int32_t limit_backward = 0) {
+  SnowballEnv env(std::move(word));
+  if (limit >= 0) env.set_limit(limit);
+  env.set_limit_backward(limit_backward);
+  env.set_cursor(cursor);
+  return env;
+}
+
+TEST(AmongTable, IsSortedAndLinkedAtCompileTime) {
+  // Backward order compares the last bytes first; the two bytes of ä are
+  // C3 A4, so it sorts after every ASCII-final text.
+  constexpr auto table = make_among_b({{"ies", 1}, {"s", 2}, {"", 3}, {"es", 4}, {"\xC3\xA4", 5}});
+  static_assert(table.size() == 5);
+  struct Row {
+    std::string_view text;
+    int32_t substring_i;
+    int32_t result;
+  };
+  const std::vector<Row> expected = {
+      {"", -1, 3}, {"s", 0, 2}, {"es", 1, 4}, {"ies", 2, 1}, {"\xC3\xA4", 0, 5}};
+  ASSERT_EQ(table.rows.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(table.rows[i].text, expected[i].text) << i;
+    EXPECT_EQ(table.rows[i].substring_i, expected[i].substring_i) << i;
+    EXPECT_EQ(table.rows[i].result, expected[i].result) << i;
+  }
+
+  constexpr auto forward = make_among({{"gener"}, {"ge", 2}, {"past"}, {"g", 3}});
+  EXPECT_EQ(forward.rows[0].text, "g");
+  EXPECT_EQ(forward.rows[1].text, "ge");
+  EXPECT_EQ(forward.rows[1].substring_i, 0);
+  EXPECT_EQ(forward.rows[2].text, "gener");
+  EXPECT_EQ(forward.rows[2].substring_i, 1);
+  EXPECT_EQ(forward.rows[3].substring_i, -1);
+}
+
+struct SearchCase {
+  std::string word;
+  int32_t cursor;
+  int32_t limit;  // -1: the word's end
+  int32_t limit_backward;
+  int32_t mark;
+  int32_t expected_result;
+  int32_t expected_cursor;
+};
+
+constexpr auto kForward = make_among<TestContext>({
+    {"", 9}, {"a", 1}, {"ab", 2}, {"abc", 3, fail_at_once}, {"b", 4}, {"\xC3\xA4", 5},
+});
+constexpr auto kForwardNoEmpty = make_among<TestContext>({{"ab", 1}, {"cd", 2}});
+
+TEST(FindAmong, ChoosesTheLongestRowWhoseConditionHolds) {
+  const std::vector<SearchCase> cases = {
+      {"abcd", 0, -1, 0, 0, 2, 2},  // abc's condition fails, ab decides
+      {"abd", 0, -1, 0, 0, 2, 2},
+      {"ax", 0, -1, 0, 0, 1, 1},
+      {"xab", 1, -1, 0, 0, 2, 3},
+      {"\xC3\xA4x", 0, -1, 0, 0, 5, 2},
+      {"x", 0, -1, 0, 0, 9, 0},   // only the empty row matches
+      {"", 0, -1, 0, 0, 9, 0},    // the empty word
+      {"abc", 0, 1, 0, 0, 1, 1},  // a row never reaches past limit
+      {"ab", 2, -1, 0, 0, 9, 2},  // at limit
+  };
+  for (const SearchCase& c : cases) {
+    SnowballEnv env = make_env(c.word, c.cursor, c.limit);
+    TestContext ctx;
+    EXPECT_EQ(env.find_among(kForward, ctx), c.expected_result) << c.word;
+    EXPECT_EQ(env.cursor(), c.expected_cursor) << c.word;
+  }
+  const std::vector<SearchCase> no_empty_row = {
+      {"", 0, -1, 0, 0, 0, 0}, {"x", 0, -1, 0, 0, 0, 0}, {"cd", 0, -1, 0, 0, 2, 2},
+      {"c", 0, -1, 0, 0, 0, 0}, {"abx", 0, 2, 0, 0, 1, 2},
+  };
+  for (const SearchCase& c : no_empty_row) {
+    SnowballEnv env = make_env(c.word, c.cursor, c.limit);
+    TestContext ctx;
+    EXPECT_EQ(env.find_among(kForwardNoEmpty, ctx), c.expected_result) << c.word;
+    EXPECT_EQ(env.cursor(), c.expected_cursor) << c.word;
+  }
+}
+
+constexpr auto kBackward = make_among_b<TestContext>({
+    {"s", 1}, {"es", 2, cursor_at_mark}, {"ies", 3, fail_at_once}, {"", 7},
+});
+// "z\xC3\xA4" (zä) has no shorter row in its chain.
+constexpr auto kBackwardNoEmpty = make_among_b<TestContext>({
+    {"z\xC3\xA4", 5, back_two_and_fail}, {"q", 8},
+});
+
+TEST(FindAmongB, FailedConditionsGiveWayAndKeepTheirCursor) {
+  const std::vector<SearchCase> cases = {
+      {"cries", 5, -1, 0, 0, 2, 3},  // ies fails, es holds
+      {"cries", 5, -1, 0, 4, 1, 4},  // ies and es fail, s decides
+      {"cars", 4, -1, 0, 0, 1, 3},
+      {"car", 3, -1, 0, 0, 7, 3},    // only the empty row: cursor unchanged
+      {"", 0, -1, 0, 0, 7, 0},
+      {"cries", 5, -1, 4, 0, 1, 4},  // limit_backward hides "es"
+      {"cries", 3, -1, 0, 0, 7, 3},  // searched from inside the word
+  };
+  for (const SearchCase& c : cases) {
+    SnowballEnv env = make_env(c.word, c.cursor, c.limit, c.limit_backward);
+    TestContext ctx;
+    ctx.mark = c.mark;
+    EXPECT_EQ(env.find_among_b(kBackward, ctx), c.expected_result) << c.word << " " << c.mark;
+    EXPECT_EQ(env.cursor(), c.expected_cursor) << c.word << " " << c.mark;
+  }
+
+  // The condition steps back over two chars (a, then the two bytes of ö)
+  // before failing; nothing resets the cursor.
+  SnowballEnv env = make_env("\xC3\xB6" "az\xC3\xA4", 6);
+  TestContext ctx;
+  EXPECT_EQ(env.find_among_b(kBackwardNoEmpty, ctx), 0);
+  EXPECT_EQ(env.cursor(), 0);
+  EXPECT_EQ(ctx.calls, 1);
+}
+
+// Rows over a, b and ä nested in every way; results are row numbers.
+constexpr AmongRow<EmptyContext> kNestedRows[] = {
+    {"", 1},    {"a", 2},    {"b", 3},     {"ab", 4},           {"ba", 5},
+    {"aba", 6}, {"bab", 7},  {"bb", 8},    {"\xC3\xA4", 9},     {"a\xC3\xA4", 10},
+    {"\xC3\xA4" "b", 11},    {"ab\xC3\xA4" "a", 12},            {"bbb", 13},
+    {"aab", 14}, {"baa", 15},
+};
+constexpr auto kNestedForward = make_among(kNestedRows);
+constexpr auto kNestedBackward = make_among_b(kNestedRows);
+
+TEST(FindAmong, AgreesWithTheLongestMatchOnEveryShortWord) {
+  const std::vector<std::string> letters = {"a", "b", "\xC3\xA4"};
+  std::vector<std::string> words = {""};
+  for (size_t begin = 0, length = 0; length < 4; ++length) {
+    const size_t end = words.size();
+    for (size_t i = begin; i < end; ++i) {
+      for (const std::string& l : letters) words.push_back(words[i] + l);
+    }
+    begin = end;
+  }
+  for (const std::string& w : words) {
+    int32_t best_prefix = 0, best_prefix_len = -1, best_suffix = 0, best_suffix_len = -1;
+    for (const AmongRow<EmptyContext>& row : kNestedRows) {
+      const auto len = static_cast<int32_t>(row.text.size());
+      if (w.starts_with(row.text) && len > best_prefix_len) {
+        best_prefix = row.result;
+        best_prefix_len = len;
+      }
+      if (w.ends_with(row.text) && len > best_suffix_len) {
+        best_suffix = row.result;
+        best_suffix_len = len;
+      }
+    }
+    SnowballEnv forward(w);
+    EXPECT_EQ(forward.find_among(kNestedForward), best_prefix) << w;
+    EXPECT_EQ(forward.cursor(), best_prefix_len) << w;
+    SnowballEnv backward(w);
+    backward.set_cursor(backward.limit());
+    EXPECT_EQ(backward.find_among_b(kNestedBackward), best_suffix) << w;
+    EXPECT_EQ(backward.cursor(), static_cast<int32_t>(w.size()) - best_suffix_len) << w;
+  }
+}
+
+TEST(Grouping, IsABitmapOverTheLettersRange) {
+  constexpr Grouping g = grouping<"ay\xC3\xA4">;  // a y ä
+  static_assert(g.min == U'a' && g.max == U'\u00E4');
+  static_assert(g.bitmap.size() == (0xE4 - 0x61) / 8 + 1);
+  const std::vector<std::pair<char32_t, bool>> cases = {
+      {U'a', true},       {U'y', true},       {U'\u00E4', true}, {U'b', false},
+      {U'`', false},      {U'\u00E5', false}, {U'\u00F6', false}, {U'\u4E00', false},
+  };
+  for (const auto& [c, member] : cases) EXPECT_EQ(g.contains(c), member) << uint32_t(c);
+}
+
+using GroupingOp = bool (SnowballEnv::*)(const Grouping&);
+
+TEST(GroupingTests, MoveOverWholeCharsWithinTheLimits) {
+  constexpr Grouping vowels = grouping<"ae\xC3\xA4">;  // a e ä
+  constexpr Grouping only_y = grouping<"y">;
+  struct Case {
+    const char* name;
+    GroupingOp op;
+    const Grouping* g;
+    std::string word;
+    int32_t cursor;
+    int32_t limit;  // -1: the word's end
+    int32_t limit_backward;
+    bool expected;
+    int32_t expected_cursor;
+  };
+  const std::vector<Case> cases = {
+      {"in", &SnowballEnv::in_grouping, &vowels, "\xC3\xA4" "b", 0, -1, 0, true, 2},
+      {"in", &SnowballEnv::in_grouping, &vowels, "ba", 0, -1, 0, false, 0},
+      {"in", &SnowballEnv::in_grouping, &vowels, "ab", 0, 0, 0, false, 0},
+      {"out", &SnowballEnv::out_grouping, &vowels, "\xC3\xA4" "b", 0, -1, 0, false, 0},
+      {"out", &SnowballEnv::out_grouping, &vowels, "\xC3\xB6" "a", 0, -1, 0, true, 2},  // ö
+      {"out", &SnowballEnv::out_grouping, &vowels, "b", 1, -1, 0, false, 1},
+      {"in_b", &SnowballEnv::in_grouping_b, &vowels, "b\xC3\xA4", 3, -1, 0, true, 1},
+      {"in_b", &SnowballEnv::in_grouping_b, &vowels, "ba", 2, -1, 1, true, 1},
+      {"in_b", &SnowballEnv::in_grouping_b, &vowels, "ab", 1, -1, 1, false, 1},
+      {"out_b", &SnowballEnv::out_grouping_b, &vowels, "ab", 2, -1, 0, true, 1},
+      {"out_b", &SnowballEnv::out_grouping_b, &vowels, "b\xC3\xA4", 3, -1, 0, false, 3},
+      {"go_in", &SnowballEnv::go_in_grouping, &vowels, "a\xC3\xA4" "bc", 0, -1, 0, true, 3},
+      {"go_in", &SnowballEnv::go_in_grouping, &vowels, "a\xC3\xA4", 0, -1, 0, false, 3},
+      {"go_in", &SnowballEnv::go_in_grouping, &vowels, "aab", 0, 2, 0, false, 2},
+      {"go_out", &SnowballEnv::go_out_grouping, &vowels, "bc\xC3\xA4", 0, -1, 0, true, 2},
+      {"go_out", &SnowballEnv::go_out_grouping, &vowels, "bc", 0, -1, 0, false, 2},
+      {"go_out_b", &SnowballEnv::go_out_grouping_b, &only_y, "xyz", 3, -1, 0, true, 2},
+      {"go_out_b", &SnowballEnv::go_out_grouping_b, &only_y, "xz", 2, -1, 0, false, 0},
+      {"go_out_b", &SnowballEnv::go_out_grouping_b, &only_y, "yxz", 3, -1, 1, false, 1},
+      {"go_in_b", &SnowballEnv::go_in_grouping_b, &vowels, "b\xC3\xA4" "a", 4, -1, 0, true, 1},
+      {"go_in_b", &SnowballEnv::go_in_grouping_b, &vowels, "ea", 2, -1, 0, false, 0},
+  };
+  for (const Case& c : cases) {
+    SnowballEnv env = make_env(c.word, c.cursor, c.limit, c.limit_backward);
+    EXPECT_EQ((env.*c.op)(*c.g), c.expected) << c.name << " " << c.word;
+    EXPECT_EQ(env.cursor(), c.expected_cursor) << c.name << " " << c.word;
+  }
+}
+
+TEST(EqS, ComparesBytesWithTheStatedLimitRules) {
+  struct Case {
+    bool backward;
+    std::string word;
+    int32_t cursor;
+    int32_t limit;  // -1: the word's end
+    int32_t limit_backward;
+    std::string s;
+    bool expected;
+    int32_t expected_cursor;
+  };
+  const std::vector<Case> cases = {
+      {false, "abcd", 1, 2, 0, "bcd", true, 4},  // may run past limit
+      {false, "abcd", 2, 2, 0, "c", false, 2},   // but not start at it
+      {false, "abcd", 2, 2, 0, "", false, 2},
+      {false, "abcd", 1, -1, 0, "", true, 1},
+      {false, "ab", 1, -1, 0, "bc", false, 1},   // never past the word
+      {false, "abcd", 0, -1, 0, "abd", false, 0},
+      {true, "abcd", 4, -1, 1, "bcd", true, 1},
+      {true, "abcd", 4, -1, 2, "bcd", false, 4},  // fewer bytes after limit_backward
+      {true, "abcd", 3, -1, 0, "bcd", false, 3},
+      {true, "\xC3\xA4", 2, -1, 0, "\xA4", false, 2},  // would end off a char boundary
+      {true, "x\xC3\xA4", 3, -1, 0, "\xC3\xA4", true, 1},
+  };
+  for (const Case& c : cases) {
+    SnowballEnv env = make_env(c.word, c.cursor, c.limit, c.limit_backward);
+    EXPECT_EQ(c.backward ? env.eq_s_b(c.s) : env.eq_s(c.s), c.expected) << c.word << " " << c.s;
+    EXPECT_EQ(env.cursor(), c.expected_cursor) << c.word << " " << c.s;
+  }
+}
+
+TEST(Hop, CountsCharsAndStopsAtTheLimits) {
+  struct Case {
+    bool backward;
+    int32_t cursor;
+    int32_t limit;  // -1: the word's end
+    int32_t limit_backward;
+    int32_t n;
+    bool expected;
+    int32_t expected_cursor;
+  };
+  // "aäb": a at 0, ä at 1..3, b at 3.
+  const std::vector<Case> cases = {
+      {false, 0, -1, 0, 2, true, 3},  {false, 0, -1, 0, 3, true, 4},
+      {false, 0, -1, 0, 4, false, 0}, {false, 0, 1, 0, 2, false, 0},
+      {false, 1, -1, 0, 0, true, 1},  {true, 4, -1, 0, 2, true, 1},
+      {true, 4, -1, 0, 3, true, 0},   {true, 4, -1, 1, 3, false, 4},
+  };
+  for (const Case& c : cases) {
+    SnowballEnv env = make_env("a\xC3\xA4" "b", c.cursor, c.limit, c.limit_backward);
+    EXPECT_EQ(c.backward ? env.hop_back(c.n) : env.hop(c.n), c.expected) << c.cursor << " " << c.n;
+    EXPECT_EQ(env.cursor(), c.expected_cursor) << c.cursor << " " << c.n;
+  }
+  SnowballEnv env("a\xC3\xA4" "b");
+  EXPECT_EQ(env.char_count(), 3);
+  env.set_cursor(1);
+  env.next_char();
+  EXPECT_EQ(env.cursor(), 3);
+  env.prev_char();
+  EXPECT_EQ(env.cursor(), 1);
+}
+
+TEST(ReplaceS, MovesCursorAndLimitButNotTheSliceMarks) {
+  struct Case {
+    int32_t cursor;
+    int32_t from;
+    int32_t to;
+    std::string s;
+    std::string expected_word;
+    int32_t expected_cursor;
+    int32_t expected_adjustment;
+  };
+  const std::vector<Case> cases = {
+      {3, 1, 4, "X", "aXef", 1, -2},     // inside the slice: to its start
+      {4, 1, 4, "X", "aXef", 2, -2},     // at its end: shifted
+      {6, 1, 4, "X", "aXef", 4, -2},
+      {1, 1, 4, "X", "aXef", 1, -2},     // at its start: unchanged
+      {0, 1, 4, "", "aef", 0, -3},
+      {2, 2, 2, "XYZ", "abXYZcdef", 5, 3},  // inserting at the cursor
+      {5, 2, 4, "XY", "abXYef", 5, 0},
+  };
+  for (const Case& c : cases) {
+    SnowballEnv env = make_env("abcdef", c.cursor);
+    env.set_bra(2);
+    env.set_ket(5);
+    env.set_limit_backward(1);
+    EXPECT_EQ(env.replace_s(c.from, c.to, c.s), c.expected_adjustment);
+    EXPECT_EQ(env.current(), c.expected_word);
+    EXPECT_EQ(env.cursor(), c.expected_cursor) << c.cursor << " " << c.s;
+    EXPECT_EQ(env.limit(), 6 + c.expected_adjustment);
+    EXPECT_EQ(env.bra(), 2);
+    EXPECT_EQ(env.ket(), 5);
+    EXPECT_EQ(env.limit_backward(), 1);
+  }
+}
+
+TEST(SliceEdits, KeepTheSliceMarksInStep) {
+  SnowballEnv env("abcdef");
+  env.set_bra(2);
+  env.set_ket(4);
+  EXPECT_EQ(env.slice_to(), "cd");
+  env.slice_from("XYZ");
+  EXPECT_EQ(env.current(), "abXYZef");
+  EXPECT_EQ(env.bra(), 2);
+  EXPECT_EQ(env.ket(), 5);
+  env.slice_del();
+  EXPECT_EQ(env.current(), "abef");
+  EXPECT_EQ(env.ket(), 2);
+  EXPECT_EQ(env.limit(), 4);
+
+  struct Case {
+    int32_t at;  // insert(at, at, "e")
+    int32_t bra, ket, expected_bra, expected_ket;
+  };
+  const std::vector<Case> cases = {
+      {3, 3, 3, 4, 4},  // bra == ket == the insertion point: both shift
+      {1, 2, 4, 3, 5},
+      {3, 2, 4, 2, 5},
+      {5, 2, 4, 2, 4},
+  };
+  for (const Case& c : cases) {
+    SnowballEnv e("abcdef");
+    e.set_cursor(c.at);
+    e.set_bra(c.bra);
+    e.set_ket(c.ket);
+    e.insert(e.cursor(), e.cursor(), "e");
+    EXPECT_EQ(e.bra(), c.expected_bra) << c.at;
+    EXPECT_EQ(e.ket(), c.expected_ket) << c.at;
+    EXPECT_EQ(e.cursor(), c.at + 1);
+  }
+}
+
+TEST(SliceEdits, OutsideTheWordAreInternalFaults) {
+  SnowballEnv env("abc");
+  env.set_bra(2);
+  env.set_ket(1);
+  EXPECT_THROW(env.slice_from("x"), InternalFault);
+  EXPECT_THROW(env.slice_to(), InternalFault);
+  EXPECT_THROW(env.replace_s(1, 4, "x"), InternalFault);
+  EXPECT_EQ(env.current(), "abc");
+}
+
+TEST(LimitedB, RunsTheStepInsideTheRegionOnly) {
+  SnowballEnv env("abcdef");
+  env.set_cursor(6);
+  int runs = 0;
+  EXPECT_TRUE(env.limited_b(2, [&] {
+    ++runs;
+    EXPECT_EQ(env.limit_backward(), 2);
+    return env.hop_back(4) && !env.hop_back(1);
+  }));
+  EXPECT_EQ(env.limit_backward(), 0);
+  env.set_cursor(1);
+  EXPECT_FALSE(env.limited_b(2, [&] { return ++runs > 0; }));
+  EXPECT_EQ(runs, 1);
+}
+
+TEST(RunStemmer, ReturnsTheFinalTextAndKeepsAnUneditedBuffer) {
+  std::string word(40, 'w');
+  const char* buffer = word.data();
+  std::string same = run_stemmer([](SnowballEnv&) { return false; }, std::move(word));
+  EXPECT_EQ(same, std::string(40, 'w'));
+  EXPECT_EQ(same.data(), buffer);  // no copy was made
+
+  std::string edited = run_stemmer(
+      [](SnowballEnv& env) {
+        env.set_bra(1);
+        env.slice_from("\xC3\xA4");
+        return true;
+      },
+      "abc");
+  EXPECT_EQ(edited, "a\xC3\xA4");
+}
+
+}  // namespace
+}  // namespace tesk

@@ -1,0 +1,307 @@
+// Tests of the term trie (exact, wildcard and edit-distance lookups, with a
+// brute-force cross-check on random vocabularies), wildcard patterns, the
+// stemming of wildcard terms and `expand_query_term`.
+#include "token_set.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "languages/language.h"
+#include "utf8.h"
+
+namespace tesk {
+namespace {
+
+// Stems by dropping a trailing "ning" ("running" -> "run"), so the tests
+// see exactly where the stemmer is applied.
+class FakeLanguage final : public Language {
+ public:
+  std::string_view code() const override { return "fake"; }
+  std::vector<Token> tokenize(std::string_view) const override { return {}; }
+  bool trim(Token&) const override { return true; }
+  bool is_stop_word(std::string_view) const override { return false; }
+  void stem(std::string& word) const override {
+    if (word.size() > 4 && word.ends_with("ning")) word.resize(word.size() - 4);
+  }
+  std::string_view separators() const override { return DEFAULT_SEPARATORS; }
+  std::vector<std::string> pipeline_names() const override { return {}; }
+  bool is_segmented_char(char32_t) const override { return false; }
+};
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+TokenSet make_set(std::vector<std::string> terms) {
+  std::sort(terms.begin(), terms.end());
+  return TokenSet::from_sorted_terms(terms);
+}
+
+std::vector<char32_t> chars(std::string_view s) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < s.size();) out.push_back(utf8_next(s, i));
+  return out;
+}
+
+// Restricted Damerau-Levenshtein (optimal string alignment), full matrix.
+uint64_t osa_distance(std::string_view a_text, std::string_view b_text) {
+  const std::vector<char32_t> a = chars(a_text), b = chars(b_text);
+  std::vector<std::vector<uint64_t>> d(a.size() + 1, std::vector<uint64_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                          d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// Whether `term` matches `pattern`, by recursion over both.
+bool glob_matches(const WildcardPattern& p, size_t i, const std::vector<char32_t>& t, size_t j) {
+  if (i == p.size()) return j == t.size();
+  if (p[i] == ANY_RUN) {
+    for (size_t k = j; k <= t.size(); ++k) {
+      if (glob_matches(p, i + 1, t, k)) return true;
+    }
+    return false;
+  }
+  return j < t.size() && t[j] == p[i] && glob_matches(p, i + 1, t, j + 1);
+}
+
+TEST(TokenSetTest, EmptySetFindsNothing) {
+  for (const TokenSet& set : {TokenSet(), TokenSet::from_sorted_terms(std::vector<std::string>{})}) {
+    EXPECT_EQ(set.node_count(), 1u);
+    EXPECT_TRUE(set.lookup_exact("").empty());
+    EXPECT_TRUE(set.lookup_exact("a").empty());
+    EXPECT_TRUE(set.lookup_wildcard("*").empty());
+    EXPECT_TRUE(set.lookup_edit_distance("a", 3).empty());
+  }
+}
+
+TEST(TokenSetTest, ExactLookup) {
+  const TokenSet set = make_set({"a", "ab", "abc", "b", "ba", "xy", "é", "éa", "日本"});
+  struct Case {
+    const char* text;
+    bool found;
+  } cases[] = {{"ab", true},  {"abc", true}, {"é", true},   {"日本", true}, {"", false},
+               {"x", false},  {"abcd", false}, {"日", false}, {"e", false}};
+  for (const Case& c : cases) {
+    std::vector<std::string> expected;
+    if (c.found) expected.push_back(c.text);
+    EXPECT_EQ(set.lookup_exact(c.text), expected) << c.text;
+  }
+  // The empty term makes the root final.
+  EXPECT_EQ(make_set({"", "a"}).lookup_exact(""), std::vector<std::string>{""});
+}
+
+TEST(TokenSetTest, InputOrderAndRepeatsDoNotChangeTheSet) {
+  const std::vector<std::string> shuffled = {"ba", "abc", "b", "ab", "ba", "a", "éa", "é"};
+  const TokenSet from_shuffled = TokenSet::from_sorted_terms(shuffled);
+  const TokenSet from_sorted = make_set({"a", "ab", "abc", "b", "ba", "é", "éa"});
+  EXPECT_EQ(from_shuffled.node_count(), from_sorted.node_count());
+  EXPECT_EQ(sorted(from_shuffled.lookup_wildcard("*")), sorted(from_sorted.lookup_wildcard("*")));
+  EXPECT_EQ(sorted(from_shuffled.lookup_wildcard("*")),
+            (std::vector<std::string>{"a", "ab", "abc", "b", "ba", "é", "éa"}));
+}
+
+TEST(TokenSetTest, WildcardPatterns) {
+  struct Case {
+    const char* text;
+    WildcardPattern expected;
+  } cases[] = {
+      {"", {}},
+      {"a**b", {U'a', ANY_RUN, U'b'}},
+      {"a\\*", {U'a', U'*'}},                           // a\*
+      {"a\\\\*", {U'a', U'\\', ANY_RUN}},               // a\\*
+      {"a\\\\\\*", {U'a', U'\\', U'*'}},                // a\\\*
+      {"*\\\\*", {ANY_RUN, U'\\', ANY_RUN}},
+      {"\\\\**", {U'\\', ANY_RUN}},                     // a later star merges
+      {"a\\b\\", {U'a', U'\\', U'b', U'\\'}},
+      {"a\\\\\\b", {U'a', U'\\', U'\\', U'b'}},
+      {"é*", {U'é', ANY_RUN}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(build_wildcard_pattern(c.text), c.expected) << c.text;
+}
+
+TEST(TokenSetTest, WildcardLookup) {
+  const TokenSet set =
+      make_set({"", "a", "a*", "a\\", "a\\b", "ab", "abc", "axb", "b", "ba", "éa", "éé"});
+  struct Case {
+    const char* text;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"*", {"", "a", "a*", "a\\", "a\\b", "ab", "abc", "axb", "b", "ba", "éa", "éé"}},
+      {"a*b", {"a\\b", "ab", "axb"}},
+      {"a**b", {"a\\b", "ab", "axb"}},
+      {"*b*", {"a\\b", "ab", "abc", "axb", "b", "ba"}},
+      {"a\\*", {"a*"}},                      // a\* : only the literal star
+      {"a\\\\*", {"a\\", "a\\b"}},           // a\\* : terms starting with a backslash
+      {"a\\\\", {"a\\"}},
+      {"ab", {"ab"}},
+      {"*é", {"éé"}},
+      {"é*a", {"éa"}},
+      {"q*", {}},
+      {"", {""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sorted(set.lookup_wildcard(c.text)), sorted(c.expected)) << c.text;
+  }
+}
+
+TEST(TokenSetTest, EditDistanceLookup) {
+  const TokenSet set = make_set({"ab", "a", "abc", "b", "ba", "xy", "abcd", "acbd", "éte", "ete"});
+  struct Case {
+    const char* text;
+    uint64_t k;
+    std::vector<std::string> expected;
+  } cases[] = {
+      // "ba" is one transposition away.
+      {"ab", 1, {"a", "ab", "abc", "b", "ba"}},
+      {"abcd", 1, {"abc", "abcd", "acbd"}},
+      // Optimal string alignment, not full Damerau-Levenshtein: "ca" is 3
+      // edits from "abc" (2 with unrestricted transpositions).
+      {"ca", 2, {"a", "ab", "b", "ba", "xy"}},
+      {"été", 1, {"éte"}},
+      {"été", 2, {"éte", "ete"}},
+      {"zzzzzz", 2, {}},
+      {"ab", 0, {"ab"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(sorted(set.lookup_edit_distance(c.text, c.k)), sorted(c.expected))
+        << c.text << "~" << c.k;
+  }
+  // The empty term is reachable from short texts; the bound is inclusive.
+  EXPECT_EQ(sorted(make_set({"", "ab"}).lookup_edit_distance("a", 1)),
+            (std::vector<std::string>{"", "ab"}));
+  EXPECT_EQ(make_set({"abc"}).lookup_edit_distance("", 3), std::vector<std::string>{"abc"});
+  EXPECT_TRUE(make_set({"abc"}).lookup_edit_distance("", 2).empty());
+  // A huge bound matches everything and does not overflow.
+  EXPECT_EQ(sorted(make_set({"", "xyz", "q"}).lookup_edit_distance("ab", UINT64_MAX)),
+            (std::vector<std::string>{"", "q", "xyz"}));
+}
+
+// On random small vocabularies both pattern lookups agree with a scan.
+TEST(TokenSetTest, LookupsAgreeWithBruteForce) {
+  std::mt19937 rng(20240611);
+  const std::vector<std::string> alphabet = {"a", "b", "c", "é", "\\", "*"};
+  auto random_word = [&](size_t max_length) {
+    std::string w;
+    const size_t length = std::uniform_int_distribution<size_t>(0, max_length)(rng);
+    for (size_t i = 0; i < length; ++i) {
+      w += alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)];
+    }
+    return w;
+  };
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::string> vocabulary;
+    const size_t size = std::uniform_int_distribution<size_t>(0, 150)(rng);
+    for (size_t i = 0; i < size; ++i) vocabulary.push_back(random_word(9));
+    std::sort(vocabulary.begin(), vocabulary.end());
+    vocabulary.erase(std::unique(vocabulary.begin(), vocabulary.end()), vocabulary.end());
+    const TokenSet set = TokenSet::from_sorted_terms(vocabulary);
+
+    for (int q = 0; q < 60; ++q) {
+      const std::string text = random_word(12);
+      const WildcardPattern pattern = build_wildcard_pattern(text);
+      std::vector<std::string> expected;
+      for (const std::string& term : vocabulary) {
+        if (glob_matches(pattern, 0, chars(term), 0)) expected.push_back(term);
+      }
+      EXPECT_EQ(sorted(set.lookup_wildcard(text)), expected) << "wildcard " << text;
+
+      for (uint64_t k : {uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{6}}) {
+        expected.clear();
+        for (const std::string& term : vocabulary) {
+          if (osa_distance(term, text) <= k) expected.push_back(term);
+        }
+        EXPECT_EQ(sorted(set.lookup_edit_distance(text, k)), expected)
+            << "distance " << text << "~" << k;
+      }
+    }
+  }
+}
+
+TEST(TokenSetTest, StemWildcardTerm) {
+  const FakeLanguage language;
+  struct Case {
+    const char* term;
+    const char* clause_term;
+    const char* expected;
+  } cases[] = {
+      {"running*", "running*", "run*"},
+      {"**running**", "**running**", "*run*"},
+      {"*running", "*running", "*run"},
+      {"run*ning*", "run*ning*", "run**"},  // the middle, stars and all, is one word
+      {"***", "***", "***"},
+      {"running*", "x\\*y", "running*"},        // an escaped star anywhere stops stemming
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(stem_wildcard_term(c.term, c.clause_term, language), c.expected) << c.term;
+  }
+}
+
+TEST(TokenSetTest, ExpandQueryTerm) {
+  const FakeLanguage language;
+  const TokenSet set =
+      make_set({"a", "a*", "ab", "abc", "abd", "b", "ba", "run", "runs", "running", "xy"});
+  struct Case {
+    const char* term;
+    std::optional<uint64_t> edit_distance;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"ab", 1, {"a", "a*", "ab", "abc", "abd", "b", "ba"}},
+      {"ab", std::nullopt, {"ab"}},
+      {"ab*", 1, {"ab", "abc", "abd"}},       // the wildcard wins over the distance
+      {"running*", std::nullopt, {"run", "runs", "running"}},
+      {"*", std::nullopt, {"a", "a*", "ab", "abc", "abd", "b", "ba", "run", "runs", "running", "xy"}},
+      {"a\\*", std::nullopt, {"a*"}},        // escaped star: exact lookup of "a*"
+      {"a\\*", 1, {"a", "a*", "ab"}},         // distance on the unescaped text
+      {"a", 3, {"a"}},                        // capped to 0: exact
+      {"a", 0, {"a"}},
+      {"abx", 5, {"a", "a*", "ab", "abc", "abd", "b", "ba"}},  // capped to 2
+  };
+  for (const Case& c : cases) {
+    Query query;
+    query.all_fields = {"body"};
+    Clause clause;
+    clause.term = c.term;
+    clause.edit_distance = c.edit_distance;
+    query.clause(clause);
+    EXPECT_EQ(sorted(expand_query_term(set, language, query.clauses[0], c.term)),
+              sorted(c.expected))
+        << c.term;
+  }
+}
+
+TEST(TokenSetTest, ExpandUsesTheClauseTermForTheWildcardTest) {
+  // The search-time text may differ from the clause's term (after folding);
+  // the wildcard decision follows the clause.
+  const FakeLanguage language;
+  const TokenSet set = make_set({"ab", "abc", "ab*"});
+  Clause clause;
+  clause.term = "AB*";
+  EXPECT_EQ(sorted(expand_query_term(set, language, clause, "ab*")),
+            (std::vector<std::string>{"ab", "ab*", "abc"}));
+  clause.term = "ab";
+  EXPECT_EQ(expand_query_term(set, language, clause, "ab*"), std::vector<std::string>{"ab*"});
+}
+
+TEST(TokenSetTest, EnglishStemsWildcardMiddles) {
+  const LanguageHandle english = language_for_code("en").language;
+  EXPECT_EQ(stem_wildcard_term("running*", "running*", *english), "run*");
+  EXPECT_EQ(stem_wildcard_term("running*", "running\\**", *english), "running*");
+}
+
+}  // namespace
+}  // namespace tesk
