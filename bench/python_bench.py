@@ -10,7 +10,6 @@ that a fast wrong answer does not pass.
 
 import argparse
 import os
-import statistics
 import sys
 import time
 
@@ -86,9 +85,9 @@ def main():
     print("query                  hits    p50 us    p90 us    p99 us")
     for query in QUERIES:
         hits = index.search(query)
-        runs = max(5, min(200, int(0.5 / max(1e-6, best_of(1, lambda: index.search(query))[0]))))
         latencies = []
-        for _ in range(runs):
+        deadline = time.perf_counter() + 0.5  # at most about half a second per query
+        while len(latencies) < 200 and (len(latencies) < 5 or time.perf_counter() < deadline):
             start = time.perf_counter()
             index.search(query)
             latencies.append((time.perf_counter() - start) * 1e6)
@@ -96,14 +95,12 @@ def main():
         print(f"{query:20} {len(hits):7} {percentile(latencies, 0.5):9.0f} "
               f"{percentile(latencies, 0.9):9.0f} {percentile(latencies, 0.99):9.0f}")
 
-    # The matches conversion happens on access, not during the search.
+    # Matches are converted on access, not during the search.
     hits = index.search("light heavy weight")
     start = time.perf_counter()
     converted = sum(len(h.matches) for h in hits)
     elapsed = time.perf_counter() - start
     print(f"matches of {len(hits)} hits: {elapsed * 1e3:.1f} ms ({converted} terms)")
-    print(f"median query: {statistics.median(best_of(1, lambda: index.search(q))[0] for q in QUERIES) * 1e6:.0f} us")
-
 
 if __name__ == "__main__":
     main()

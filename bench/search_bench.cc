@@ -76,8 +76,8 @@ std::string term_with_fraction(const SearchIndex& index, double fraction) {
   double best_gap = 1e300;
   for (TermId id = 0; id < inv.term_count(); ++id) {
     std::string_view t = inv.term_text(id);
-    if (t.size() < 4 || !std::all_of(t.begin(), t.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
-      continue;
+    auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+    if (t.size() < 4 || !std::all_of(t.begin(), t.end(), lower)) continue;
     double gap = std::fabs(inv.term(id).document_frequency() - want);
     if (gap < best_gap) {
       best_gap = gap;

@@ -30,7 +30,7 @@ def show(index, query, docs):
     by_ref = {d["id"]: d for d in docs}
     print(f"\nquery {query!r}")
     for hit in index.search(query):
-        print(f"  {hit.ref:10} score={hit.score:<8} terms={hit.terms}")
+        print(f"  {hit.ref:10} score={hit.score:<8.3f} terms={hit.terms}")
         for field in ("title", "body"):
             positions = [p for fields in hit.matches.values() for p in fields.get(field, [])]
             if positions:
@@ -78,4 +78,4 @@ zh.add_many(ZH)
 zh_index = zh.build()
 print(f"\n{zh_index}")
 for hit in zh_index.search("北京大学"):
-    print(f"  {hit.ref} score={hit.score} terms={hit.terms}")
+    print(f"  {hit.ref} score={hit.score:.3f} terms={hit.terms}")

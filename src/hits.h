@@ -5,8 +5,6 @@
 #ifndef TESK_HITS_H_
 #define TESK_HITS_H_
 
-#include <cstddef>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>

@@ -1,8 +1,9 @@
-// BM25 arithmetic and the scoring pass of one clause. A clause is scored
-// document at a time: its posting lists (one per term and field) are each in
-// ascending document id, so a k-way merge visits every document once, with
-// all of its postings in term-then-field order, and the result merges into
-// the ascending score list without any hash map.
+// BM25 arithmetic and the scoring pass of one clause. A clause's posting
+// lists (one per term and field) are each in ascending document id, so it is
+// scored without any hash map: document at a time by a k-way merge that
+// visits every document once, or, for clauses of many lists and postings,
+// term at a time into arrays indexed by document id. Either way each
+// document receives its parts in term-then-field order.
 #include "scoring.h"
 
 #include <algorithm>
@@ -79,31 +80,75 @@ std::vector<Cursor> open_cursors(std::span<const FieldId> fields,
   return cursors;
 }
 
-// The sum of the parts of one alternative in one field of the current
-// document.
+// Above this many posting lists a clause with many postings is scored term
+// at a time into per-document arrays instead of through the merge heap,
+// whose cost per posting grows with the number of lists (wildcards such as
+// "*" or "a*"). The arrays cost a pass over every document, so a clause
+// needs at least one posting per kDocumentsPerPosting documents to use them.
+constexpr size_t kMergeMaxLists = 32;
+constexpr size_t kDocumentsPerPosting = 16;
+
+// The part of one posting: (phrase factor x clause boost) x the rounded BM25
+// part; the factor and boost are applied after the rounding.
+double posting_part(const SearchIndex& index, const Bm25Params& params, const ExpandedTerm& term,
+                    FieldId field, DocId doc, uint32_t tf, double factor) {
+  const double dl = static_cast<double>(index.field_length(doc, field));
+  return (factor * term.boost) * bm25_part(tf, dl, index.average_field_length(field), term.idf,
+                                           index.field_boost(field), index.document_boost(doc),
+                                           params);
+}
+
+// The sum of the parts of one alternative in one field of a document.
 struct VariantPart {
   FieldId field;
   TermVariant variant;
   double sum;
 };
 
-}  // namespace
+// group_best for one document: per field and group, the largest sum of its
+// alternatives (from 0.0), each added once to `score`.
+void add_group_best(std::span<const VariantPart> variant_parts, double& score) {
+  for (size_t i = 0; i < variant_parts.size(); ++i) {
+    const VariantPart& p = variant_parts[i];
+    auto same_group = [&](const VariantPart& q) {
+      return q.field == p.field && q.variant.group == p.variant.group;
+    };
+    if (std::any_of(variant_parts.begin(), variant_parts.begin() + static_cast<ptrdiff_t>(i),
+                    same_group)) {
+      continue;
+    }
+    double group_best = 0.0;
+    for (size_t j = i; j < variant_parts.size(); ++j) {
+      if (same_group(variant_parts[j])) group_best = std::max(group_best, variant_parts[j].sum);
+    }
+    score += group_best;
+  }
+}
 
-void score_clause(const SearchIndex& index, const Bm25Params& params,
-                  std::span<const FieldId> fields, std::span<const ExpandedTerm> terms,
+// Adds `part` to the alternative's sum (variant_parts of one document).
+void add_variant_part(std::vector<VariantPart>& variant_parts, FieldId field,
+                      const TermVariant& variant, double part) {
+  auto v = std::find_if(variant_parts.begin(), variant_parts.end(), [&](const VariantPart& p) {
+    return p.field == field && p.variant == variant;
+  });
+  if (v == variant_parts.end()) {
+    variant_parts.push_back(VariantPart{field, variant, part});
+  } else {
+    v->sum += part;
+  }
+}
+
+// Document at a time: a k-way merge of the lists visits each document once
+// with all of its postings in term-then-field order, and merges into the
+// ascending score list as it goes.
+void merge_clause(const SearchIndex& index, const Bm25Params& params,
+                  std::span<const ExpandedTerm> terms, std::vector<Cursor>& cursors,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
-                  SearchState& state, std::vector<DocId>* clause_documents) {
-  std::vector<Cursor> cursors = open_cursors(fields, terms);
-  if (cursors.empty()) return;
+                  size_t postings, SearchState& state, std::vector<DocId>* clause_documents) {
   std::vector<uint32_t> heap(cursors.size());
   for (uint32_t i = 0; i < heap.size(); ++i) heap[i] = i;
   const CursorAfter after{&cursors};
   std::make_heap(heap.begin(), heap.end(), after);
-
-  size_t postings = 0;
-  for (const Cursor& c : cursors) postings += static_cast<size_t>(c.end - c.doc);
-  state.matches.reserve(state.matches.size() + postings);
-  if (clause_documents) clause_documents->reserve(postings);
 
   const InvertedIndex& inverted = index.inverted_index();
   std::vector<DocScore> merged;
@@ -116,7 +161,6 @@ void score_clause(const SearchIndex& index, const Bm25Params& params,
     const DocId doc = *cursors[heap.front()].doc;
     while (o < old.size() && old[o].doc < doc) merged.push_back(old[o++]);
     DocScore entry = o < old.size() && old[o].doc == doc ? old[o++] : DocScore{doc};
-    const double doc_boost = index.document_boost(doc);
     variant_parts.clear();
 
     while (!heap.empty() && *cursors[heap.front()].doc == doc) {
@@ -124,27 +168,15 @@ void score_clause(const SearchIndex& index, const Bm25Params& params,
       Cursor& c = cursors[heap.back()];
       const ExpandedTerm& term = terms[c.term];
       const Posting posting = *c.posting;
-
       const double factor =
           constraints.empty()
               ? 1.0
               : phrase_factor(constraints, cache, term.term, c.field, doc, inverted);
-      const double dl = static_cast<double>(index.field_length(doc, c.field));
-      const double part =
-          (factor * term.boost) * bm25_part(posting.tf, dl, index.average_field_length(c.field),
-                                            term.idf, index.field_boost(c.field), doc_boost,
-                                            params);
-      if (!term.variant) {
-        entry.score += part;
+      const double part = posting_part(index, params, term, c.field, doc, posting.tf, factor);
+      if (term.variant) {
+        add_variant_part(variant_parts, c.field, *term.variant, part);
       } else {
-        auto v = std::find_if(variant_parts.begin(), variant_parts.end(), [&](const VariantPart& p) {
-          return p.field == c.field && p.variant == *term.variant;
-        });
-        if (v == variant_parts.end()) {
-          variant_parts.push_back(VariantPart{c.field, *term.variant, part});
-        } else {
-          v->sum += part;
-        }
+        entry.score += part;
       }
       state.matches.push_back(
           MatchRecord{posting.positions, term.field_postings.id(), c.field, entry.last_match});
@@ -157,26 +189,7 @@ void score_clause(const SearchIndex& index, const Bm25Params& params,
         std::push_heap(heap.begin(), heap.end(), after);
       }
     }
-
-    // group_best: per field and group, the largest alternative's sum (from
-    // 0.0), added once.
-    for (size_t i = 0; i < variant_parts.size(); ++i) {
-      const VariantPart& p = variant_parts[i];
-      bool first = true;
-      for (size_t j = 0; j < i && first; ++j) {
-        first = !(variant_parts[j].field == p.field &&
-                  variant_parts[j].variant.group == p.variant.group);
-      }
-      if (!first) continue;
-      double group_best = 0.0;
-      for (size_t j = i; j < variant_parts.size(); ++j) {
-        if (variant_parts[j].field == p.field && variant_parts[j].variant.group == p.variant.group) {
-          group_best = std::max(group_best, variant_parts[j].sum);
-        }
-      }
-      entry.score += group_best;
-    }
-
+    add_group_best(variant_parts, entry.score);
     merged.push_back(entry);
     if (clause_documents) clause_documents->push_back(doc);
   }
@@ -184,23 +197,125 @@ void score_clause(const SearchIndex& index, const Bm25Params& params,
   state.scores = std::move(merged);
 }
 
-std::vector<DocId> clause_documents(std::span<const FieldId> fields,
+// Term at a time into arrays indexed by document id, for clauses of many
+// lists and no phrase constraints (the phrase cache expects each document to
+// be finished before the next). Parts still reach each document in
+// term-then-field order; alternatives are summed after all lists.
+void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
+                       std::span<const ExpandedTerm> terms, std::vector<Cursor>& cursors,
+                       SearchState& state, std::vector<DocId>* clause_documents) {
+  const size_t rows = index.document_rows();
+  constexpr uint8_t kScored = 1;   // has an entry in the scores
+  constexpr uint8_t kReached = 2;  // reached by this clause
+  std::vector<uint8_t> flags(rows, 0);
+  std::vector<DocScore> slots(rows);
+  for (const DocScore& e : state.scores) {
+    slots[e.doc] = e;
+    flags[e.doc] = kScored;
+  }
+  struct VariantRecord {
+    DocId doc;
+    VariantPart part;
+  };
+  std::vector<VariantRecord> variant_records;
+  size_t scored = state.scores.size();
+  for (Cursor& c : cursors) {
+    const ExpandedTerm& term = terms[c.term];
+    for (; c.doc != c.end; ++c.doc, ++c.posting) {
+      const DocId doc = *c.doc;
+      const Posting posting = *c.posting;
+      DocScore& entry = slots[doc];
+      if (!(flags[doc] & kScored)) {
+        entry = DocScore{doc};
+        ++scored;
+      }
+      flags[doc] |= kScored | kReached;
+      const double part = posting_part(index, params, term, c.field, doc, posting.tf, 1.0);
+      if (term.variant) {
+        variant_records.push_back(VariantRecord{doc, VariantPart{c.field, *term.variant, part}});
+      } else {
+        entry.score += part;
+      }
+      state.matches.push_back(
+          MatchRecord{posting.positions, term.field_postings.id(), c.field, entry.last_match});
+      entry.last_match = state.matches.size() - 1;
+    }
+  }
+  if (!variant_records.empty()) {
+    // Gather each document's alternatives, keeping their order of arrival.
+    std::stable_sort(variant_records.begin(), variant_records.end(),
+                     [](const VariantRecord& a, const VariantRecord& b) { return a.doc < b.doc; });
+    std::vector<VariantPart> variant_parts;
+    for (size_t i = 0; i < variant_records.size();) {
+      const DocId doc = variant_records[i].doc;
+      variant_parts.clear();
+      for (; i < variant_records.size() && variant_records[i].doc == doc; ++i) {
+        const VariantPart& p = variant_records[i].part;
+        add_variant_part(variant_parts, p.field, p.variant, p.sum);
+      }
+      add_group_best(variant_parts, slots[doc].score);
+    }
+  }
+  std::vector<DocScore> scores;
+  scores.reserve(scored);
+  for (size_t d = 0; d < rows; ++d) {
+    if (flags[d] & kScored) scores.push_back(slots[d]);
+    if (clause_documents && (flags[d] & kReached)) {
+      clause_documents->push_back(static_cast<DocId>(d));
+    }
+  }
+  state.scores = std::move(scores);
+}
+
+}  // namespace
+
+void score_clause(const SearchIndex& index, const Bm25Params& params,
+                  std::span<const FieldId> fields, std::span<const ExpandedTerm> terms,
+                  std::span<const PhraseConstraint> constraints, PhraseCache& cache,
+                  SearchState& state, std::vector<DocId>* clause_documents) {
+  std::vector<Cursor> cursors = open_cursors(fields, terms);
+  if (cursors.empty()) return;
+  size_t postings = 0;
+  for (const Cursor& c : cursors) postings += static_cast<size_t>(c.end - c.doc);
+  state.matches.reserve(state.matches.size() + postings);
+  if (cursors.size() > kMergeMaxLists && constraints.empty() &&
+      postings * kDocumentsPerPosting >= index.document_rows()) {
+    accumulate_clause(index, params, terms, cursors, state, clause_documents);
+  } else {
+    if (clause_documents) clause_documents->reserve(postings);
+    merge_clause(index, params, terms, cursors, constraints, cache, postings, state,
+                 clause_documents);
+  }
+}
+
+std::vector<DocId> clause_documents(const SearchIndex& index, std::span<const FieldId> fields,
                                     std::span<const ExpandedTerm> terms) {
-  std::vector<DocId> docs;
-  size_t lists = 0;
+  std::vector<std::span<const DocId>> lists;
   for (const ExpandedTerm& term : terms) {
     for (FieldId field : fields) {
       std::optional<FieldPostings> postings = term.field_postings.in_field(field);
-      if (!postings) continue;
-      std::span<const DocId> d = postings->documents();
-      docs.insert(docs.end(), d.begin(), d.end());
-      ++lists;
+      if (postings && !postings->empty()) lists.push_back(postings->documents());
     }
   }
-  // One list is already ascending and distinct.
-  if (lists > 1) {
+  size_t total = 0;
+  for (std::span<const DocId> l : lists) total += l.size();
+  std::vector<DocId> docs;
+  if (lists.size() == 1) {
+    // One list is already ascending and distinct.
+    docs.assign(lists[0].begin(), lists[0].end());
+  } else if (lists.size() <= kMergeMaxLists ||
+             total * kDocumentsPerPosting < index.document_rows()) {
+    for (std::span<const DocId> l : lists) docs.insert(docs.end(), l.begin(), l.end());
     std::sort(docs.begin(), docs.end());
     docs.erase(std::unique(docs.begin(), docs.end()), docs.end());
+  } else {
+    std::vector<uint8_t> reached(index.document_rows(), 0);
+    for (std::span<const DocId> l : lists) {
+      for (DocId d : l) reached[d] = 1;
+    }
+    for (size_t d = 0; d < reached.size(); ++d) {
+      if (reached[d]) docs.push_back(static_cast<DocId>(d));
+    }
   }
   return docs;
 }

@@ -1,7 +1,7 @@
 // BM25 scoring of one clause and the per-search accumulator: the effective
 // parameters, inverse document frequency, one rounded BM25 part, the
 // expanded terms a clause scores, and where each document's matches are
-// recorded. Turning clauses into terms and listing hits is search.h.
+// recorded. Turning clauses into terms is search.h, listing hits hits.h.
 #ifndef TESK_SCORING_H_
 #define TESK_SCORING_H_
 
@@ -96,7 +96,8 @@ struct SearchState {
 // boost) x `bm25_part`, to its document, and records its match. Terms with a
 // variant add, per document, field and group, only the best variant's sum.
 // When `clause_documents` is not null it receives the documents the clause
-// reached, ascending.
+// reached, ascending. `cache` is the clause's own (see PhraseCache).
+// REQUIRES: `fields` are field ids of `index`, `terms` borrow from `index`.
 void score_clause(const SearchIndex& index, const Bm25Params& params,
                   std::span<const FieldId> fields, std::span<const ExpandedTerm> terms,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
@@ -104,7 +105,7 @@ void score_clause(const SearchIndex& index, const Bm25Params& params,
 
 // The documents holding any term of `terms` in any field of `fields`,
 // ascending, without repeats.
-std::vector<DocId> clause_documents(std::span<const FieldId> fields,
+std::vector<DocId> clause_documents(const SearchIndex& index, std::span<const FieldId> fields,
                                     std::span<const ExpandedTerm> terms);
 
 }  // namespace tesk

@@ -129,7 +129,7 @@ std::vector<Hit> SearchIndex::search(const Query& query) const {
     PhraseCache cache;
     switch (clause.presence) {
       case Presence::Prohibited:
-        unite(state.prohibited, clause_documents(fields, expanded));
+        unite(state.prohibited, clause_documents(*this, fields, expanded));
         break;
       case Presence::Required: {
         all_prohibited = false;

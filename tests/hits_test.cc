@@ -15,6 +15,13 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// "prefix" followed by n in decimal. (Appending, unlike "literal" +
+// std::string, does not trip GCC 12's false -Wrestrict warning.)
+std::string numbered(std::string prefix, uint64_t n) {
+  prefix += std::to_string(n);
+  return prefix;
+}
+
 struct Scored {
   std::string ref;
   double score;
@@ -34,7 +41,7 @@ std::vector<std::string> refs_of(const std::vector<Hit>& hits) {
 
 std::vector<std::string> numbered_refs(int n) {
   std::vector<std::string> refs;
-  for (int i = 0; i < n; ++i) refs.push_back("r" + std::to_string(1000 + i));
+  for (int i = 0; i < n; ++i) refs.push_back(numbered("r", 1000 + i));
   return refs;
 }
 
@@ -80,7 +87,7 @@ TEST(SortHitsByScore, LongListsMatchAStableReferenceSort) {
     std::vector<Hit> hits;
     for (int i = 0; i < n; ++i) {
       // Few distinct scores, so most comparisons fall to the reference.
-      hits.push_back(Hit{"d" + std::to_string(rng() % 100000), {}, double(rng() % 5) / 4});
+      hits.push_back(Hit{numbered("d", rng() % 100000), {}, double(rng() % 5) / 4});
     }
     // References of one listing are distinct.
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.ref < b.ref; });

@@ -9,6 +9,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -30,6 +31,14 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 using IndexPtr = std::shared_ptr<const SearchIndex>;
+
+// "prefix" followed by n in decimal. (Appending, unlike "literal" +
+// std::string, does not trip GCC 12's false -Wrestrict warning.)
+std::string numbered(std::string prefix, uint64_t n) {
+  prefix += std::to_string(n);
+  return prefix;
+}
+
 
 // ---------------------------------------------------------------------------
 // Fixtures
@@ -332,7 +341,7 @@ TEST(QueryEvaluation, ParameterFallbacksOfTheIndex) {
     const char* texts[] = {"run", "run run fast", "slow cars", "fast run a car"};
     for (int i = 0; i < 4; ++i) {
       StagedDocument d;
-      d.reference = "d" + std::to_string(i);
+      d.reference = numbered("d", i);
       d.field_texts.emplace("body", texts[i]);
       builder.add_document(d);
     }
@@ -452,6 +461,71 @@ TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
   EXPECT_EQ(hits[2].matches.size(), 2u);
 }
 
+TEST(ScoreClause, ManyListsScoreAsFewDo) {
+  // One clause of 40 terms in two fields (beyond the merge's list limit)
+  // against the same terms as four clauses of 10: each document receives the
+  // same parts in the same order, so the sums agree to the bit. The
+  // alternatives are the last terms, so their group bests come last in both.
+  std::mt19937 rng(3);
+  std::vector<Row> rows;
+  for (int d = 0; d < 60; ++d) {
+    rows.push_back({numbered("r", 100 + d), 0.5 + (rng() % 4), {1 + rng() % 9, 1 + rng() % 9}});
+  }
+  std::vector<Entry> entries;
+  for (int t = 0; t < 40; ++t) {
+    for (int d = 0; d < 60; ++d) {
+      if (rng() % 3 != 0) continue;
+      const uint32_t tf = 1 + rng() % 3;
+      entries.push_back({numbered("t", 10 + t), static_cast<uint32_t>(rng() % 2),
+                         static_cast<uint32_t>(d), tf, {{rng() % 50, 2}}});
+    }
+  }
+  IndexPtr index =
+      assemble(language_from_spec("xx").language, {"title", "body"}, {3.0, 1.0}, rows, entries, 60);
+  std::vector<ExpandedTerm> terms;
+  for (int t = 0; t < 40; ++t) {
+    std::optional<TermPostings> p = index->inverted_index().lookup(numbered("t", 10 + t));
+    if (!p) continue;
+    std::optional<TermVariant> v;
+    if (t >= 30) v = TermVariant{static_cast<uint64_t>(t % 3), static_cast<uint64_t>(t / 3)};
+    terms.push_back(ExpandedTerm{v, p->text(), *p, 1.5, 0.1 * (1 + t % 7)});
+  }
+  const std::vector<FieldId> fields = {0, 1};
+  const Bm25Params params = effective_bm25_params(1.2, 0.75);
+  PhraseCache cache;
+  ASSERT_EQ(terms.size(), 40u);
+  SearchState whole, quarters;
+  std::vector<DocId> whole_docs, quarter_docs;
+  score_clause(*index, params, fields, terms, {}, cache, whole, &whole_docs);
+  const std::span<const ExpandedTerm> all(terms);
+  for (size_t q = 0; q < 4; ++q) {
+    score_clause(*index, params, fields, all.subspan(10 * q, 10), {}, cache, quarters,
+                 q == 0 ? &quarter_docs : nullptr);
+  }
+  ASSERT_EQ(whole.scores.size(), quarters.scores.size());
+  for (size_t i = 0; i < whole.scores.size(); ++i) {
+    EXPECT_EQ(whole.scores[i].doc, quarters.scores[i].doc);
+    EXPECT_EQ(whole.scores[i].score, quarters.scores[i].score) << i;
+  }
+  EXPECT_EQ(whole_docs.size(), whole.scores.size());
+  std::vector<Hit> a = list_scored_hits(*index, whole);
+  std::vector<Hit> b = list_scored_hits(*index, quarters);
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].ref, b[i].ref);
+    ASSERT_EQ(a[i].matches.size(), b[i].matches.size());
+    for (size_t k = 0; k < a[i].matches.size(); ++k) {
+      EXPECT_EQ(a[i].matches[k].term, b[i].matches[k].term);
+      EXPECT_EQ(a[i].matches[k].fields.size(), b[i].matches[k].fields.size());
+    }
+  }
+  // The same documents are prohibited whatever the number of lists.
+  std::vector<DocId> reached = clause_documents(*index, fields, terms);
+  EXPECT_EQ(reached, whole_docs);
+  std::vector<DocId> first_quarter = clause_documents(*index, fields, all.first(10));
+  EXPECT_EQ(first_quarter, quarter_docs);
+}
+
 TEST(QueryEvaluation, TurkishFoldingsScoreTheBetterAlternative) {
   // Index terms: "xi" (default folding), "xı" (Turkish), and "iı", which
   // both foldings of the wildcard "*I*" reach.
@@ -549,14 +623,14 @@ TEST(QueryEvaluation, ManyEqualScoresListByReference) {
   std::vector<Entry> entries;
   for (int i = 0; i < 25; ++i) {
     // Ids follow the references; the row order given does not matter.
-    rows.push_back({"k" + std::to_string(74 - i), 1.0, {1}});
+    rows.push_back({numbered("k", 74 - i), 1.0, {1}});
     entries.push_back({"t", 0, static_cast<uint32_t>(i), 1, {{0, 1}}});
   }
   IndexPtr index = assemble(language_from_spec("xx").language, {"body"}, {1.0}, rows, entries, 50);
   std::vector<Hit> hits = search(*index, "t");
   ASSERT_EQ(hits.size(), 25u);
   for (size_t i = 0; i < hits.size(); ++i) {
-    EXPECT_EQ(hits[i].ref, "k" + std::to_string(50 + i));
+    EXPECT_EQ(hits[i].ref, numbered("k", 50 + i));
     EXPECT_EQ(hits[i].score, hits[0].score);
   }
 }
@@ -566,7 +640,7 @@ TEST(QueryEvaluation, NaNScoresReturnEveryHitOnce) {
   std::vector<Row> rows;
   std::vector<Entry> entries;
   for (int i = 0; i < 30; ++i) {
-    rows.push_back({"n" + std::to_string(10 + i), i % 2 ? 1e10 : 1.0, {1}});
+    rows.push_back({numbered("n", 10 + i), i % 2 ? 1e10 : 1.0, {1}});
     entries.push_back({"t", 0, static_cast<uint32_t>(i), 1, {{0, 1}}});
   }
   IndexPtr index =

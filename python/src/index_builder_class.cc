@@ -207,7 +207,19 @@ Result<std::optional<std::string>> extract_field_text(PyObject* doc, PyObject* k
                              value_type_name(value.get()));
   }
   Py_ssize_t size = 0;
-  const char* data = PyUnicode_AsUTF8AndSize(value.get(), &size);  // owned by the str
+  const char* data = nullptr;
+  Ref encoded;
+  if (PyUnicode_IS_READY(value.get()) && PyUnicode_IS_ASCII(value.get())) {
+    data = PyUnicode_AsUTF8AndSize(value.get(), &size);  // the str's own buffer
+  } else {
+    // A temporary, not PyUnicode_AsUTF8AndSize: that would leave a cached
+    // UTF-8 copy on every non-ASCII str of the caller's corpus.
+    encoded = Ref::steal(PyUnicode_AsUTF8String(value.get()));
+    if (encoded) {
+      data = PyBytes_AS_STRING(encoded.get());
+      size = PyBytes_GET_SIZE(encoded.get());
+    }
+  }
   if (data == nullptr) {
     if (!PyErr_ExceptionMatches(PyExc_UnicodeEncodeError)) return Error::pending();
     PyErr_Clear();

@@ -5,6 +5,7 @@ read-only attributes and the text form."""
 import collections
 import collections.abc
 import math
+import sys
 import threading
 import warnings
 
@@ -340,6 +341,16 @@ class TestAdd:
         index = b.build()
         assert index.document_count == 2
         assert [(h.ref, h.score) for h in index.search("cat")] == [("d1", 0.0)]
+
+    def test_callers_strings_are_left_as_they_were(self):
+        # Reading a non-ASCII text must not leave a cached UTF-8 copy on the
+        # caller's str (sys.getsizeof counts one).
+        body, ref = "grüße " * 500, "réf"
+        sizes = (sys.getsizeof(body), sys.getsizeof(ref))
+        b = builder("body")
+        b.add({"id": ref, "body": body})
+        assert (sys.getsizeof(body), sys.getsizeof(ref)) == sizes
+        assert [h.ref for h in b.build().search("grüße")] == ["réf"]
 
     def test_reference_is_kept_untrimmed(self):
         b = builder("title")

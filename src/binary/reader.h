@@ -1,8 +1,7 @@
-// The validating reader of the serialized index: the typed read errors and
-// their messages, the header and "meta" check that `index_language` runs, and
-// the per-section decoders that `load_index` (loader.h) assembles an index
-// from. Bytes may come from anywhere: nothing here reads outside them, loops
-// without end or reserves memory out of proportion to their size.
+// The validating reader of the serialized index: typed read errors and their
+// messages, the header and "meta" check, and the section decoders that
+// `load_index` (loader.h) assembles an index from. No input makes them read
+// out of bounds, loop or reserve memory out of proportion to its size.
 #ifndef TESK_BINARY_READER_H_
 #define TESK_BINARY_READER_H_
 

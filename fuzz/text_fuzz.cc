@@ -1,0 +1,53 @@
+// libFuzzer target for field texts: any valid UTF-8 text must tokenize and
+// pass through the pipeline of every kind of language (the first input byte
+// picks one) with positions that stay inside the normalized text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "languages/language.h"
+#include "normalizer.h"
+#include "utf8.h"
+
+namespace {
+
+// Longer texts explore nothing new; the cap keeps runs fast.
+constexpr size_t kMaxInput = 1 << 16;
+
+constexpr std::string_view kLanguages[] = {
+    "en", "zh", "ja", "ko", "th", "my", "xx", "tr", "en-snowball", "en-porter", "en-lovins",
+    "ja,en", "en,tr", "zh,th,de"};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace tesk;
+  if (size == 0 || size > kMaxInput) return 0;
+  size_t which = data[0] % std::size(kLanguages);
+  std::string_view code = kLanguages[which];
+  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  // Field texts arrive from Python as valid UTF-8.
+  if (!utf8_valid(text)) return 0;
+  static std::vector<ResolvedLanguage> languages = [] {
+    std::vector<ResolvedLanguage> all;
+    for (std::string_view c : kLanguages) all.push_back(language_from_spec(c));
+    return all;
+  }();
+  const Language& language = *languages[which].language;
+  std::vector<Token> tokens = language.tokenize(text);
+  // Positions of a single language count characters of its normalized text.
+  bool single = code.find(',') == std::string_view::npos;
+  size_t chars = utf8_count(code == "tr" ? normalize_text_turkish(text) : normalize_text(text));
+  for (const Token& token : tokens) {
+    if (!utf8_valid(token.text) || token.text.empty()) __builtin_trap();
+    if (single && token.position &&
+        token.position->start + token.position->length > chars) {
+      __builtin_trap();
+    }
+  }
+  for (const Token& token : apply_pipeline(language, std::move(tokens))) {
+    if (!utf8_valid(token.text)) __builtin_trap();
+  }
+  return 0;
+}
