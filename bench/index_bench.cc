@@ -119,6 +119,34 @@ void BM_PipelineOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PipelineOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The fused pipeline (Language::analyze) over the same text: what a build
+// pays for text analysis.
+void BM_AnalyzeOnly(benchmark::State& state) {
+  const Corpus* c = corpus();
+  if (c == nullptr) {
+    state.SkipWithError("set TESK_GCIDE to the dump of bench/gcide.py");
+    return;
+  }
+  struct Counter final : TermSink {
+    void add_term(std::string_view term, TokenPosition) override { bytes += term.size(); ++terms; }
+    size_t terms = 0;
+    size_t bytes = 0;
+  };
+  LanguageHandle en = english();
+  size_t tokens = 0;
+  for (auto _ : state) {
+    Counter counter;
+    for (const StagedDocument& d : c->docs) {
+      for (const auto& [name, text] : d.field_texts) en->analyze(text, counter);
+    }
+    tokens = counter.terms;
+    benchmark::DoNotOptimize(counter.bytes);
+  }
+  state.counters["tokens"] = static_cast<double>(tokens);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->text_bytes));
+}
+BENCHMARK(BM_AnalyzeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // A restored index with 1000 documents replaced: costs the index size plus
 // the replaced documents, not 1000 walks of the vocabulary.
 void BM_IncrementalReplace1000(benchmark::State& state) {

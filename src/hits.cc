@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
+#include <unordered_map>
 #include <utility>
 
 #include "scoring.h"
@@ -139,26 +141,93 @@ struct RankedDoc {
   size_t listed;  // place in the listing before ordering
 };
 
-// The hit of one scored document: its reference, its score, and its match
-// records grouped by term and field (term ids follow the terms' byte order).
-Hit make_scored_hit(const SearchIndex& index, const SearchState& state, const DocScore& entry,
-                    std::vector<size_t>& records, std::vector<TokenPosition>& positions) {
-  Hit hit{std::string(index.document_ref(entry.doc)), {}, entry.score};
-  const std::vector<MatchRecord>& all = state.matches;
-  records.clear();
-  for (size_t r = entry.last_match; r != kNoMatchRecord; r = all[r].previous) records.push_back(r);
-  std::sort(records.begin(), records.end(), [&](size_t a, size_t b) {
-    return all[a].term != all[b].term ? all[a].term < all[b].term : all[a].field < all[b].field;
-  });
-  const InvertedIndex& inverted = index.inverted_index();
-  for (size_t r : records) {
-    positions.clear();
-    all[r].positions.append_to(positions);
-    record_match(hit.matches, inverted.term_text(all[r].term), index.field_name(all[r].field),
-                 positions);
+// Orders and deduplicates positions[first, end) unless already in order.
+void normalize_positions(std::vector<TokenPosition>& positions, size_t first) {
+  auto begin = positions.begin() + static_cast<ptrdiff_t>(first);
+  if (positions.end() - begin < 2) return;
+  if (std::is_sorted(begin, positions.end(), position_less) &&
+      std::adjacent_find(begin, positions.end()) == positions.end()) {
+    return;
   }
-  return hit;
+  if (positions.end() - begin <= static_cast<ptrdiff_t>(kInsertionSortMax)) {
+    insertion_sort(&*begin, positions.data() + positions.size(), position_less);
+  } else {
+    std::sort(begin, positions.end(), position_less);
+  }
+  positions.erase(std::unique(begin, positions.end()), positions.end());
 }
+
+// Builds one search's match block, a document at a time.
+class MatchBlockBuilder {
+ public:
+  MatchBlockBuilder(const SearchIndex& index, const SearchState& state)
+      : index_(index), state_(state), block_(std::make_shared<MatchBlock>()) {
+    block_->fields.reserve(index.field_count());
+    for (size_t f = 0; f < index.field_count(); ++f) {
+      block_->fields.emplace_back(index.field_name(static_cast<FieldId>(f)));
+    }
+    block_->entries.reserve(state.matches.size());
+  }
+
+  // The matches of one scored document: its match records grouped by term
+  // and field (term ids follow the terms' byte order), the positions of each
+  // (term, field) pair merged.
+  HitMatches add(const DocScore& entry) {
+    MatchBlock& block = *block_;
+    const std::vector<MatchRecord>& all = state_.matches;
+    records_.clear();
+    for (size_t r = entry.last_match; r != kNoMatchRecord; r = all[r].previous) {
+      records_.push_back(r);
+    }
+    std::sort(records_.begin(), records_.end(), [&](size_t a, size_t b) {
+      return all[a].term != all[b].term ? all[a].term < all[b].term : all[a].field < all[b].field;
+    });
+    const size_t first_entry = block.entries.size();
+    for (size_t i = 0; i < records_.size();) {
+      const MatchRecord& head = all[records_[i]];
+      const size_t first = block.positions.size();
+      size_t j = i;
+      for (; j < records_.size() && all[records_[j]].term == head.term &&
+             all[records_[j]].field == head.field;
+           ++j) {
+        const PositionList& list = all[records_[j]].positions;
+        // append_to reserves exactly what it adds; grow geometrically here
+        // so that filling the one shared list stays linear.
+        std::vector<TokenPosition>& out = block.positions;
+        if (out.capacity() - out.size() < list.size()) {
+          out.reserve(std::max(out.size() + list.size(), 2 * out.capacity()));
+        }
+        list.append_to(out);
+      }
+      normalize_positions(block.positions, first);
+      block.entries.push_back(MatchBlock::Entry{term_slot(head.term), head.field, first,
+                                                block.positions.size() - first});
+      i = j;
+    }
+    return HitMatches{block_, first_entry, block.entries.size() - first_entry};
+  }
+
+ private:
+  uint32_t term_slot(TermId term) {
+    // A document's records come grouped by term, and consecutive documents
+    // mostly share their terms: the last answer is usually the one wanted.
+    if (last_slot_ != kNoSlot && last_term_ == term) return last_slot_;
+    auto [it, inserted] = slots_.try_emplace(term, static_cast<uint32_t>(block_->terms.size()));
+    if (inserted) block_->terms.emplace_back(index_.inverted_index().term_text(term));
+    last_term_ = term;
+    last_slot_ = it->second;
+    return last_slot_;
+  }
+
+  static constexpr uint32_t kNoSlot = static_cast<uint32_t>(-1);
+  const SearchIndex& index_;
+  const SearchState& state_;
+  std::shared_ptr<MatchBlock> block_;
+  std::unordered_map<TermId, uint32_t> slots_;
+  TermId last_term_ = 0;
+  uint32_t last_slot_ = kNoSlot;
+  std::vector<size_t> records_;
+};
 
 }  // namespace
 
@@ -192,6 +261,14 @@ void record_match(MatchMap& matches, std::string_view term, std::string_view fie
   list.erase(std::unique(list.begin(), list.end()), list.end());
 }
 
+MatchMap Hit::match_map() const {
+  MatchMap map;
+  for (const MatchBlock::Entry& e : matches.entries()) {
+    record_match(map, matches.term(e), matches.field(e), matches.positions(e));
+  }
+  return map;
+}
+
 void sort_hits_by_score(std::vector<Hit>& hits) {
   sort_hits(hits, [](const Hit& a, const Hit& b) {
     return score_before(a.score, b.score, [&] { return a.ref < b.ref; });
@@ -221,10 +298,13 @@ std::vector<Hit> list_scored_hits(const SearchIndex& index, const SearchState& s
   // Hits are made in id order, which walks the scores, the match records and
   // the index's reference table forward, and are moved to their place.
   std::vector<Hit> hits(ranked.size());
-  std::vector<size_t> records;
-  std::vector<TokenPosition> positions;
+  MatchBlockBuilder block(index, state);
   for (size_t j = 0; j < listed.size(); ++j) {
-    hits[place[j]] = make_scored_hit(index, state, state.scores[listed[j]], records, positions);
+    const DocScore& entry = state.scores[listed[j]];
+    Hit& hit = hits[place[j]];
+    hit.ref = index.document_ref(entry.doc);
+    hit.matches = block.add(entry);
+    hit.score = entry.score;
   }
   return hits;
 }

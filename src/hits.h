@@ -1,10 +1,13 @@
-// The record in which one document leaves a search (`Hit`), the shape of its
-// matches (`MatchMap`, with `record_match`), the two listings that turn a
+// The record in which one document leaves a search (`Hit`), the flat block
+// that holds the matches of all hits of one search (`MatchBlock`), their
+// nested form (`MatchMap`, with `record_match`), the two listings that turn a
 // search's accumulator into hits, and the two final orders of a hit list.
 // Scoring is scoring.h; the query evaluation that drives it all is search.h.
 #ifndef TESK_HITS_H_
 #define TESK_HITS_H_
 
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,11 +40,52 @@ struct TermMatches {
 // of the entries carries no meaning.
 using MatchMap = std::vector<TermMatches>;
 
-// One search hit. A `Hit` owns all of its parts.
+// The matches of all hits of one search, laid out flat so that a search
+// makes a handful of allocations rather than several per hit. Each entry is
+// one term in one field of one document; a document's entries are
+// contiguous, grouped by term (terms in order of their first entry) and each
+// (term, field) pair once. Strings are owned: a block outlives its index.
+struct MatchBlock {
+  struct Entry {
+    uint32_t term;   // index into `terms`
+    uint32_t field;  // index into `fields`
+    size_t first;    // positions[first, first + count), as for FieldMatches
+    size_t count;
+  };
+  std::vector<std::string> terms;
+  std::vector<std::string> fields;
+  std::vector<Entry> entries;
+  std::vector<TokenPosition> positions;
+};
+
+// The matches of one hit: a range of entries of a shared block (none when
+// `block` is null).
+struct HitMatches {
+  std::shared_ptr<const MatchBlock> block;
+  size_t first = 0;
+  size_t count = 0;
+
+  bool empty() const { return count == 0; }
+  std::span<const MatchBlock::Entry> entries() const {
+    return block ? std::span<const MatchBlock::Entry>(block->entries).subspan(first, count)
+                 : std::span<const MatchBlock::Entry>();
+  }
+  std::span<const TokenPosition> positions(const MatchBlock::Entry& e) const {
+    return std::span<const TokenPosition>(block->positions).subspan(e.first, e.count);
+  }
+  std::string_view term(const MatchBlock::Entry& e) const { return block->terms[e.term]; }
+  std::string_view field(const MatchBlock::Entry& e) const { return block->fields[e.field]; }
+};
+
+// One search hit. The reference and score are its own; the matches are
+// shared with the other hits of its search, and kept alive by each of them.
 struct Hit {
   std::string ref;
-  MatchMap matches;
+  HitMatches matches;
   double score = 0.0;
+
+  // The matches in nested form, terms and fields in the order of the block.
+  MatchMap match_map() const;
 };
 
 // Records that `term` occurred in `field` of one document at `positions`:

@@ -496,6 +496,16 @@ class SearchIndexAssembler {
   void begin_group(uint32_t field_index);
   // REQUIRES: a group begun; row < rows added.
   void add_posting(uint32_t row, uint32_t tf, std::span<const TokenPosition> positions);
+  // As add_posting, with tf and positions already in the index's posting
+  // encoding (`posting_code`, index_layout.h), as the loader transcribes
+  // them. REQUIRES: as add_posting; `encoded` is exactly one posting.
+  void add_encoded_posting(uint32_t row, std::span<const uint8_t> encoded);
+
+  // Optional, before the first term: room for `postings` postings of
+  // `encoded_bytes` bytes in all, upper bounds the caller derived from its
+  // input (used only when the stored order lets the assembler lay postings
+  // out as they come).
+  void reserve_postings(size_t postings, size_t encoded_bytes);
 
   // The index, with `document_count` as its N. The assembler is spent.
   std::shared_ptr<const SearchIndex> finish(uint64_t document_count, double k1, double b);

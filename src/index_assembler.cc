@@ -3,15 +3,33 @@
 // and lays the result out through `IndexLayout`. Decoding the bytes is
 // binary/reader.cc; the layout itself is index.cc.
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
+#include "hash.h"
 #include "index.h"
 #include "index_layout.h"
 
 namespace tesk {
 
+namespace {
+
+constexpr uint64_t kNone = ~uint64_t{0};
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // SearchIndexAssembler
+//
+// Writer output is in every order the index keeps (references, terms,
+// fields within a term, documents within a group, each strictly
+// ascending), so the assembler starts in direct mode and lays each posting
+// straight into the final arrays. The first call that breaks one of those
+// orders moves what was laid out into the stored form and the assembler
+// continues in general mode, which sorts and resolves repeats in `finish`.
 
 struct SearchIndexAssembler::State {
   LanguageHandle language;
@@ -27,14 +45,14 @@ struct SearchIndexAssembler::State {
   std::vector<uint64_t> row_lengths;      // rows x distinct; 0 when not stored
   bool rows_sorted = true;                // strictly ascending so far
 
-  // Terms, groups and postings as stored.
+  // General mode: terms, groups and postings as stored.
   struct Term {
     uint64_t text_begin, text_end;
     uint64_t group_begin;                 // into groups
   };
   struct Group {
     FieldId field;
-    uint64_t posting_begin;               // into rows_of / data_of
+    uint64_t posting_begin;               // into posting_rows / posting_data
   };
   std::vector<char> term_chars;
   std::vector<Term> terms;
@@ -44,6 +62,20 @@ struct SearchIndexAssembler::State {
   std::vector<uint8_t> data;
   bool terms_sorted = true;
 
+  // Direct mode (rows sorted, everything so far in order): the final index.
+  enum class Mode : uint8_t { kRows, kDirect, kGeneral };
+  Mode mode = Mode::kRows;
+  std::unique_ptr<IndexLayout> layout;
+  bool in_term = false;        // a term begun in the layout and not ended
+  bool in_group = false;       // a group begun in this term
+  bool group_written = false;  // ... and handed to the layout (it has a posting)
+  FieldId group_field = 0;
+  bool has_posting = false;    // the group holds a posting
+  uint32_t last_row = 0;       // ... and this is its last row
+  std::vector<uint8_t> scratch;  // one encoded posting
+  size_t reserve_postings = 0;   // the caller's bounds, for the layout
+  size_t reserve_bytes = 0;
+
   std::string_view ref(size_t row) const {
     return std::string_view(ref_chars.data() + ref_offsets[row],
                             ref_offsets[row + 1] - ref_offsets[row]);
@@ -51,7 +83,71 @@ struct SearchIndexAssembler::State {
   std::string_view term_text(const Term& t) const {
     return std::string_view(term_chars.data() + t.text_begin, t.text_end - t.text_begin);
   }
+
+  void start_terms();
+  void leave_direct_mode();
+  void general_begin_term(std::string_view text);
 };
+
+// Called once the rows are complete (first term or finish).
+void SearchIndexAssembler::State::start_terms() {
+  if (!rows_sorted) {
+    mode = Mode::kGeneral;
+    return;
+  }
+  mode = Mode::kDirect;
+  layout = std::make_unique<IndexLayout>();
+  layout->set_fields(std::move(field_names), distinct, distinct_boosts);
+  layout->reserve_postings(reserve_postings, reserve_bytes);
+  // Rows in order and unique: row r is document r, and the row arrays are
+  // the document arrays.
+  SearchIndex& x = layout->index();
+  x.doc_chars_ = std::move(ref_chars);
+  x.doc_offsets_ = std::move(ref_offsets);
+  x.doc_boosts_ = std::move(row_boosts);
+  x.field_lengths_ = std::move(row_lengths);
+}
+
+// Replays the layout into the stored form, exactly as the calls that made
+// it would have filled it in general mode, including a group begun but not
+// yet written.
+void SearchIndexAssembler::State::leave_direct_mode() {
+  if (in_term) layout->end_term();
+  SearchIndex& x = layout->index();
+  const InvertedIndex& v = x.inverted_index();
+  for (size_t t = 0; t < v.term_count(); ++t) {
+    general_begin_term(v.term_text(static_cast<TermId>(t)));
+    FieldId current = 0;
+    bool any = false;
+    IndexLayout::for_each_encoded_posting(
+        v, static_cast<TermId>(t),
+        [&](FieldId field, DocId doc, const uint8_t* begin, const uint8_t* end) {
+          if (!any || field != current) {
+            groups.push_back({field, posting_rows.size()});
+            current = field;
+            any = true;
+          }
+          posting_rows.push_back(doc);
+          data.insert(data.end(), begin, end);
+          posting_data.push_back(data.size());
+        });
+  }
+  if (in_term && in_group && !group_written) groups.push_back({group_field, posting_rows.size()});
+  field_names = std::move(x.field_names_);
+  ref_chars = std::move(x.doc_chars_);
+  ref_offsets = std::move(x.doc_offsets_);
+  row_boosts = std::move(x.doc_boosts_);
+  row_lengths = std::move(x.field_lengths_);
+  layout.reset();
+  mode = Mode::kGeneral;
+}
+
+void SearchIndexAssembler::State::general_begin_term(std::string_view text) {
+  uint64_t begin = term_chars.size();
+  term_chars.insert(term_chars.end(), text.begin(), text.end());
+  if (!terms.empty() && !(term_text(terms.back()) < text)) terms_sorted = false;
+  terms.push_back({begin, term_chars.size(), groups.size()});
+}
 
 SearchIndexAssembler::SearchIndexAssembler(LanguageHandle language,
                                            std::vector<std::string> field_names,
@@ -59,19 +155,21 @@ SearchIndexAssembler::SearchIndexAssembler(LanguageHandle language,
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.language = std::move(language);
+  // A seeded map, not a scan of the names so far: crafted bytes may hold
+  // many fields, and the cost must stay linear in them.
+  std::unordered_map<std::string_view, FieldId, TextHash, std::equal_to<>> ids;
+  ids.reserve(field_names.size());
+  s.field_of_index.reserve(field_names.size());
   for (size_t i = 0; i < field_names.size(); ++i) {
     const std::string& name = field_names[i];
-    auto it = std::find(s.distinct.begin(), s.distinct.end(), name);
-    FieldId id;
-    if (it == s.distinct.end()) {
-      id = static_cast<FieldId>(s.distinct.size());
+    auto [it, added] = ids.try_emplace(name, static_cast<FieldId>(s.distinct.size()));
+    if (added) {
       s.distinct.push_back(name);
       s.distinct_boosts.push_back(field_boosts[i]);
     } else {
-      id = static_cast<FieldId>(it - s.distinct.begin());
-      s.distinct_boosts[id] = field_boosts[i];
+      s.distinct_boosts[it->second] = field_boosts[i];
     }
-    s.field_of_index.push_back(id);
+    s.field_of_index.push_back(it->second);
   }
   s.field_names = std::move(field_names);
 }
@@ -94,28 +192,82 @@ void SearchIndexAssembler::add_row(std::string_view reference, double boost,
 
 void SearchIndexAssembler::begin_term(std::string_view text) {
   State& s = *state_;
-  uint64_t begin = s.term_chars.size();
-  s.term_chars.insert(s.term_chars.end(), text.begin(), text.end());
-  if (!s.terms.empty() && !(s.term_text(s.terms.back()) < text)) s.terms_sorted = false;
-  s.terms.push_back({begin, s.term_chars.size(), s.groups.size()});
+  if (s.mode == State::Mode::kRows) s.start_terms();
+  if (s.mode == State::Mode::kDirect) {
+    const InvertedIndex& v = s.layout->index().inverted_index();
+    if (v.term_count() == 0 || v.term_text(static_cast<TermId>(v.term_count() - 1)) < text) {
+      if (s.in_term) s.layout->end_term();
+      s.layout->begin_term(text);
+      s.in_term = true;
+      s.in_group = false;
+      return;
+    }
+    s.leave_direct_mode();
+  }
+  s.general_begin_term(text);
 }
 
 void SearchIndexAssembler::begin_group(uint32_t field_index) {
   State& s = *state_;
-  s.groups.push_back({s.field_of_index[field_index], s.posting_rows.size()});
+  const FieldId field = s.field_of_index[field_index];
+  if (s.mode == State::Mode::kDirect) {
+    if (!s.in_group || s.group_field < field) {
+      s.in_group = true;
+      s.group_written = false;
+      s.group_field = field;
+      s.has_posting = false;
+      return;
+    }
+    s.leave_direct_mode();
+  }
+  s.groups.push_back({field, s.posting_rows.size()});
 }
 
 void SearchIndexAssembler::add_posting(uint32_t row, uint32_t tf,
                                        std::span<const TokenPosition> positions) {
   State& s = *state_;
+  s.scratch.clear();
+  posting_code::encode(s.scratch, tf, positions);
+  add_encoded_posting(row, s.scratch);
+}
+
+void SearchIndexAssembler::add_encoded_posting(uint32_t row, std::span<const uint8_t> encoded) {
+  State& s = *state_;
+  if (s.mode == State::Mode::kDirect) {
+    if (!s.has_posting || s.last_row < row) {
+      if (!s.group_written) {
+        s.layout->begin_group(s.group_field);
+        s.group_written = true;
+      }
+      s.layout->add_posting(row, encoded);
+      s.has_posting = true;
+      s.last_row = row;
+      return;
+    }
+    s.leave_direct_mode();
+  }
   s.posting_rows.push_back(row);
-  posting_code::encode(s.data, tf, positions);
+  s.data.insert(s.data.end(), encoded.begin(), encoded.end());
   s.posting_data.push_back(s.data.size());
+}
+
+void SearchIndexAssembler::reserve_postings(size_t postings, size_t encoded_bytes) {
+  State& s = *state_;
+  s.reserve_postings = postings;
+  s.reserve_bytes = encoded_bytes;
 }
 
 std::shared_ptr<const SearchIndex> SearchIndexAssembler::finish(uint64_t document_count,
                                                                 double k1, double b) {
   State& s = *state_;
+  if (s.mode == State::Mode::kRows) s.start_terms();
+  if (s.mode == State::Mode::kDirect) {
+    if (s.in_term) s.layout->end_term();
+    std::shared_ptr<const SearchIndex> index =
+        s.layout->finish(document_count, k1, b, std::move(s.language));
+    state_.reset();
+    return index;
+  }
   const size_t rows = s.row_boosts.size();
   const size_t width = s.distinct.size();
 
@@ -159,8 +311,9 @@ std::shared_ptr<const SearchIndex> SearchIndexAssembler::finish(uint64_t documen
     uint64_t posting;  // stored posting number
   };
   std::vector<Entry> entries;
-  std::vector<uint64_t> group_of_field(width);
-  const uint64_t kNone = ~uint64_t{0};
+  // Only the entries a term sets are cleared after it, so the table costs
+  // the term's groups, not the field count, per term.
+  std::vector<uint64_t> group_of_field(width, kNone);
   for (size_t i = 0; i < term_order.size(); ++i) {
     if (i + 1 < term_order.size() &&
         s.term_text(s.terms[term_order[i]]) == s.term_text(s.terms[term_order[i + 1]])) {
@@ -170,7 +323,6 @@ std::shared_ptr<const SearchIndex> SearchIndexAssembler::finish(uint64_t documen
     uint64_t g_begin = s.terms[t].group_begin;
     uint64_t g_end = t + 1 < s.terms.size() ? s.terms[t + 1].group_begin : s.groups.size();
     // A repeated field group replaces the earlier one.
-    std::fill(group_of_field.begin(), group_of_field.end(), kNone);
     for (uint64_t g = g_begin; g < g_end; ++g) group_of_field[s.groups[g].field] = g;
     entries.clear();
     for (uint64_t g = g_begin; g < g_end; ++g) {
@@ -194,6 +346,7 @@ std::shared_ptr<const SearchIndex> SearchIndexAssembler::finish(uint64_t documen
       }
     }
     if (!ordered) std::stable_sort(entries.begin(), entries.end(), before);
+    for (uint64_t g = g_begin; g < g_end; ++g) group_of_field[s.groups[g].field] = kNone;
     layout.begin_term(s.term_text(s.terms[t]));
     FieldId current = ~FieldId{0};
     for (size_t k = 0; k < entries.size(); ++k) {

@@ -127,6 +127,129 @@ void sort_by_text(std::vector<uint32_t>& ids, const TextOf& text_of) {
   for (size_t i = 0; i < ids.size(); ++i) ids[i] = keyed[i].second;
 }
 
+// Writes `v` as a varint at `out`; returns its byte count (at most 10).
+size_t put_varint(uint8_t* out, uint64_t v) {
+  size_t n = 0;
+  while (v >= 0x80) {
+    out[n++] = static_cast<uint8_t>(v | 0x80);
+    v >>= 7;
+  }
+  out[n++] = static_cast<uint8_t>(v);
+  return n;
+}
+
+// Append-only byte streams, one per term, kept in chained slices of fixed
+// blocks: a stream grows without moving the bytes written so far, and no
+// block is ever reallocated, so the accumulated postings take little more
+// than their encoded size at any moment. Each slice ends with the 8-byte
+// address of the next one; slices grow from 16 to 1024 bytes along a chain,
+// so a rare term wastes little and a common one few links.
+class SlicePool {
+ public:
+  struct Stream {
+    uint64_t head = kNone;  // address of the first slice
+    uint64_t at = 0;        // where the next byte goes
+    uint64_t end = 0;       // end of the current slice's payload
+    uint8_t level = 0;      // of the current slice
+  };
+
+  SlicePool() = default;
+  SlicePool(const SlicePool& other) : used_(other.used_) {
+    blocks_.reserve(other.blocks_.size());
+    for (const auto& b : other.blocks_) {
+      blocks_.push_back(std::make_unique<uint8_t[]>(kBlockSize));
+      std::memcpy(blocks_.back().get(), b.get(), kBlockSize);
+    }
+  }
+  SlicePool& operator=(const SlicePool&) = delete;
+
+  // Byte by byte: the pieces are a few bytes long, where a call to memcpy
+  // costs more than the copy.
+  void append(Stream& s, const uint8_t* bytes, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      if (s.at == s.end) next_slice(s);
+      *address(s.at++) = bytes[i];
+    }
+  }
+
+  // Hints the cache that the start of `s` is read soon.
+  void prefetch(const Stream& s) const {
+    if (s.head != kNone) __builtin_prefetch(address(s.head));
+  }
+
+  // Reads a stream from its start. REQUIRES: the stream is not appended to
+  // meanwhile.
+  class Reader {
+   public:
+    Reader(const SlicePool& pool, const Stream& s)
+        : pool_(pool), at_(s.head), end_(s.head == kNone ? 0 : s.head + payload(0)), stop_(s.at) {}
+    bool done() const { return at_ == stop_ || at_ == kNone; }
+    uint8_t next_byte() {
+      if (at_ == end_) hop();
+      return *pool_.address(at_++);
+    }
+    uint64_t varint() {
+      uint64_t v = 0;
+      for (int shift = 0;; shift += 7) {
+        uint8_t b = next_byte();
+        v |= uint64_t{b & 0x7Fu} << shift;
+        if (b < 0x80) return v;
+      }
+    }
+
+   private:
+    void hop() {
+      uint64_t next;
+      std::memcpy(&next, pool_.address(end_), sizeof next);
+      level_ = std::min<int>(level_ + 1, kTopLevel);
+      at_ = next;
+      end_ = next + payload(level_);
+    }
+    const SlicePool& pool_;
+    uint64_t at_, end_, stop_;
+    int level_ = 0;
+  };
+
+  size_t memory_bytes() const { return blocks_.size() * kBlockSize; }
+
+ private:
+  static constexpr uint64_t kNone = ~uint64_t{0};
+  static constexpr size_t kBlockSize = size_t{1} << 20;
+  static constexpr int kTopLevel = 6;  // slices of 16 << 6 = 1024 bytes
+  static constexpr uint64_t slice_size(int level) { return uint64_t{16} << level; }
+  static constexpr uint64_t payload(int level) { return slice_size(level) - 8; }
+
+  uint8_t* address(uint64_t a) { return blocks_[a / kBlockSize].get() + a % kBlockSize; }
+  const uint8_t* address(uint64_t a) const {
+    return blocks_[a / kBlockSize].get() + a % kBlockSize;
+  }
+
+  void next_slice(Stream& s) {
+    int level = s.head == kNone ? 0 : std::min<int>(s.level + 1, kTopLevel);
+    uint64_t size = slice_size(level);
+    // Slices never straddle blocks: a full block, or one without room for
+    // the slice, is left for a new one.
+    const uint64_t capacity = uint64_t{blocks_.size()} * kBlockSize;
+    if (used_ == capacity || used_ % kBlockSize + size > kBlockSize) {
+      used_ = capacity;
+      blocks_.push_back(std::make_unique<uint8_t[]>(kBlockSize));
+    }
+    uint64_t slice = used_;
+    used_ += size;
+    if (s.head == kNone) {
+      s.head = slice;
+    } else {
+      std::memcpy(address(s.end), &slice, sizeof slice);  // link from the full slice
+    }
+    s.at = slice;
+    s.end = slice + payload(level);
+    s.level = static_cast<uint8_t>(level);
+  }
+
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  uint64_t used_ = 0;  // address of the first free byte
+};
+
 }  // namespace
 
 struct SearchIndexBuilder::State {
@@ -146,29 +269,32 @@ struct SearchIndexBuilder::State {
     uint32_t lengths_count;       // fields declared when added
     uint8_t flags;
     double boost;
+    uint64_t postings = 0;        // its postings and their encoded bytes
+    uint64_t posting_bytes = 0;
   };
   std::vector<Version> versions;
   std::vector<char> version_chars;
   std::vector<uint64_t> version_lengths;
   TextIdTable refs;  // reference -> its latest version
 
-  // Terms of the added documents, and one record per posting in add order;
-  // the records' encoded tf and positions follow each other in `data`.
+  // Terms of the added documents and, per term, its postings in add order
+  // as one stream of: varint(version - the term's previous version),
+  // varint(field), varint(byte size), the encoded tf and positions.
   std::vector<char> term_chars;
   std::vector<uint64_t> term_offsets{0};
   TextIdTable terms;
-  struct Record {
-    uint32_t term;
-    uint32_t version;
-    FieldId field;
-    uint32_t size;  // bytes in data
+  struct TermStream {
+    SlicePool::Stream stream;
+    uint32_t last_version = 0;
   };
-  std::vector<Record> records;
-  std::vector<uint8_t> data;
+  std::vector<TermStream> streams;  // per term
+  SlicePool pool;
 
   // Scratch of add_document, kept to reuse its memory.
   std::vector<uint64_t> occurrences;
-  std::vector<TokenPosition> positions;
+  std::vector<TokenPosition> positions;       // per token of the field
+  std::vector<TokenPosition> term_positions;  // per occurrence of one term
+  std::vector<uint8_t> encoded;               // one posting
 
   std::string_view version_ref(uint32_t v) const {
     const Version& x = versions[v];
@@ -322,46 +448,61 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
   }
   s.version_lengths.resize(s.version_lengths.size() + fields_.size(), 0);
 
-  auto term_of = [&s](uint32_t i) { return s.term_text(i); };
-  // Per field, term << 32 | token index: one sort groups the occurrences
+  // Per field, term << 32 | token ordinal: one sort groups the occurrences
   // of each term in token order.
-  std::vector<uint64_t>& occurrences = s.occurrences;
-  std::vector<TokenPosition>& positions = s.positions;
-  for (FieldId f = 0; f < fields_.size(); ++f) {
-    auto it = doc.field_texts.find(std::string_view(fields_[f].name));
-    std::string_view text = it == doc.field_texts.end() ? std::string_view() : it->second;
-    std::vector<Token> tokens = apply_pipeline(*language_, language_->tokenize(text));
-    s.version_lengths[v.lengths_begin + f] = tokens.size();
-    if (tokens.empty()) continue;
-    if (tokens.size() > 0xFFFFFFFFu) internal_fault("a field holds at most 4294967295 tokens");
-
-    occurrences.clear();
-    for (uint32_t i = 0; i < tokens.size(); ++i) {
-      const std::string& term = tokens[i].text;
-      uint32_t fresh = static_cast<uint32_t>(s.term_offsets.size() - 1);
-      uint32_t id = s.terms.find_or_insert(term, fresh, term_of);
+  struct FieldSink final : TermSink {
+    explicit FieldSink(State& state) : s(state) {}
+    void add_term(std::string_view term, TokenPosition position) override {
+      if (s.positions.size() >= 0xFFFFFFFFu) internal_fault("a field holds at most 4294967295 tokens");
+      const uint32_t fresh = static_cast<uint32_t>(s.term_offsets.size() - 1);
+      const uint32_t id =
+          s.terms.find_or_insert(term, fresh, [this](uint32_t i) { return s.term_text(i); });
       if (id == fresh) {
         if (fresh == kNoId) internal_fault("a builder holds at most 4294967294 terms");
         s.term_chars.insert(s.term_chars.end(), term.begin(), term.end());
         s.term_offsets.push_back(s.term_chars.size());
+        s.streams.emplace_back();
       }
-      occurrences.push_back((uint64_t{id} << 32) | i);
+      s.occurrences.push_back((uint64_t{id} << 32) | s.positions.size());
+      s.positions.push_back(position);
     }
+    State& s;
+  };
+  std::vector<uint64_t>& occurrences = s.occurrences;
+  std::vector<TokenPosition>& positions = s.positions;
+  std::vector<TokenPosition>& term_positions = s.term_positions;
+  for (FieldId f = 0; f < fields_.size(); ++f) {
+    auto it = doc.field_texts.find(std::string_view(fields_[f].name));
+    std::string_view text = it == doc.field_texts.end() ? std::string_view() : it->second;
+    occurrences.clear();
+    positions.clear();
+    FieldSink sink(s);
+    language_->analyze(text, sink);
+    s.version_lengths[v.lengths_begin + f] = positions.size();
+    if (positions.empty()) continue;
+
     std::sort(occurrences.begin(), occurrences.end());
     for (size_t i = 0; i < occurrences.size();) {
       size_t j = i;
-      positions.clear();
+      term_positions.clear();
       const uint32_t term = static_cast<uint32_t>(occurrences[i] >> 32);
       for (; j < occurrences.size() && (occurrences[j] >> 32) == term; ++j) {
-        const Token& token = tokens[static_cast<uint32_t>(occurrences[j])];
-        positions.push_back(token.position ? *token.position
-                                           : TokenPosition{0, utf8_count(token.text)});
+        term_positions.push_back(positions[static_cast<uint32_t>(occurrences[j])]);
       }
-      size_t before = s.data.size();
-      posting_code::encode(s.data, static_cast<uint32_t>(j - i), positions);
-      if (s.data.size() - before > 0xFFFFFFFFu) internal_fault("a posting holds at most 4 GB of positions");
-      s.records.push_back(State::Record{term, version, f,
-                                        static_cast<uint32_t>(s.data.size() - before)});
+      std::vector<uint8_t>& encoded = s.encoded;
+      encoded.clear();
+      posting_code::encode(encoded, static_cast<uint32_t>(j - i), term_positions);
+      State::TermStream& ts = s.streams[term];
+      uint8_t head[30];
+      size_t n = put_varint(head, version - ts.last_version);
+      n += put_varint(head + n, f);
+      n += put_varint(head + n, encoded.size());
+      s.pool.append(ts.stream, head, n);
+      s.pool.append(ts.stream, encoded.data(), encoded.size());
+      ts.last_version = version;
+      State::Version& added = s.versions[version];
+      ++added.postings;
+      added.posting_bytes += encoded.size();
       i = j;
     }
   }
@@ -422,46 +563,16 @@ std::shared_ptr<const SearchIndex> SearchIndexBuilder::build() && {
     }
   }
 
-  // The live records grouped by term, each with its document id and its
-  // encoded bytes moved next to those of the same term (a counting sort:
-  // one pass that reads in add order, so the merge below reads in order).
   const size_t term_count = s.term_offsets.size() - 1;
   std::vector<DocId> posting_doc(s.versions.size(), kNoId);
+  uint64_t live_postings = 0;
+  uint64_t live_bytes = 0;
   for (size_t v = 0; v < s.versions.size(); ++v) {
-    if (!(s.versions[v].flags & kPostingsGone)) posting_doc[v] = version_doc[v];
+    if (s.versions[v].flags & kPostingsGone) continue;
+    posting_doc[v] = version_doc[v];
+    live_postings += s.versions[v].postings;
+    live_bytes += s.versions[v].posting_bytes;
   }
-  std::vector<uint64_t> first(term_count + 1, 0);
-  std::vector<uint64_t> first_byte(term_count + 1, 0);
-  for (const State::Record& r : s.records) {
-    if (posting_doc[r.version] == kNoId) continue;
-    ++first[r.term + 1];
-    first_byte[r.term + 1] += r.size;
-  }
-  std::partial_sum(first.begin(), first.end(), first.begin());
-  std::partial_sum(first_byte.begin(), first_byte.end(), first_byte.begin());
-  struct Moved {
-    FieldId field;
-    DocId doc;
-    uint64_t data;  // in moved_data
-  };
-  std::vector<Moved> moved(first.back());
-  std::vector<uint8_t> moved_data(first_byte.back());
-  {
-    std::vector<uint64_t> at(first.begin(), first.end() - 1);
-    std::vector<uint64_t> at_byte(first_byte.begin(), first_byte.end() - 1);
-    uint64_t data = 0;
-    for (const State::Record& r : s.records) {
-      DocId doc = posting_doc[r.version];
-      if (doc != kNoId) {
-        moved[at[r.term]++] = Moved{r.field, doc, at_byte[r.term]};
-        std::memcpy(moved_data.data() + at_byte[r.term], s.data.data() + data, r.size);
-        at_byte[r.term] += r.size;
-      }
-      data += r.size;
-    }
-  }
-  s.records = {};
-  s.data = {};
   std::vector<uint32_t> terms(term_count);
   std::iota(terms.begin(), terms.end(), 0);
   sort_by_text(terms, [&s](uint32_t t) { return s.term_text(t); });
@@ -473,11 +584,18 @@ std::shared_ptr<const SearchIndex> SearchIndexBuilder::build() && {
     const uint8_t* end;
   };
   std::vector<Entry> entries;
+  // The added postings of one term, read out of its stream.
+  struct Added {
+    FieldId field;
+    DocId doc;
+    uint64_t begin, end;  // in term_bytes
+  };
+  std::vector<Added> added_postings;
+  std::vector<uint8_t> term_bytes;
   const InvertedIndex* base_terms = base ? &base->inverted_index() : nullptr;
   const size_t base_term_count = base_terms ? base_terms->term_count() : 0;
-  layout.reserve_postings(
-      moved.size() + (base_terms ? base_terms->posting_count() : 0),
-      moved_data.size() + (base_terms ? base_terms->data_bytes() : 0));
+  layout.reserve_postings(live_postings + (base_terms ? base_terms->posting_count() : 0),
+                          live_bytes + (base_terms ? base_terms->data_bytes() : 0));
   size_t bt = 0;  // next base term
   size_t nt = 0;  // next added term (in text order)
   while (bt < base_term_count || nt < term_count) {
@@ -506,13 +624,29 @@ std::shared_ptr<const SearchIndex> SearchIndexBuilder::build() && {
           });
     }
     if (from_added) {
+      // Terms come in text order, their streams in add order: fetch the
+      // streams of the terms a little ahead while this one is read.
+      if (nt + 16 < term_count) __builtin_prefetch(&s.streams[terms[nt + 16]]);
+      if (nt + 8 < term_count) s.pool.prefetch(s.streams[terms[nt + 8]].stream);
       uint32_t t = terms[nt++];
       text = s.term_text(t);
       size_t from = entries.size();
-      for (uint64_t i = first[t]; i < first[t + 1]; ++i) {
-        const Moved& m = moved[i];
-        uint64_t end = i + 1 < first[t + 1] ? moved[i + 1].data : first_byte[t + 1];
-        entries.push_back({m.field, m.doc, moved_data.data() + m.data, moved_data.data() + end});
+      added_postings.clear();
+      term_bytes.clear();
+      SlicePool::Reader in(s.pool, s.streams[t].stream);
+      uint64_t version = 0;
+      while (!in.done()) {
+        version += in.varint();
+        const auto field = static_cast<FieldId>(in.varint());
+        const uint64_t size = in.varint();
+        const uint64_t begin = term_bytes.size();
+        for (uint64_t k = 0; k < size; ++k) term_bytes.push_back(in.next_byte());
+        if (posting_doc[version] != kNoId) {
+          added_postings.push_back({field, posting_doc[version], begin, begin + size});
+        }
+      }
+      for (const Added& a : added_postings) {
+        entries.push_back({a.field, a.doc, term_bytes.data() + a.begin, term_bytes.data() + a.end});
       }
       // Base postings come in (field, document) order already, since the
       // renumbering keeps reference order; added ones come in add order,

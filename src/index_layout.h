@@ -36,6 +36,16 @@ inline void put_varint(std::vector<uint8_t>& out, uint64_t v) {
   out.push_back(static_cast<uint8_t>(v));
 }
 
+// Writes v at p, which has room for ten bytes; returns the byte after it.
+inline uint8_t* put_varint(uint8_t* p, uint64_t v) {
+  while (v >= 0x80) {
+    *p++ = static_cast<uint8_t>(v | 0x80);
+    v >>= 7;
+  }
+  *p++ = static_cast<uint8_t>(v);
+  return p;
+}
+
 // REQUIRES: p points at a varint this module wrote.
 inline uint64_t get_varint(const uint8_t*& p) {
   uint64_t v = *p & 0x7F;

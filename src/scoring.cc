@@ -144,7 +144,8 @@ void add_variant_part(std::vector<VariantPart>& variant_parts, FieldId field,
 void merge_clause(const SearchIndex& index, const Bm25Params& params,
                   std::span<const ExpandedTerm> terms, std::vector<Cursor>& cursors,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
-                  size_t postings, SearchState& state, std::vector<DocId>* clause_documents) {
+                  size_t postings, const std::vector<DocId>* allowed, SearchState& state,
+                  std::vector<DocId>* clause_documents) {
   std::vector<uint32_t> heap(cursors.size());
   for (uint32_t i = 0; i < heap.size(); ++i) heap[i] = i;
   const CursorAfter after{&cursors};
@@ -156,9 +157,31 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
   const std::vector<DocScore>& old = state.scores;
   size_t o = 0;
   std::vector<VariantPart> variant_parts;
+  size_t a = 0;  // into *allowed
 
   while (!heap.empty()) {
     const DocId doc = *cursors[heap.front()].doc;
+    if (allowed) {
+      while (a < allowed->size() && (*allowed)[a] < doc) ++a;
+      if (a == allowed->size() || (*allowed)[a] != doc) {
+        // Step the cursor past every document before the next allowed one
+        // without scoring, and without a heap operation per posting.
+        if (a == allowed->size()) break;  // nothing left to score
+        std::pop_heap(heap.begin(), heap.end(), after);
+        Cursor& c = cursors[heap.back()];
+        const DocId next = (*allowed)[a];
+        do {
+          ++c.posting;
+          ++c.doc;
+        } while (c.doc != c.end && *c.doc < next);
+        if (c.doc == c.end) {
+          heap.pop_back();
+        } else {
+          std::push_heap(heap.begin(), heap.end(), after);
+        }
+        continue;
+      }
+    }
     while (o < old.size() && old[o].doc < doc) merged.push_back(old[o++]);
     DocScore entry = o < old.size() && old[o].doc == doc ? old[o++] : DocScore{doc};
     variant_parts.clear();
@@ -203,11 +226,16 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
 // term-then-field order; alternatives are summed after all lists.
 void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
                        std::span<const ExpandedTerm> terms, std::vector<Cursor>& cursors,
-                       SearchState& state, std::vector<DocId>* clause_documents) {
+                       const std::vector<DocId>* allowed, SearchState& state,
+                       std::vector<DocId>* clause_documents) {
   const size_t rows = index.document_rows();
   constexpr uint8_t kScored = 1;   // has an entry in the scores
   constexpr uint8_t kReached = 2;  // reached by this clause
-  std::vector<uint8_t> flags(rows, 0);
+  constexpr uint8_t kBarred = 4;   // outside the allowed documents
+  std::vector<uint8_t> flags(rows, allowed ? kBarred : 0);
+  if (allowed) {
+    for (DocId d : *allowed) flags[d] = 0;
+  }
   std::vector<DocScore> slots(rows);
   for (const DocScore& e : state.scores) {
     slots[e.doc] = e;
@@ -223,6 +251,7 @@ void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
     const ExpandedTerm& term = terms[c.term];
     for (; c.doc != c.end; ++c.doc, ++c.posting) {
       const DocId doc = *c.doc;
+      if (flags[doc] & kBarred) continue;
       const Posting posting = *c.posting;
       DocScore& entry = slots[doc];
       if (!(flags[doc] & kScored)) {
@@ -272,7 +301,8 @@ void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
 void score_clause(const SearchIndex& index, const Bm25Params& params,
                   std::span<const FieldId> fields, std::span<const ExpandedTerm> terms,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
-                  SearchState& state, std::vector<DocId>* clause_documents) {
+                  const std::vector<DocId>* allowed, SearchState& state,
+                  std::vector<DocId>* clause_documents) {
   std::vector<Cursor> cursors = open_cursors(fields, terms);
   if (cursors.empty()) return;
   size_t postings = 0;
@@ -280,10 +310,10 @@ void score_clause(const SearchIndex& index, const Bm25Params& params,
   state.matches.reserve(state.matches.size() + postings);
   if (cursors.size() > kMergeMaxLists && constraints.empty() &&
       postings * kDocumentsPerPosting >= index.document_rows()) {
-    accumulate_clause(index, params, terms, cursors, state, clause_documents);
+    accumulate_clause(index, params, terms, cursors, allowed, state, clause_documents);
   } else {
     if (clause_documents) clause_documents->reserve(postings);
-    merge_clause(index, params, terms, cursors, constraints, cache, postings, state,
+    merge_clause(index, params, terms, cursors, constraints, cache, postings, allowed, state,
                  clause_documents);
   }
 }
@@ -305,8 +335,28 @@ std::vector<DocId> clause_documents(const SearchIndex& index, std::span<const Fi
     docs.assign(lists[0].begin(), lists[0].end());
   } else if (lists.size() <= kMergeMaxLists ||
              total * kDocumentsPerPosting < index.document_rows()) {
-    for (std::span<const DocId> l : lists) docs.insert(docs.end(), l.begin(), l.end());
-    std::sort(docs.begin(), docs.end());
+    // The lists are ascending runs: merging neighbouring runs pairwise costs
+    // log(lists) passes, where sorting the concatenation costs log(total).
+    docs.reserve(total);
+    std::vector<size_t> bounds = {0};
+    for (std::span<const DocId> l : lists) {
+      docs.insert(docs.end(), l.begin(), l.end());
+      bounds.push_back(docs.size());
+    }
+    while (bounds.size() > 2) {
+      std::vector<size_t> merged_bounds = {0};
+      for (size_t r = 0; r + 1 < bounds.size(); r += 2) {
+        if (r + 2 < bounds.size()) {
+          std::inplace_merge(docs.begin() + static_cast<ptrdiff_t>(bounds[r]),
+                             docs.begin() + static_cast<ptrdiff_t>(bounds[r + 1]),
+                             docs.begin() + static_cast<ptrdiff_t>(bounds[r + 2]));
+          merged_bounds.push_back(bounds[r + 2]);
+        } else {
+          merged_bounds.push_back(bounds[r + 1]);
+        }
+      }
+      bounds = std::move(merged_bounds);
+    }
     docs.erase(std::unique(docs.begin(), docs.end()), docs.end());
   } else {
     std::vector<uint8_t> reached(index.document_rows(), 0);

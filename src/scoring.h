@@ -95,13 +95,16 @@ struct SearchState {
 // `terms` in every field of `fields` adds its part, (phrase factor x clause
 // boost) x `bm25_part`, to its document, and records its match. Terms with a
 // variant add, per document, field and group, only the best variant's sum.
+// When `allowed` is not null (ascending ids), documents outside it are
+// passed over: they get no entry, part or record and are not reported.
 // When `clause_documents` is not null it receives the documents the clause
 // reached, ascending. `cache` is the clause's own (see PhraseCache).
 // REQUIRES: `fields` are field ids of `index`, `terms` borrow from `index`.
 void score_clause(const SearchIndex& index, const Bm25Params& params,
                   std::span<const FieldId> fields, std::span<const ExpandedTerm> terms,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
-                  SearchState& state, std::vector<DocId>* clause_documents);
+                  const std::vector<DocId>* allowed, SearchState& state,
+                  std::vector<DocId>* clause_documents);
 
 // The documents holding any term of `terms` in any field of `fields`,
 // ascending, without repeats.

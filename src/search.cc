@@ -116,37 +116,51 @@ std::vector<Hit> SearchIndex::search(const Query& query) const {
   // Held for the whole call, whatever happens to other holders.
   const LanguageHandle language = language_;
   const Bm25Params params = effective_bm25_params(k1_, b_);
-  SearchState state;
-  bool all_prohibited = true;
-  std::vector<FieldId> fields;
+  struct PreparedClause {
+    ClauseTerms terms;
+    std::vector<ExpandedTerm> expanded;
+    std::vector<FieldId> fields;
+  };
+  std::vector<PreparedClause> prepared;
+  prepared.reserve(query.clauses.size());
   for (const Clause& clause : query.clauses) {
-    const ClauseTerms terms = clause_terms(clause, *language);
-    const std::vector<ExpandedTerm> expanded = expand_clause_terms(*this, clause, terms);
-    fields.clear();
+    PreparedClause& p = prepared.emplace_back();
+    p.terms = clause_terms(clause, *language);
+    p.expanded = expand_clause_terms(*this, clause, p.terms);
     for (const std::string& name : clause.fields) {
-      if (std::optional<FieldId> id = find_field(name)) fields.push_back(*id);
+      if (std::optional<FieldId> id = find_field(name)) p.fields.push_back(*id);
     }
+  }
+  SearchState state;
+  // Only documents every required clause reaches can be listed. Their set is
+  // found first, by merging document lists, so that the scoring passes over
+  // the rest instead of scoring and recording matches it would drop.
+  for (size_t i = 0; i < prepared.size(); ++i) {
+    if (query.clauses[i].presence != Presence::Required) continue;
+    std::vector<DocId> documents = clause_documents(*this, prepared[i].fields,
+                                                    prepared[i].expanded);
+    if (state.required) {
+      intersect(*state.required, documents);
+    } else {
+      state.required = std::move(documents);
+    }
+    // No document can pass any more.
+    if (state.required->empty()) return {};
+  }
+  const std::vector<DocId>* allowed = state.required ? &*state.required : nullptr;
+  bool all_prohibited = true;
+  for (size_t i = 0; i < prepared.size(); ++i) {
+    const PreparedClause& p = prepared[i];
     PhraseCache cache;
-    switch (clause.presence) {
+    switch (query.clauses[i].presence) {
       case Presence::Prohibited:
-        unite(state.prohibited, clause_documents(*this, fields, expanded));
+        unite(state.prohibited, clause_documents(*this, p.fields, p.expanded));
         break;
-      case Presence::Required: {
-        all_prohibited = false;
-        std::vector<DocId> documents;
-        score_clause(*this, params, fields, expanded, terms.constraints, cache, state, &documents);
-        if (state.required) {
-          intersect(*state.required, documents);
-        } else {
-          state.required = std::move(documents);
-        }
-        // No document can pass any more.
-        if (state.required->empty()) return {};
-        break;
-      }
+      case Presence::Required:
       case Presence::Optional:
         all_prohibited = false;
-        score_clause(*this, params, fields, expanded, terms.constraints, cache, state, nullptr);
+        score_clause(*this, params, p.fields, p.expanded, p.terms.constraints, cache, allowed,
+                     state, nullptr);
         break;
     }
   }

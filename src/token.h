@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tesk {
 
@@ -45,6 +46,30 @@ struct Token {
 // position stays missing; "index" is never touched.
 // REQUIRES: token.text valid UTF-8 (both trimmers).
 bool trim_token(Token& token);
+
+// What `trim_token` keeps of `text`: bytes [begin, end), with the number of
+// characters cut before and after them. begin == end when nothing is kept.
+struct TrimmedSpan {
+  size_t begin = 0;
+  size_t end = 0;
+  uint64_t cut_front = 0;  // characters
+  uint64_t cut_back = 0;   // characters
+};
+// REQUIRES: text valid UTF-8.
+TrimmedSpan plain_trim_span_slow(std::string_view text);
+inline TrimmedSpan plain_trim_span(std::string_view text) {
+  // The common case, inline: a word that starts and ends with an ASCII
+  // letter or digit keeps everything.
+  auto is_ascii_alnum = [](unsigned char b) {
+    return static_cast<unsigned char>((b | 0x20) - 'a') < 26 ||
+           static_cast<unsigned char>(b - '0') < 10;
+  };
+  if (!text.empty() && is_ascii_alnum(static_cast<unsigned char>(text.front())) &&
+      is_ascii_alnum(static_cast<unsigned char>(text.back()))) {
+    return TrimmedSpan{0, text.size(), 0, 0};
+  }
+  return plain_trim_span_slow(text);
+}
 
 // The trimmer of the segmented-script languages: a token made only of
 // segmented-script characters and combining marks is left unchanged and

@@ -130,9 +130,20 @@ TokenSet TokenSet::from_sorted_terms(std::span<const std::string_view> input) {
     while (lo < hi) {
       size_t next = depth;
       const char32_t c = utf8_next(terms[lo], next);
-      const std::string_view edge = terms[lo].substr(depth, next - depth);
+      // The range shares `depth` bytes and is sorted, so the group ends at
+      // the first term whose next character differs: compare its one to
+      // four bytes in place.
+      const char* edge = terms[lo].data() + depth;
+      const size_t edge_size = next - depth;
       size_t group_end = lo + 1;
-      while (group_end < hi && terms[group_end].substr(depth, edge.size()) == edge) ++group_end;
+      while (group_end < hi) {
+        const std::string_view t = terms[group_end];
+        if (t.size() < next) break;
+        size_t k = 0;
+        while (k < edge_size && t[depth + k] == edge[k]) ++k;
+        if (k < edge_size) break;
+        ++group_end;
+      }
       if (nodes.size() >= kNoNode - 1) internal_fault("term trie exceeds 2^32 - 2 nodes");
       nodes.push_back(Node{static_cast<uint32_t>(c), 0});
       pending.push_back({lo, group_end, next});

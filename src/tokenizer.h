@@ -9,7 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "token.h"
+#include "utf8.h"
 
 namespace tesk {
 
@@ -68,15 +73,101 @@ inline void append_token(std::vector<Token>& out, std::string_view whole, size_t
   t.index = out.size() - 1;
 }
 
+// The separator set of DEFAULT_SEPARATORS, built once.
+const SeparatorSet& default_separator_set();
+
+namespace tokenizer_internal {
+
+// The first byte at or after `i` that ends a run of ASCII non-separators:
+// an ASCII separator or any byte >= 0x80; `n` when there is none.
+class StopFinder {
+ public:
+  explicit StopFinder(const SeparatorSet& separators) : separators_(separators) {
+#if defined(__SSE2__)
+    const auto& bytes = separators.wide_bytes();
+    for (size_t k = 0; k < bytes.size(); ++k) wide_[k] = _mm_set1_epi8(static_cast<char>(bytes[k]));
+#endif
+  }
+
+  size_t find(const unsigned char* p, size_t i, size_t n) const {
+#if defined(__SSE2__)
+    if (separators_.has_wide_bytes()) {
+      while (n - i >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // High bit per byte: a separator (equal bytes give 0xFF) or >= 0x80.
+        __m128i m = v;
+        for (const __m128i& w : wide_) m = _mm_or_si128(m, _mm_cmpeq_epi8(v, w));
+        unsigned bits = static_cast<unsigned>(_mm_movemask_epi8(m));
+        if (bits != 0) return i + static_cast<size_t>(__builtin_ctz(bits));
+        i += 16;
+      }
+    }
+#endif
+    while (i < n && !separators_.stops(p[i])) ++i;
+    return i;
+  }
+
+ private:
+  const SeparatorSet& separators_;
+#if defined(__SSE2__)
+  __m128i wide_[SeparatorSet::kWideBytes];
+#endif
+};
+
+}  // namespace tokenizer_internal
+
+// Calls emit(byte_begin, byte_end, start, length) for every run of
+// text[begin, end) between `separators`, in order: bytes index `text`,
+// start and length count characters, start rebased by `char_offset`.
+// REQUIRES: begin <= end <= text.size(); text[begin, end) valid UTF-8.
+template <typename Emit>
+void for_each_separated_run(std::string_view text, size_t begin, size_t end,
+                            const SeparatorSet& separators, uint64_t char_offset, Emit&& emit) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  size_t i = begin;
+  uint64_t chars = 0;          // characters in [begin, i)
+  size_t run_begin = begin;    // byte offset of the current run's start
+  uint64_t run_chars = 0;      // character index of the current run's start
+  const tokenizer_internal::StopFinder finder(separators);
+  while (true) {
+    // The common case: ASCII characters that are not separators.
+    size_t j = finder.find(p, i, end);
+    chars += j - i;
+    i = j;
+    if (i == end) break;
+    size_t at = i;
+    bool separator;
+    if (p[i] < 0x80) {
+      separator = true;
+      ++i;
+    } else {
+      char32_t c = utf8_next(text, i);
+      separator = separators.contains(c, text.substr(at, i - at));
+    }
+    if (separator) {
+      if (run_chars < chars) emit(run_begin, at, char_offset + run_chars, chars - run_chars);
+      run_begin = i;
+      run_chars = chars + 1;
+    }
+    ++chars;
+  }
+  if (run_chars < chars) emit(run_begin, end, char_offset + run_chars, chars - run_chars);
+}
+
 // Appends the tokens of text[begin, end) split at `separators` to `out`:
 // positions are rebased by `char_offset` characters and each ordinal is the
 // size of `out` before its token was appended. The bytes of `text` beyond
 // `end` are never part of a token; they only let short tokens be copied
 // faster (see append_token).
 // REQUIRES: begin <= end <= text.size(); text[begin, end) valid UTF-8.
-void append_separator_tokens(std::string_view text, size_t begin, size_t end,
-                             const SeparatorSet& separators, uint64_t char_offset,
-                             std::vector<Token>& out);
+inline void append_separator_tokens(std::string_view text, size_t begin, size_t end,
+                                    const SeparatorSet& separators, uint64_t char_offset,
+                                    std::vector<Token>& out) {
+  for_each_separated_run(text, begin, end, separators, char_offset,
+                         [&](size_t b, size_t e, uint64_t start, uint64_t length) {
+                           append_token(out, text, b, e, start, length);
+                         });
+}
 
 }  // namespace tesk
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -137,14 +138,20 @@ TEST(SortHitsByRef, AscendingBytewiseAndStable) {
 }
 
 TEST(SortHits, OneHitStaysAsItIs) {
-  std::vector<Hit> hits = {Hit{"a", {}, std::numeric_limits<double>::quiet_NaN()}};
-  record_match(hits[0].matches, "t", "f", std::vector<TokenPosition>{{1, 2}});
+  auto block = std::make_shared<MatchBlock>();
+  block->terms = {"t"};
+  block->fields = {"f"};
+  block->entries = {{0, 0, 0, 1}};
+  block->positions = {{1, 2}};
+  std::vector<Hit> hits = {Hit{"a", {block, 0, 1}, std::numeric_limits<double>::quiet_NaN()}};
   sort_hits_by_score(hits);
   sort_hits_by_ref(hits);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].ref, "a");
   EXPECT_TRUE(std::isnan(hits[0].score));
-  EXPECT_EQ(hits[0].matches.size(), 1u);
+  const MatchMap m = hits[0].match_map();
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].fields[0].positions, (std::vector<TokenPosition>{{1, 2}}));
 }
 
 TEST(RecordMatch, MergesSortsAndDeduplicates) {

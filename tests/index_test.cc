@@ -473,6 +473,101 @@ TEST(IndexAssemblerTest, CraftedOrdersKeepTheMapMeaning) {
   EXPECT_EQ(SearchIndexBuilder::restore(x).fields().size(), 2u);
 }
 
+TEST(IndexAssemblerTest, OrderBrokenAfterRowsInOrderKeepsTheMapMeaning) {
+  // Rows in order: the assembler lays postings out as they come until a call
+  // breaks an order, then carries on with everything laid out so far. Each
+  // script breaks the order at a different call; the terms before the break
+  // (with positions) must survive it unchanged.
+  struct Case {
+    const char* name;
+    std::function<void(SearchIndexAssembler&)> calls;
+    const char* terms;  // the dump after the docs line
+  };
+  const std::vector<Case> cases = {
+      {"document out of order in a group",
+       [](SearchIndexAssembler& a) {
+         a.begin_term("m");
+         a.begin_group(0);
+         a.add_posting(0, 1, std::vector<TokenPosition>{{7, 2}});
+         a.add_posting(2, 2, {});
+         a.begin_group(1);
+         a.add_posting(1, 1, {});
+         a.begin_term("n");
+         a.begin_group(0);
+         a.add_posting(1, 1, {});
+         a.add_posting(0, 3, {});
+         a.add_posting(1, 4, {});  // b again: the later posting wins
+       },
+       "m df3: f{a*1(7,2) c*2} g{b*1}\nn df2: f{a*3 b*4}"},
+      {"repeated term after a group with no posting",
+       [](SearchIndexAssembler& a) {
+         a.begin_term("m");
+         a.begin_group(0);
+         a.add_posting(0, 1, {});
+         a.begin_group(1);
+         a.begin_term("m");
+         a.begin_group(1);
+         a.add_posting(1, 4, {});
+       },
+       "m df1: g{b*4}"},
+      {"repeated field, the later group empty",
+       [](SearchIndexAssembler& a) {
+         a.begin_term("m");
+         a.begin_group(0);
+         a.add_posting(0, 1, {});
+         a.add_posting(1, 1, {});
+         a.begin_group(0);
+         a.begin_term("n");
+         a.begin_group(1);
+         a.add_posting(2, 5, {});
+       },
+       "m df0:\nn df1: g{c*5}"},
+      {"terms out of order, a group begun and empty at the break",
+       [](SearchIndexAssembler& a) {
+         a.begin_term("n");
+         a.begin_group(1);
+         a.add_posting(2, 1, {});
+         a.begin_group(0);  // still open when the next term breaks the order
+         a.begin_term("m");
+         a.begin_group(0);
+         a.add_posting(0, 2, {});
+       },
+       "m df1: f{a*2}\nn df1: g{c*1}"},
+  };
+  for (const Case& c : cases) {
+    SearchIndexAssembler a(plain(), {"f", "g"}, std::vector<double>{1.0, 1.0});
+    for (const char* ref : {"a", "b", "c"}) a.add_row(ref, 1.0, std::vector<uint64_t>{2, 2});
+    c.calls(a);
+    std::string d = dump(*a.finish(3, 1.2, 0.75));
+    EXPECT_EQ(d.substr(d.find('\n', d.find("docs:")) + 1), c.terms) << c.name;
+  }
+}
+
+TEST(IndexAssemblerTest, ManyFieldsAndManyTermsCostTheirSize) {
+  // Crafted bytes may declare many fields and many terms. Work per field
+  // per term would make this take minutes; it must take milliseconds. The
+  // rows come out of order, so the general path runs.
+  constexpr uint32_t kFields = 100'000;
+  constexpr uint32_t kTerms = 100'000;
+  std::vector<std::string> names;
+  for (uint32_t f = 0; f < kFields; ++f) names.push_back("f" + std::to_string(f));
+  SearchIndexAssembler a(plain(), names, std::vector<double>(kFields, 1.0));
+  a.add_row("b", 1.0, {});
+  a.add_row("a", 1.0, {});
+  for (uint32_t t = 0; t < kTerms; ++t) {
+    a.begin_term("t" + std::to_string(t));
+    a.begin_group(kFields - 1 - t % kFields);
+    a.add_posting(t % 2, 1, {});
+  }
+  auto x = a.finish(2, 1.2, 0.75);
+  ASSERT_EQ(x->term_count(), kTerms);
+  ASSERT_EQ(x->field_count(), kFields);
+  TermPostings last = *x->inverted_index().lookup("t99999");
+  ASSERT_EQ(last.field_count(), 1u);
+  EXPECT_EQ(last.field_at(0).field(), 0u);
+  EXPECT_EQ(last.field_at(0).documents()[0], 0u);  // row 1 is "a", document 0
+}
+
 TEST(IndexAssemblerTest, NoFieldsMeansBoostsOnly) {
   SearchIndexAssembler a(plain(), {}, {});
   a.add_row("x", 1.0, {});

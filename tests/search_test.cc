@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <memory>
 #include <random>
 #include <string>
@@ -118,15 +119,15 @@ double score_of(const std::vector<Hit>& hits, std::string_view ref) {
   return kNaN;
 }
 
-const std::vector<TokenPosition>* positions_of(const Hit& hit, std::string_view term,
-                                               std::string_view field) {
-  for (const TermMatches& t : hit.matches) {
+std::optional<std::vector<TokenPosition>> positions_of(const Hit& hit, std::string_view term,
+                                                       std::string_view field) {
+  for (const TermMatches& t : hit.match_map()) {
     if (t.term != term) continue;
     for (const FieldMatches& f : t.fields) {
-      if (f.field == field) return &f.positions;
+      if (f.field == field) return f.positions;
     }
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 // A language with Turkish folding in its code and no pipeline effects: the
@@ -291,16 +292,16 @@ TEST_F(EnglishCorpus, MatchesAreRecordedOnce) {
     std::vector<Hit> hits = search(*index_, q);
     ASSERT_EQ(hits.size(), 2u) << q;
     EXPECT_EQ(hits[1].ref, "d1");
-    ASSERT_EQ(hits[1].matches.size(), 1u) << q;
-    const std::vector<TokenPosition>* p = positions_of(hits[1], "run", "body");
-    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(hits[1].match_map().size(), 1u) << q;
+    const std::optional<std::vector<TokenPosition>> p = positions_of(hits[1], "run", "body");
+    ASSERT_TRUE(p.has_value()) << q;
     EXPECT_EQ(*p, (std::vector<TokenPosition>{{0, 7}})) << q;
   }
   std::vector<Hit> both = search(*index_, "fast run");
   ASSERT_EQ(both.size(), 3u);
   EXPECT_EQ(both[0].ref, "d1");
-  EXPECT_EQ(both[0].matches.size(), 2u);
-  ASSERT_NE(positions_of(both[0], "fast", "body"), nullptr);
+  EXPECT_EQ(both[0].match_map().size(), 2u);
+  ASSERT_NE(positions_of(both[0], "fast", "body"), std::nullopt);
   EXPECT_EQ(*positions_of(both[0], "fast", "body"), (std::vector<TokenPosition>{{8, 4}}));
   for (const Hit& h : search(*index_, "-run")) EXPECT_TRUE(h.matches.empty());
 }
@@ -448,7 +449,8 @@ TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
   SearchState state;
   PhraseCache cache;
   std::vector<DocId> docs;
-  score_clause(*index, effective_bm25_params(0.0, 0.75), fields, terms, {}, cache, state, &docs);
+  score_clause(*index, effective_bm25_params(0.0, 0.75), fields, terms, {}, cache, nullptr, state,
+               &docs);
   EXPECT_EQ(docs, (std::vector<DocId>{0, 1, 2}));
   ASSERT_EQ(state.scores.size(), 3u);
   EXPECT_EQ(state.scores[0].score, 1.1);        // both in title: the better one
@@ -458,7 +460,7 @@ TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
   std::vector<Hit> hits = list_scored_hits(*index, state);
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[2].ref, "r0");
-  EXPECT_EQ(hits[2].matches.size(), 2u);
+  EXPECT_EQ(hits[2].match_map().size(), 2u);
 }
 
 TEST(ScoreClause, ManyListsScoreAsFewDo) {
@@ -496,10 +498,10 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
   ASSERT_EQ(terms.size(), 40u);
   SearchState whole, quarters;
   std::vector<DocId> whole_docs, quarter_docs;
-  score_clause(*index, params, fields, terms, {}, cache, whole, &whole_docs);
+  score_clause(*index, params, fields, terms, {}, cache, nullptr, whole, &whole_docs);
   const std::span<const ExpandedTerm> all(terms);
   for (size_t q = 0; q < 4; ++q) {
-    score_clause(*index, params, fields, all.subspan(10 * q, 10), {}, cache, quarters,
+    score_clause(*index, params, fields, all.subspan(10 * q, 10), {}, cache, nullptr, quarters,
                  q == 0 ? &quarter_docs : nullptr);
   }
   ASSERT_EQ(whole.scores.size(), quarters.scores.size());
@@ -508,15 +510,37 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
     EXPECT_EQ(whole.scores[i].score, quarters.scores[i].score) << i;
   }
   EXPECT_EQ(whole_docs.size(), whole.scores.size());
+  // Both ways pass over documents outside an allowed set, and the others
+  // keep their scores to the bit.
+  std::vector<DocId> allowed;
+  std::map<DocId, double> whole_score;
+  for (const DocScore& e : whole.scores) {
+    whole_score[e.doc] = e.score;
+    if (e.doc % 3 == 1) allowed.push_back(e.doc);
+  }
+  ASSERT_FALSE(allowed.empty());
+  SearchState kept_whole, kept_quarters;
+  score_clause(*index, params, fields, terms, {}, cache, &allowed, kept_whole, nullptr);
+  for (size_t q = 0; q < 4; ++q) {
+    score_clause(*index, params, fields, all.subspan(10 * q, 10), {}, cache, &allowed,
+                 kept_quarters, nullptr);
+  }
+  for (const SearchState* kept : {&kept_whole, &kept_quarters}) {
+    ASSERT_EQ(kept->scores.size(), allowed.size());
+    for (size_t i = 0; i < allowed.size(); ++i) {
+      EXPECT_EQ(kept->scores[i].doc, allowed[i]);
+      EXPECT_EQ(kept->scores[i].score, whole_score[allowed[i]]) << i;
+    }
+  }
   std::vector<Hit> a = list_scored_hits(*index, whole);
   std::vector<Hit> b = list_scored_hits(*index, quarters);
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(a[i].ref, b[i].ref);
-    ASSERT_EQ(a[i].matches.size(), b[i].matches.size());
-    for (size_t k = 0; k < a[i].matches.size(); ++k) {
-      EXPECT_EQ(a[i].matches[k].term, b[i].matches[k].term);
-      EXPECT_EQ(a[i].matches[k].fields.size(), b[i].matches[k].fields.size());
+    ASSERT_EQ(a[i].match_map().size(), b[i].match_map().size());
+    for (size_t k = 0; k < a[i].match_map().size(); ++k) {
+      EXPECT_EQ(a[i].match_map()[k].term, b[i].match_map()[k].term);
+      EXPECT_EQ(a[i].match_map()[k].fields.size(), b[i].match_map()[k].fields.size());
     }
   }
   // The same documents are prohibited whatever the number of lists.
@@ -547,7 +571,7 @@ TEST(QueryEvaluation, TurkishFoldingsScoreTheBetterAlternative) {
   // The alternative that did not count is still recorded.
   for (const Hit& h : wild) {
     if (h.ref == "r0") {
-      EXPECT_EQ(h.matches.size(), 2u);
+      EXPECT_EQ(h.match_map().size(), 2u);
     }
   }
 }
@@ -590,7 +614,7 @@ TEST_F(TinyCorpus, ZeroPartsStillMakeHitsWithMatches) {
     const Hit& r0 = hits[field_boost == 0.0 ? 0 : 1];
     EXPECT_EQ(r0.ref, "r0");
     EXPECT_EQ(r0.score, 0.0);
-    ASSERT_NE(positions_of(r0, "x", "body"), nullptr);
+    ASSERT_NE(positions_of(r0, "x", "body"), std::nullopt);
     EXPECT_EQ(*positions_of(r0, "x", "body"), (std::vector<TokenPosition>{{0, 1}}));
   }
 }
@@ -599,10 +623,11 @@ TEST_F(TinyCorpus, PostingsWithoutPositionsRecordEmptyLists) {
   std::vector<Hit> hits = search(*make(1.0, 1.0, false), "x y");
   ASSERT_EQ(hits.size(), 3u);
   for (const Hit& h : hits) {
-    ASSERT_EQ(h.matches.size(), 1u);
-    ASSERT_EQ(h.matches[0].fields.size(), 1u);
-    EXPECT_EQ(h.matches[0].fields[0].field, "body");
-    EXPECT_TRUE(h.matches[0].fields[0].positions.empty());
+    const MatchMap m = h.match_map();
+    ASSERT_EQ(m.size(), 1u);
+    ASSERT_EQ(m[0].fields.size(), 1u);
+    EXPECT_EQ(m[0].fields[0].field, "body");
+    EXPECT_TRUE(m[0].fields[0].positions.empty());
   }
 }
 
@@ -613,6 +638,30 @@ TEST(QueryEvaluation, LoadedPositionsAreSortedAndUnique) {
   std::vector<Hit> hits = search(*index, "x x");
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(*positions_of(hits[0], "x", "body"), (std::vector<TokenPosition>{{1, 3}, {5, 2}}));
+}
+
+// The hits of one search share one block of matches, which owns its texts:
+// each hit still reads its own matches once the index is gone.
+TEST(QueryEvaluation, HitsKeepTheirMatchesAfterTheIndexIsGone) {
+  std::vector<Hit> hits;
+  {
+    IndexPtr index = assemble(language_from_spec("xx").language, {"body", "title"}, {1.0, 1.0},
+                              {{"r0", 1.0, {3, 1}}, {"r1", 1.0, {2, 1}}},
+                              {{"x", 0, 0, 1, {{2, 1}}},
+                               {"x", 0, 1, 1, {{0, 1}}},
+                               {"y", 1, 1, 1, {{0, 1}}}},
+                              1);
+    hits = search(*index, "x y");
+  }
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].ref, "r1");
+  const MatchMap m1 = hits[0].match_map();
+  ASSERT_EQ(m1.size(), 2u);
+  EXPECT_EQ(m1[0].term, "x");
+  EXPECT_EQ(m1[1].term, "y");
+  EXPECT_EQ(m1[1].fields[0].field, "title");
+  EXPECT_EQ(*positions_of(hits[1], "x", "body"), (std::vector<TokenPosition>{{2, 1}}));
+  EXPECT_EQ(hits[1].match_map().size(), 1u);
 }
 
 // ---------------------------------------------------------------------------

@@ -69,7 +69,11 @@ Result<Ref> search_body(PyObject* self, const Args& args) {
     return query_error(args[0], query, *error);
   }
   std::vector<Hit>& hits = std::get<std::vector<Hit>>(outcome);
-  return new_list(hits.size(), [&hits](size_t k) { return make_result_object(std::move(hits[k])); });
+  // The class is looked up once, and each hit moved straight into its object.
+  TESK_PY_ASSIGN_OR_RETURN(PyTypeObject * result_type, result_class());
+  return new_list(hits.size(), [&hits, result_type](size_t k) {
+    return make_instance<ResultPayload>(result_type, std::move(hits[k]));
+  });
 }
 
 // ---- to_bytes(*, positions=True) -------------------------------------------------

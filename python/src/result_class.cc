@@ -4,6 +4,7 @@
 #include "result_class.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,31 +20,35 @@ Result<Ref> result_ref(PyObject* self) { return new_str(hit_of(self).ref); }
 
 Result<Ref> result_score(PyObject* self) { return new_float(hit_of(self).score); }
 
-// {term: {field: [(start, length), ...]}} in the hit's own order.
+// {term: {field: [(start, length), ...]}} in the hit's own order. A term's
+// entries are contiguous in the block.
 Result<Ref> result_matches(PyObject* self) {
-  const Hit& hit = hit_of(self);
+  const HitMatches& matches = hit_of(self).matches;
+  std::span<const MatchBlock::Entry> entries = matches.entries();
   TESK_PY_ASSIGN_OR_RETURN(Ref terms, new_dict());
-  for (const TermMatches& term : hit.matches) {
+  for (size_t i = 0; i < entries.size();) {
+    const uint32_t term = entries[i].term;
     TESK_PY_ASSIGN_OR_RETURN(Ref fields, new_dict());
-    for (const FieldMatches& field : term.fields) {
-      const std::vector<TokenPosition>& positions = field.positions;
+    for (; i < entries.size() && entries[i].term == term; ++i) {
+      std::span<const TokenPosition> positions = matches.positions(entries[i]);
       TESK_PY_ASSIGN_OR_RETURN(Ref list, new_list(positions.size(), [&positions](size_t k) {
                                  return new_pair(positions[k].start, positions[k].length);
                                }));
-      TESK_PY_ASSIGN_OR_RETURN(Ref name, new_str(field.field));
+      TESK_PY_ASSIGN_OR_RETURN(Ref name, new_str(matches.field(entries[i])));
       TESK_PY_RETURN_IF_ERROR(dict_set(fields.get(), name.get(), list.get()));
     }
-    TESK_PY_ASSIGN_OR_RETURN(Ref text, new_str(term.term));
+    TESK_PY_ASSIGN_OR_RETURN(Ref text, new_str(matches.block->terms[term]));
     TESK_PY_RETURN_IF_ERROR(dict_set(terms.get(), text.get(), fields.get()));
   }
   return terms;
 }
 
 Result<Ref> result_terms(PyObject* self) {
-  const MatchMap& matches = hit_of(self).matches;
+  const HitMatches& matches = hit_of(self).matches;
   std::vector<std::string_view> terms;
-  terms.reserve(matches.size());
-  for (const TermMatches& term : matches) terms.push_back(term.term);
+  for (const MatchBlock::Entry& e : matches.entries()) {
+    if (terms.empty() || terms.back() != matches.term(e)) terms.push_back(matches.term(e));
+  }
   std::sort(terms.begin(), terms.end());  // string_view compares bytes
   return new_str_list(terms);
 }

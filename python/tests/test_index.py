@@ -277,6 +277,17 @@ class TestResult:
         assert results[0].ref == "a"
         assert results[0].matches == {"lone": {"body": [(0, 6)]}}
 
+    def test_one_result_outlives_its_index_and_siblings(self):
+        # The hits of one search share their match storage.
+        index = make_index([{"id": "a", "body": "lonely"}, {"id": "b", "body": "so lonely"}])
+        results = index.search("lonely")
+        last = results[-1]
+        del index, results
+        gc.collect()
+        assert last.ref == "b"
+        assert last.matches == {"lone": {"body": [(3, 6)]}}
+        assert last.terms == ["lone"]
+
     def test_attributes_are_read_only(self, d_index):
         hit = d_index.search("run")[0]
         for name in ("ref", "score", "matches", "terms"):

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "binary/format.h"
+#include "index_layout.h"
 
 namespace tesk {
 
@@ -84,8 +85,15 @@ ReadResult<std::shared_ptr<const SearchIndex>> load_index(std::span<const uint8_
   const uint64_t positions_size = uint64_t{header.total_length} - header.positions_offset;
   uint64_t positions_walked = 0;
 
+  // Every stored posting takes at least three bytes (row delta, tf,
+  // position count), which bounds the posting count by the input.
+  const uint64_t postings_size = uint64_t{header.positions_offset} - header.postings_offset;
+  assembler.reserve_postings(postings_size / 3, postings_size + positions_size);
+
   binary::TermPostings postings;
-  std::vector<TokenPosition> positions;
+  // One posting in the index's encoding. Its size only grows: the header
+  // (two varints) always fits, the positions grow it as needed.
+  std::vector<uint8_t> encoded(2 * binary::kMaxVarintBytes);
   const bool with_positions = header.has_positions();
   for (uint32_t i = 0; i < header.term_count; ++i) {
     if (auto error = binary::read_term_postings(header, i, postings)) return *std::move(error);
@@ -97,14 +105,21 @@ ReadResult<std::shared_ptr<const SearchIndex>> load_index(std::span<const uint8_
     for (const binary::FieldGroup& group : postings.groups) {
       assembler.begin_group(group.field);
       for (const binary::PostingEntry& entry : postings.entries_of(group)) {
-        positions.clear();
-        if (with_positions && entry.position_count > 0) {
-          if (auto error = binary::read_positions_block(header, entry.positions_offset,
-                                                        entry.position_count, positions)) {
-            return *std::move(error);
-          }
+        // Stored starts only ascend, so the posting is its header and the
+        // stored (delta, length) pairs as they are.
+        const uint32_t count = with_positions ? entry.position_count : 0;
+        uint64_t head = uint64_t{entry.term_frequency} << 2;
+        if (count != entry.term_frequency) head |= posting_code::kExplicitCount;
+        uint8_t* w = posting_code::put_varint(encoded.data(), head);
+        if (count != entry.term_frequency) w = posting_code::put_varint(w, count);
+        size_t end = static_cast<size_t>(w - encoded.data());
+        if (count > 0) {
+          auto written = binary::read_positions_as_deltas(header, entry.positions_offset, count,
+                                                          encoded, end);
+          if (!written.ok()) return written.error();
+          end = written.value();
         }
-        assembler.add_posting(entry.row, entry.term_frequency, positions);
+        assembler.add_encoded_posting(entry.row, std::span<const uint8_t>(encoded.data(), end));
       }
     }
   }

@@ -3,6 +3,7 @@
 // that remain before anything is reserved for it.
 #include "binary/reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -223,11 +224,17 @@ double bits_to_double(uint64_t bits) {
   return VarintStatus::kOk;
 }
 
-// Most varints of an index are one byte: that case stays inline.
+// Most varints of an index take one or two bytes (position deltas often
+// two): those cases stay inline.
 [[gnu::always_inline]] inline VarintStatus decode_varint(const uint8_t* p, size_t size,
                                                          size_t& pos, uint64_t& out) {
   if (pos < size && p[pos] < 0x80) {
     out = p[pos++];
+    return VarintStatus::kOk;
+  }
+  if (pos + 1 < size && p[pos + 1] < 0x80) {
+    out = uint64_t{p[pos] & 0x7Fu} | uint64_t{p[pos + 1]} << 7;
+    pos += 2;
     return VarintStatus::kOk;
   }
   return decode_varint_slow(p, size, pos, out);
@@ -647,8 +654,59 @@ VarintStatus decode_block(std::span<const uint8_t> section, uint32_t offset, uin
   return VarintStatus::kOk;
 }
 
-inline VarintStatus decode_varint_u32(const uint8_t* p, size_t size, size_t& pos,
-                                      uint32_t& out) {
+// Shortest-form LEB128 of `v` at `p`; returns the byte after it.
+inline uint8_t* put_varint(uint8_t* p, uint64_t v) {
+  while (v >= 0x80) {
+    *p++ = static_cast<uint8_t>(v | 0x80);
+    v >>= 7;
+  }
+  *p++ = static_cast<uint8_t>(v);
+  return p;
+}
+
+// decode_block's walk, writing (delta, length) varint pairs from out[at]
+// on instead of positions. A pair takes at most kMaxVarintBytes + 3 bytes
+// (lengths are at most kMaxPositionLength), so `out` grows in steps of that
+// bound rather than by the count, which only the walk itself proves. `out`
+// only grows: the bytes past `at` are scratch.
+VarintStatus transcribe_block(std::span<const uint8_t> section, uint32_t offset, uint32_t count,
+                              std::vector<uint8_t>& out, size_t& at) {
+  static_assert(kMaxPositionLength < (uint64_t{1} << 21));
+  constexpr size_t kMaxPair = kMaxVarintBytes + 3;
+  const uint8_t* p = section.data();
+  const size_t size = section.size();
+  if (offset > size) return VarintStatus::kTruncated;
+  size_t pos = offset;
+  uint64_t length;
+  VarintStatus status = decode_varint(p, size, pos, length);
+  if (status != VarintStatus::kOk) return status;
+  const uint64_t values = length != 0 ? uint64_t{count} : 2 * uint64_t{count};
+  if (length > kMaxPositionLength || values > size - offset) return VarintStatus::kTruncated;
+  size_t used = at;
+  uint64_t start = 0;
+  uint64_t delta;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (out.size() - used < kMaxPair) {
+      out.resize(used + kMaxPair * std::min<uint64_t>(count - i, 4096));
+    }
+    status = decode_varint(p, size, pos, delta);
+    if (status != VarintStatus::kOk) return status;
+    if (__builtin_add_overflow(start, delta, &start)) return VarintStatus::kTruncated;
+    uint64_t this_length = length;
+    if (length == 0) {
+      status = decode_varint(p, size, pos, this_length);
+      if (status != VarintStatus::kOk) return status;
+      if (this_length > kMaxPositionLength) return VarintStatus::kTruncated;
+    }
+    uint8_t* w = put_varint(out.data() + used, delta);
+    used = static_cast<size_t>(put_varint(w, this_length) - out.data());
+  }
+  at = used;
+  return VarintStatus::kOk;
+}
+
+[[gnu::always_inline]] inline VarintStatus decode_varint_u32(const uint8_t* p, size_t size,
+                                                             size_t& pos, uint32_t& out) {
   uint64_t v;
   VarintStatus status = decode_varint(p, size, pos, v);
   if (status != VarintStatus::kOk) return status;
@@ -767,6 +825,18 @@ std::optional<ReadError> read_positions_block(const IndexHeader& h, uint32_t off
     return varint_error(status, kPositionsSection);
   }
   return std::nullopt;
+}
+
+ReadResult<size_t> read_positions_as_deltas(const IndexHeader& h, uint32_t offset,
+                                            uint32_t count, std::vector<uint8_t>& out,
+                                            size_t at) {
+  if (out.size() < at) out.resize(at);
+  if (count == 0) return at;
+  std::span<const uint8_t> section;
+  if (!positions_bounds(h, section)) return positions_past_end(h);
+  VarintStatus status = transcribe_block(section, offset, count, out, at);
+  if (status != VarintStatus::kOk) return varint_error(status, kPositionsSection);
+  return at;
 }
 
 }  // namespace binary

@@ -228,6 +228,17 @@ ReadResult<uint32_t> skip_positions_block(const IndexHeader& header, uint32_t of
 std::optional<ReadError> read_positions_block(const IndexHeader& header, uint32_t offset,
                                               uint32_t count, std::vector<TokenPosition>& out);
 
+// As read_positions_block, with the same checks and failures, but writes
+// each position as two shortest-form unsigned LEB128 varints: its start
+// minus the previous start (the first minus 0), then its length. A loader
+// re-encoding positions needs no intermediate list this way. Writing starts
+// at byte `at` of `out`, which grows as needed and never shrinks (bytes
+// past the returned end are scratch, so a reused buffer is not refilled).
+// Returns the end of what was written.
+ReadResult<size_t> read_positions_as_deltas(const IndexHeader& header, uint32_t offset,
+                                            uint32_t count, std::vector<uint8_t>& out,
+                                            size_t at);
+
 }  // namespace binary
 }  // namespace tesk
 

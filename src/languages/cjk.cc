@@ -113,15 +113,15 @@ struct Mark {
   uint64_t chars = 0;
 };
 
-// The walk shared by both tokenizers. Runs of a class whose bit is set in
-// `bigram_classes` become bigrams of units, other segmented runs one token,
-// Other runs are split at `separators`.
-std::vector<Token> walk_script_runs(std::string_view t, const SeparatorSet& separators,
-                                    uint32_t bigram_classes) {
-  std::vector<Token> out;
-  out.reserve(expected_token_count(t, bigram_classes != 0));
+// The walk shared by both tokenizers and the visitor. Runs of a class whose
+// bit is set in `bigram_classes` become bigrams of units, other segmented
+// runs one token, Other runs are split at `separators`. Calls
+// emit(byte_begin, byte_end, start, length) per token, in order.
+template <typename Emit>
+void walk_script_runs(std::string_view t, const SeparatorSet& separators,
+                      uint32_t bigram_classes, Emit&& emit_span) {
   auto emit = [&](Mark from, Mark to) {
-    append_token(out, t, from.byte, to.byte, from.chars, to.chars - from.chars);
+    emit_span(from.byte, to.byte, from.chars, to.chars - from.chars);
   };
   Mark at;
   while (at.byte < t.size()) {
@@ -131,7 +131,7 @@ std::vector<Token> walk_script_runs(std::string_view t, const SeparatorSet& sepa
     if (m == ScriptClass::kOther) {
       uint64_t end_chars = at.chars;
       size_t end = other_run_end(t, at.byte, end_chars);
-      append_separator_tokens(t, at.byte, end, separators, at.chars, out);
+      for_each_separated_run(t, at.byte, end, separators, at.chars, emit_span);
       at = {end, end_chars};
       continue;
     }
@@ -157,6 +157,16 @@ std::vector<Token> walk_script_runs(std::string_view t, const SeparatorSet& sepa
     // One unit: the whole run; otherwise the last bigram.
     emit(first, at);
   }
+}
+
+std::vector<Token> script_run_tokens(std::string_view t, const SeparatorSet& separators,
+                                     uint32_t bigram_classes) {
+  std::vector<Token> out;
+  out.reserve(expected_token_count(t, bigram_classes != 0));
+  walk_script_runs(t, separators, bigram_classes,
+                   [&](size_t begin, size_t end, uint64_t start, uint64_t length) {
+                     append_token(out, t, begin, end, start, length);
+                   });
   return out;
 }
 
@@ -191,11 +201,20 @@ std::vector<Token> segment_bigrams(std::string_view text, std::span<const Script
     if (m != ScriptClass::kOther) mask |= 1u << static_cast<unsigned>(m);
   }
   std::string t = normalize_text(text);
-  return walk_script_runs(t, SeparatorSet(DEFAULT_SEPARATORS), mask);
+  return script_run_tokens(t, default_separator_set(), mask);
 }
 
 std::vector<Token> segment_script_runs(std::string_view text, std::string_view separators) {
-  return walk_script_runs(text, SeparatorSet(separators), 0);
+  if (separators == DEFAULT_SEPARATORS) return script_run_tokens(text, default_separator_set(), 0);
+  return script_run_tokens(text, SeparatorSet(separators), 0);
+}
+
+void visit_script_runs(std::string_view text, const SeparatorSet& separators,
+                       TokenVisitor& visitor) {
+  walk_script_runs(text, separators, 0,
+                   [&visitor](size_t begin, size_t end, uint64_t start, uint64_t length) {
+                     visitor.visit(begin, end, start, length);
+                   });
 }
 
 }  // namespace tesk

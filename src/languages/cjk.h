@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "token.h"
+#include "tokenizer.h"
 
 namespace tesk {
 
@@ -51,6 +52,22 @@ std::vector<Token> segment_bigrams(std::string_view text, std::span<const Script
 // The same walk over an already normalized text without bigrams: Other runs
 // split on `separators`, every segmented run one token.
 std::vector<Token> segment_script_runs(std::string_view text, std::string_view separators);
+
+// Receives the tokens of a walk as byte ranges of the walked text, with
+// their positions (start, length in characters).
+class TokenVisitor {
+ public:
+  virtual void visit(size_t byte_begin, size_t byte_end, uint64_t start, uint64_t length) = 0;
+
+ protected:
+  ~TokenVisitor() = default;
+};
+
+// segment_script_runs without building tokens: the same tokens, in the same
+// order, handed to `visitor` as spans of `text`. `separators` must outlive
+// the call.
+void visit_script_runs(std::string_view text, const SeparatorSet& separators,
+                       TokenVisitor& visitor);
 
 }  // namespace tesk
 

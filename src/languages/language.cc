@@ -138,6 +138,13 @@ std::vector<Token> apply_pipeline(const Language& language, std::vector<Token> t
   return tokens;
 }
 
+void Language::analyze(std::string_view text, TermSink& sink) const {
+  for (const Token& token : apply_pipeline(*this, tokenize(text))) {
+    sink.add_term(token.text, token.position ? *token.position
+                                              : TokenPosition{0, utf8_count(token.text)});
+  }
+}
+
 std::vector<std::string_view> known_language_codes() {
   const Registry& r = registry();
   return {r.codes.begin(), r.codes.end()};

@@ -18,6 +18,16 @@ namespace tesk {
 // return again, U+00A0, hyphen-minus: ten bytes, used exactly as listed.
 inline constexpr std::string_view DEFAULT_SEPARATORS{" \t\n\r\f\v\r\xC2\xA0-", 10};
 
+// Receives the terms of one text from `Language::analyze`, in token order.
+class TermSink {
+ public:
+  // `term` is valid only during the call.
+  virtual void add_term(std::string_view term, TokenPosition position) = 0;
+
+ protected:
+  ~TermSink() = default;
+};
+
 // One language pipeline. All operations are const and thread-safe.
 class Language {
  public:
@@ -41,6 +51,13 @@ class Language {
   virtual std::vector<std::string> pipeline_names() const = 0;
   // True when `c` belongs to a script this language cuts into bigrams.
   virtual bool is_segmented_char(char32_t c) const = 0;
+
+  // Tokenizes `text` and runs the pipeline over the tokens, handing every
+  // surviving token's text and position to `sink`: the terms and positions
+  // of apply_pipeline(*this, tokenize(text)), a token without a position
+  // at (0, its length in characters). Languages with a fused path override
+  // it to avoid building tokens; the result is the same.
+  virtual void analyze(std::string_view text, TermSink& sink) const;
 
   // Convenience over `stem` for callers that keep the word.
   std::string stemmed(std::string_view word) const {

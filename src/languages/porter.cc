@@ -74,23 +74,44 @@ bool is_short_stem(std::string_view s) {
   return !(is_vowel_or_y(last) || last == 'w' || last == 'x');
 }
 
-// The last bytes of a table's suffixes: a word ending in any other byte
-// skips the whole table.
+// A suffix table's rows grouped by their last byte, table order kept within
+// a group: a word is compared only with the rows that end in its last byte,
+// and the first of those that matches is the first of the whole table.
 template <size_t N>
-constexpr std::array<bool, 256> last_bytes(const std::array<PorterSuffix, N>& table) {
-  std::array<bool, 256> set{};
-  for (const PorterSuffix& row : table) set[static_cast<unsigned char>(row.suffix.back())] = true;
-  return set;
+struct ByLastByte {
+  std::array<uint8_t, N> rows{};
+  std::array<uint8_t, 257> start{};  // rows ending in byte b: [start[b], start[b + 1])
+};
+
+template <size_t N, typename Row>
+constexpr ByLastByte<N> group_by_last_byte(const std::array<Row, N>& table,
+                                           std::string_view (*suffix_of)(const Row&)) {
+  ByLastByte<N> g;
+  size_t n = 0;
+  for (size_t b = 0; b < 256; ++b) {
+    g.start[b] = static_cast<uint8_t>(n);
+    for (size_t i = 0; i < N; ++i) {
+      if (static_cast<unsigned char>(suffix_of(table[i]).back()) == b) {
+        g.rows[n++] = static_cast<uint8_t>(i);
+      }
+    }
+  }
+  g.start[256] = static_cast<uint8_t>(n);
+  return g;
 }
 
-constexpr std::array<bool, 256> kStep2LastBytes = last_bytes(PORTER_STEP2_SUFFIXES);
-constexpr std::array<bool, 256> kStep3LastBytes = last_bytes(PORTER_STEP3_SUFFIXES);
+constexpr std::string_view row_suffix(const PorterSuffix& row) { return row.suffix; }
+constexpr std::string_view plain_suffix(const std::string_view& s) { return s; }
+
+constexpr auto kStep2Rows = group_by_last_byte(PORTER_STEP2_SUFFIXES, row_suffix);
+constexpr auto kStep3Rows = group_by_last_byte(PORTER_STEP3_SUFFIXES, row_suffix);
 
 template <size_t N>
 void replace_first_suffix(std::string& w, const std::array<PorterSuffix, N>& table,
-                          const std::array<bool, 256>& last) {
-  if (!last[static_cast<unsigned char>(w.back())]) return;
-  for (const PorterSuffix& row : table) {
+                          const ByLastByte<N>& rows) {
+  const auto last = static_cast<unsigned char>(w.back());
+  for (size_t k = rows.start[last]; k < rows.start[last + 1]; ++k) {
+    const PorterSuffix& row = table[rows.rows[k]];
     if (!ends_with(w, row.suffix)) continue;
     size_t stem = w.size() - row.suffix.size();
     if (measure(std::string_view(w).substr(0, stem)) > 0) {
@@ -141,13 +162,16 @@ void step_1c(std::string& w) {
   if (n >= 3 && w[n - 1] == 'y' && !is_vowel_letter(w[n - 2])) w[n - 1] = 'i';
 }
 
-constexpr std::string_view kStep4Suffixes[] = {
+constexpr std::array<std::string_view, 18> kStep4Suffixes = {
     "ement", "ance", "ence", "able", "ible", "ment", "ant", "ent", "ism",
     "ate",   "iti",  "ous",  "ive",  "ize",  "al",   "er",  "ic",  "ou",
 };
+constexpr auto kStep4Rows = group_by_last_byte(kStep4Suffixes, plain_suffix);
 
 void step_4(std::string& w) {
-  for (std::string_view suffix : kStep4Suffixes) {
+  const auto last = static_cast<unsigned char>(w.back());
+  for (size_t k = kStep4Rows.start[last]; k < kStep4Rows.start[last + 1]; ++k) {
+    std::string_view suffix = kStep4Suffixes[kStep4Rows.rows[k]];
     if (!ends_with(w, suffix)) continue;
     size_t stem = w.size() - suffix.size();
     if (measure(std::string_view(w).substr(0, stem)) > 1) w.resize(stem);
@@ -173,27 +197,38 @@ constexpr size_t kLongestStopWord = [] {
   for (std::string_view word : ENGLISH_STOP_WORDS) longest = std::max(longest, word.size());
   return longest;
 }();
+static_assert(kLongestStopWord < 8, "a stop word and its length must pack into 64 bits");
 
-// kStopWordStart[c - 'a'] is the index of the first stop word that starts
-// with byte c or a later letter: a word is compared only with the few stop
-// words that share its first letter.
-constexpr std::array<uint8_t, 27> kStopWordStart = [] {
-  std::array<uint8_t, 27> start{};
-  for (int letter = 0; letter <= 26; ++letter) {
-    size_t i = 0;
-    while (i < ENGLISH_STOP_WORDS.size() && ENGLISH_STOP_WORDS[i][0] < 'a' + letter) ++i;
-    start[letter] = static_cast<uint8_t>(i);
+// A word of at most seven bytes as one integer: the bytes from the lowest
+// up, the length in the top byte (so "a" and "a\0" differ). Never 0.
+constexpr uint64_t pack_word(std::string_view w) {
+  uint64_t v = uint64_t{w.size()} << 56;
+  for (size_t i = 0; i < w.size(); ++i) v |= uint64_t{static_cast<unsigned char>(w[i])} << (8 * i);
+  return v;
+}
+
+// The stop words packed, in an open-addressed table of 256 slots (0 is
+// empty): a test is one multiply and, for most words, one compare.
+constexpr size_t kStopSlots = 256;
+constexpr size_t stop_slot(uint64_t packed) {
+  return static_cast<size_t>((packed * 0x9E3779B97F4A7C15ull) >> 56);
+}
+constexpr std::array<uint64_t, kStopSlots> kStopTable = [] {
+  std::array<uint64_t, kStopSlots> table{};
+  for (std::string_view word : ENGLISH_STOP_WORDS) {
+    size_t i = stop_slot(pack_word(word));
+    while (table[i] != 0) i = (i + 1) % kStopSlots;
+    table[i] = pack_word(word);
   }
-  return start;
+  return table;
 }();
 
-bool in_stop_list(std::string_view lower) {
-  if (lower.empty() || lower[0] < 'a' || lower[0] > 'z') return false;
-  int letter = lower[0] - 'a';
-  for (size_t i = kStopWordStart[letter]; i < kStopWordStart[letter + 1]; ++i) {
-    if (ENGLISH_STOP_WORDS[i] == lower) return true;
+// REQUIRES: packed came from pack_word.
+bool in_stop_table(uint64_t packed) {
+  for (size_t i = stop_slot(packed);; i = (i + 1) % kStopSlots) {
+    if (kStopTable[i] == packed) return true;
+    if (kStopTable[i] == 0) return false;
   }
-  return false;
 }
 
 }  // namespace
@@ -214,8 +249,8 @@ void porter_stem(std::string& word) {
     step_1b(word);
     step_1c(word);
   }
-  replace_first_suffix(word, PORTER_STEP2_SUFFIXES, kStep2LastBytes);
-  replace_first_suffix(word, PORTER_STEP3_SUFFIXES, kStep3LastBytes);
+  replace_first_suffix(word, PORTER_STEP2_SUFFIXES, kStep2Rows);
+  replace_first_suffix(word, PORTER_STEP3_SUFFIXES, kStep3Rows);
   step_4(word);
   step_5(word);
 
@@ -223,22 +258,32 @@ void porter_stem(std::string& word) {
 }
 
 bool is_english_stop_word(std::string_view word) {
-  bool ascii = std::none_of(word.begin(), word.end(),
-                            [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
-  if (!ascii) {
-    // Lowercasing may turn a non-ASCII character into ASCII (the Kelvin sign
-    // into "k"), so the whole mapping runs here.
-    std::string lower(word);
-    lowercase_word(lower, /*turkish=*/false);
-    return in_stop_list(lower);
+  const size_t n = word.size();
+  if (n == 0) return false;
+  if (n <= kLongestStopWord) {
+    // Lowercase and pack in one pass; ASCII lowercasing keeps the length.
+    uint64_t packed = uint64_t{n} << 56;
+    size_t i = 0;
+    for (; i < n; ++i) {
+      auto b = static_cast<unsigned char>(word[i]);
+      if (b >= 0x80) break;
+      if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
+      packed |= uint64_t{b} << (8 * i);
+    }
+    if (i == n) return in_stop_table(packed);
+  } else {
+    // A longer word can lowercase to a stop word only through characters
+    // that shrink (the Kelvin sign, three bytes, becomes "k"): never from
+    // more than three bytes per character, never when all ASCII.
+    if (n > 3 * kLongestStopWord) return false;
+    if (std::none_of(word.begin(), word.end(),
+                     [](char b) { return static_cast<unsigned char>(b) >= 0x80; })) {
+      return false;
+    }
   }
-  if (word.size() > kLongestStopWord) return false;
-  char lower[kLongestStopWord];
-  for (size_t i = 0; i < word.size(); ++i) {
-    char b = word[i];
-    lower[i] = (b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : b;
-  }
-  return in_stop_list(std::string_view(lower, word.size()));
+  std::string lower(word);
+  lowercase_word(lower, /*turkish=*/false);
+  return !lower.empty() && lower.size() <= kLongestStopWord && in_stop_table(pack_word(lower));
 }
 
 }  // namespace tesk

@@ -10,7 +10,7 @@
 
 namespace tesk {
 
-// 119 lowercase ASCII words, sorted by bytes (searched by binary search).
+// 119 lowercase ASCII words, sorted by bytes.
 inline constexpr std::array<std::string_view, 119> ENGLISH_STOP_WORDS = {
     "a",       "able",  "about",  "across", "after",   "all",     "almost", "also",    "am",
     "among",   "an",    "and",    "any",    "are",     "as",      "at",     "be",      "because",

@@ -40,6 +40,7 @@ class EnglishLanguage final : public Language {
  public:
   std::string_view code() const override { return "en"; }
   std::vector<Token> tokenize(std::string_view text) const override;
+  void analyze(std::string_view text, TermSink& sink) const override;
   bool trim(Token& token) const override;
   bool is_stop_word(std::string_view word) const override;
   void stem(std::string& word) const override;
@@ -110,6 +111,7 @@ class SnowballLanguage final : public Language {
 
   std::string_view code() const override { return code_; }
   std::vector<Token> tokenize(std::string_view text) const override;
+  void analyze(std::string_view text, TermSink& sink) const override;
   bool trim(Token& token) const override;
   bool is_stop_word(std::string_view) const override { return false; }
   void stem(std::string& word) const override;
@@ -131,6 +133,7 @@ class UnknownLanguage final : public Language {
 
   std::string_view code() const override { return code_; }
   std::vector<Token> tokenize(std::string_view text) const override;
+  void analyze(std::string_view text, TermSink& sink) const override;
   bool trim(Token& token) const override;
   bool is_stop_word(std::string_view) const override { return false; }
   void stem(std::string&) const override {}
