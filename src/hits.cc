@@ -190,14 +190,7 @@ class MatchBlockBuilder {
       for (; j < records_.size() && all[records_[j]].term == head.term &&
              all[records_[j]].field == head.field;
            ++j) {
-        const PositionList& list = all[records_[j]].positions;
-        // append_to reserves exactly what it adds; grow geometrically here
-        // so that filling the one shared list stays linear.
-        std::vector<TokenPosition>& out = block.positions;
-        if (out.capacity() - out.size() < list.size()) {
-          out.reserve(std::max(out.size() + list.size(), 2 * out.capacity()));
-        }
-        list.append_to(out);
+        all[records_[j]].positions.append_to(block.positions);
       }
       normalize_positions(block.positions, first);
       block.entries.push_back(MatchBlock::Entry{term_slot(head.term), head.field, first,

@@ -89,7 +89,10 @@ PositionList::Iterator PositionList::begin() const {
 }
 
 void PositionList::append_to(std::vector<TokenPosition>& out) const {
-  out.reserve(out.size() + count_);
+  // An exact reserve would make repeated appends to one list quadratic.
+  if (out.capacity() - out.size() < count_) {
+    out.reserve(std::max(out.size() + count_, 2 * out.capacity()));
+  }
   for (TokenPosition p : *this) out.push_back(p);
 }
 

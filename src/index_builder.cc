@@ -127,17 +127,6 @@ void sort_by_text(std::vector<uint32_t>& ids, const TextOf& text_of) {
   for (size_t i = 0; i < ids.size(); ++i) ids[i] = keyed[i].second;
 }
 
-// Writes `v` as a varint at `out`; returns its byte count (at most 10).
-size_t put_varint(uint8_t* out, uint64_t v) {
-  size_t n = 0;
-  while (v >= 0x80) {
-    out[n++] = static_cast<uint8_t>(v | 0x80);
-    v >>= 7;
-  }
-  out[n++] = static_cast<uint8_t>(v);
-  return n;
-}
-
 // Append-only byte streams, one per term, kept in chained slices of fixed
 // blocks: a stream grows without moving the bytes written so far, and no
 // block is ever reallocated, so the accumulated postings take little more
@@ -494,10 +483,10 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
       posting_code::encode(encoded, static_cast<uint32_t>(j - i), term_positions);
       State::TermStream& ts = s.streams[term];
       uint8_t head[30];
-      size_t n = put_varint(head, version - ts.last_version);
-      n += put_varint(head + n, f);
-      n += put_varint(head + n, encoded.size());
-      s.pool.append(ts.stream, head, n);
+      uint8_t* end = posting_code::put_varint(head, version - ts.last_version);
+      end = posting_code::put_varint(end, f);
+      end = posting_code::put_varint(end, encoded.size());
+      s.pool.append(ts.stream, head, static_cast<size_t>(end - head));
       s.pool.append(ts.stream, encoded.data(), encoded.size());
       ts.last_version = version;
       State::Version& added = s.versions[version];
