@@ -14,26 +14,12 @@
 
 #include "binary/loader.h"
 #include "binary/writer.h"
+#include "gcide_corpus.h"
 #include "index.h"
 #include "languages/language.h"
 
 namespace tesk {
 namespace {
-
-// ref<TAB>title<TAB>body with \t, \n and \\ escaped.
-std::string unescape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      char c = s[++i];
-      out.push_back(c == 't' ? '\t' : c == 'n' ? '\n' : c);
-    } else {
-      out.push_back(s[i]);
-    }
-  }
-  return out;
-}
 
 struct Fixture {
   size_t text_bytes = 0;
@@ -47,27 +33,11 @@ LanguageHandle english() { return language_from_spec("en").language; }
 // Built once: reading and indexing the corpus takes seconds.
 const Fixture* fixture() {
   static const Fixture* made = []() -> const Fixture* {
-    const char* path = std::getenv("TESK_GCIDE");
-    if (path == nullptr) return nullptr;
-    std::ifstream in(path);
-    if (!in) return nullptr;
+    std::optional<GcideCorpus> corpus = read_gcide_corpus();
+    if (!corpus) return nullptr;
     auto* f = new Fixture();
-    std::vector<StagedDocument> docs;
-    std::string line;
-    while (std::getline(in, line)) {
-      std::string_view v(line);
-      size_t a = v.find('\t');
-      size_t b = a == std::string_view::npos ? a : v.find('\t', a + 1);
-      if (b == std::string_view::npos) continue;
-      StagedDocument d;
-      d.reference = unescape(v.substr(0, a));
-      std::string title = unescape(v.substr(a + 1, b - a - 1));
-      std::string body = unescape(v.substr(b + 1));
-      f->text_bytes += title.size() + body.size();
-      d.field_texts.emplace("title", std::move(title));
-      d.field_texts.emplace("body", std::move(body));
-      docs.push_back(std::move(d));
-    }
+    f->text_bytes = corpus->text_bytes;
+    const std::vector<StagedDocument>& docs = corpus->docs;
     f->index = build_fresh_index("id", {{"title", 10.0}, {"body", 1.0}}, english(), docs, 1.2, 0.75);
     f->with_positions = write_index(make_index_write_view(*f->index, true)).bytes;
     f->without_positions = write_index(make_index_write_view(*f->index, false)).bytes;

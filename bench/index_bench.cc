@@ -11,57 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "gcide_corpus.h"
 #include "index.h"
 #include "languages/language.h"
 
 namespace tesk {
 namespace {
 
-// ref<TAB>title<TAB>body with \t, \n and \\ escaped.
-std::string unescape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      char c = s[++i];
-      out.push_back(c == 't' ? '\t' : c == 'n' ? '\n' : c);
-    } else {
-      out.push_back(s[i]);
-    }
-  }
-  return out;
-}
-
-struct Corpus {
-  std::vector<StagedDocument> docs;
-  size_t text_bytes = 0;
-};
+using Corpus = GcideCorpus;
 
 const Corpus* corpus() {
-  static const Corpus* loaded = [] () -> const Corpus* {
-    const char* path = std::getenv("TESK_GCIDE");
-    if (path == nullptr) return nullptr;
-    std::ifstream in(path);
-    if (!in) return nullptr;
-    auto* c = new Corpus();
-    std::string line;
-    while (std::getline(in, line)) {
-      std::string_view v(line);
-      size_t a = v.find('\t');
-      size_t b = a == std::string_view::npos ? a : v.find('\t', a + 1);
-      if (b == std::string_view::npos) continue;
-      StagedDocument d;
-      d.reference = unescape(v.substr(0, a));
-      std::string title = unescape(v.substr(a + 1, b - a - 1));
-      std::string body = unescape(v.substr(b + 1));
-      c->text_bytes += title.size() + body.size();
-      d.field_texts.emplace("title", std::move(title));
-      d.field_texts.emplace("body", std::move(body));
-      c->docs.push_back(std::move(d));
-    }
-    return c;
-  }();
-  return loaded;
+  static const std::optional<Corpus> loaded = read_gcide_corpus();
+  return loaded ? &*loaded : nullptr;
 }
 
 std::vector<FieldDecl> fields() { return {{"title", 10.0}, {"body", 1.0}}; }

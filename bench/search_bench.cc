@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hits.h"
+#include "gcide_corpus.h"
 #include "index.h"
 #include "languages/language.h"
 #include "query_parser.h"
@@ -24,39 +25,10 @@
 namespace tesk {
 namespace {
 
-// ref<TAB>title<TAB>body with \t, \n and \\ escaped.
-std::string unescape(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      char c = s[++i];
-      out.push_back(c == 't' ? '\t' : c == 'n' ? '\n' : c);
-    } else {
-      out.push_back(s[i]);
-    }
-  }
-  return out;
-}
-
 std::shared_ptr<const SearchIndex> load_index() {
-  const char* path = std::getenv("TESK_GCIDE");
-  if (path == nullptr) return nullptr;
-  std::ifstream in(path);
-  if (!in) return nullptr;
-  std::vector<StagedDocument> docs;
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string_view v(line);
-    size_t a = v.find('\t');
-    size_t b = a == std::string_view::npos ? a : v.find('\t', a + 1);
-    if (b == std::string_view::npos) continue;
-    StagedDocument d;
-    d.reference = unescape(v.substr(0, a));
-    d.field_texts.emplace("title", unescape(v.substr(a + 1, b - a - 1)));
-    d.field_texts.emplace("body", unescape(v.substr(b + 1)));
-    docs.push_back(std::move(d));
-  }
+  std::optional<GcideCorpus> corpus = read_gcide_corpus();
+  if (!corpus) return nullptr;
+  const std::vector<StagedDocument>& docs = corpus->docs;
   return build_fresh_index("id", {{"title", 10.0}, {"body", 1.0}},
                            language_from_spec("en").language, docs, 1.2, 0.75);
 }
