@@ -3,6 +3,7 @@
 // vectors on every line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,11 @@ TEST(StemVectors, EveryLineAgrees) {
     const char* code;
     StemFn fn;
   };
+  // The vectors live beside the repository, not in it; a checkout without
+  // them cannot run this test, but a present directory must hold every file.
+  if (!std::filesystem::is_directory(TESK_STEM_VECTORS_DIR)) {
+    GTEST_SKIP() << "no stem vectors at " << TESK_STEM_VECTORS_DIR;
+  }
   const std::vector<Code> codes = {
       {"en-snowball", stem_en_snowball},
       {"en-porter", stem_en_porter},
