@@ -12,20 +12,10 @@
 #include "languages/multi_language.h"
 #include "languages/single_languages.h"
 
+#include "token_dump.h"
+
 namespace tesk {
 namespace {
-
-// "text@start,length#index" for each token, for compact comparisons.
-std::vector<std::string> dump(const std::vector<Token>& tokens) {
-  std::vector<std::string> out;
-  for (const Token& t : tokens) {
-    std::string s = t.text;
-    if (t.position) s += "@" + std::to_string(t.position->start) + "," + std::to_string(t.position->length);
-    if (t.index) s += "#" + std::to_string(*t.index);
-    out.push_back(s);
-  }
-  return out;
-}
 
 std::string kind(const Language& language) {
   if (dynamic_cast<const EnglishLanguage*>(&language)) return "english";

@@ -7,19 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "token_dump.h"
+
 namespace tesk {
 namespace {
-
-std::vector<std::string> dump(const std::vector<Token>& tokens) {
-  std::vector<std::string> out;
-  for (const Token& t : tokens) {
-    std::string s = t.text;
-    if (t.position) s += "@" + std::to_string(t.position->start) + "," + std::to_string(t.position->length);
-    if (t.index) s += "#" + std::to_string(*t.index);
-    out.push_back(s);
-  }
-  return out;
-}
 
 LanguageHandle lang(std::string_view spec) { return language_from_spec(spec).language; }
 

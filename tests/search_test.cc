@@ -578,7 +578,7 @@ TEST(QueryEvaluation, TurkishFoldingsScoreTheBetterAlternative) {
 
 // ---------------------------------------------------------------------------
 // Boosts, zero parts and match recording. Four documents of body length 1;
-// "x" in r0 and r1 (idf ln 2, part 0.693).
+// "x" in r0 and r1 (idf ln 2, contributing 0.693).
 
 class TinyCorpus : public ::testing::Test {
  protected:
