@@ -204,6 +204,12 @@ class TestNormalize:
             ("\u0130", "en", "i\u0307"),
             ("ΟΔΟΣ", "en", "οδος"),
             ("ΟΔΟΣ", "tr", "οδοσ"),
+            # U+0345 and modifier letters are both cased and case-ignorable:
+            # they count as cased on either side of the sigma.
+            ("\u0345Σ", "en", "\u0345ς"),
+            ("\u02b0Σ", "en", "\u02b0ς"),
+            ("AΣ\u0345", "en", "aσ\u0345"),
+            ("AΣ\u0301", "en", "aς\u0301"),
             ("ｶﾞ", "ja", "ガ"),
             ("a\u3000b\u00a0c", "en", "a b\u00a0c"),
         ],
@@ -523,9 +529,39 @@ def reference_fold(text):
     return "".join(map(chr, out))
 
 
+def is_cased(ch):
+    # str.islower and str.isupper read the Lowercase and Uppercase properties.
+    return ch.islower() or ch.isupper() or unicodedata.category(ch) == "Lt"
+
+
+def is_case_ignorable(ch):
+    # CPython reads Case_Ignorable only inside its sigma rule, so probe it there.
+    if is_cased(ch):
+        return ("AΣ" + ch).lower()[1] == "ς"
+    return ("A" + ch + "Σ").lower()[-1] == "ς"
+
+
+def is_final_sigma(text, i):
+    # Unicode's condition, in which a character both cased and case-ignorable
+    # (U+0345, modifier letters) counts as cased; str.lower skips it instead.
+    def cased_across(indices):
+        for j in indices:
+            if is_cased(text[j]):
+                return True
+            if not is_case_ignorable(text[j]):
+                return False
+        return False
+
+    return cased_across(range(i - 1, -1, -1)) and not cased_across(range(i + 1, len(text)))
+
+
 def reference_normalize(text):
-    # str.lower applies the full default mapping with Final_Sigma.
-    return reference_fold(text).lower()
+    # The full default mapping is context-free apart from Final_Sigma.
+    folded = reference_fold(text)
+    return "".join(
+        ("ς" if is_final_sigma(folded, i) else "σ") if ch == "Σ" else ch.lower()
+        for i, ch in enumerate(folded)
+    )
 
 
 def reference_normalize_turkish(text):
@@ -538,7 +574,7 @@ INTERESTING = (
     + [chr(c) for c in range(0xFFA0, 0xFFDD) if c not in HANGUL_UNASSIGNED]
     + [chr(c) for c in list(SPACES) + list(SIGNS)]
     + [chr(c) for c in HIRAGANA_BASES + KATAKANA_BASES + [0x3046, 0x30A6, 0x30EF, 0x30F2]]
-    + list("\u3099\u309a\u00a0ＡｚＺ０！～IiİıΣσςΑΩ'.- \u0301\u0345ǅẞ")
+    + list("\u3099\u309a\u00a0ＡｚＺ０！～IiİıΣσςΑΩ'.- \u0301\u0345\u02b0ǅẞ")
 )
 
 
@@ -552,7 +588,7 @@ texts = st.text(
     alphabet=st.one_of(
         st.sampled_from(INTERESTING),
         # Enough of these that the Final_Sigma contexts come up.
-        st.sampled_from("ΣΣΑα .'\u0301\u00adI"),
+        st.sampled_from("ΣΣΑα .'\u0301\u00adI\u0345"),
         st.characters(max_codepoint=0x2FFFF).filter(assigned_in_python_ucd),
     ),
     max_size=40,
