@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -140,6 +142,52 @@ struct RankedDoc {
   DocId doc;
   size_t listed;  // place in the listing before ordering
 };
+
+// A key whose ascending unsigned order is descending score order, for scores
+// that are not NaN; -0.0 and 0.0 get one key, as they compare equal.
+uint64_t descending_score_key(double score) {
+  uint64_t bits;
+  const double canonical = score + 0.0;  // -0.0 becomes 0.0
+  std::memcpy(&bits, &canonical, sizeof bits);
+  const uint64_t ascending = (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+  return ~ascending;
+}
+
+// Stable LSD radix sort of `ranked` by descending score, 11 bits a pass,
+// on (key, place) pairs with the histograms of all passes counted in one
+// walk; a pass in which every key has the same digit is skipped. Stability
+// keeps the ascending ids of the listing within a score: the tie order.
+// REQUIRES: no score is NaN; fewer than 2^32 elements.
+void radix_sort_by_score(std::vector<RankedDoc>& ranked) {
+  constexpr int kBits = 11;
+  constexpr int kPasses = (64 + kBits - 1) / kBits;
+  constexpr size_t kBuckets = size_t{1} << kBits;
+  struct Keyed {
+    uint64_t key;
+    uint32_t place;
+  };
+  const size_t n = ranked.size();
+  std::vector<Keyed> items(n), scratch(n);
+  std::vector<uint32_t> count(kPasses * kBuckets);
+  for (size_t i = 0; i < n; ++i) {
+    const uint64_t key = descending_score_key(ranked[i].score);
+    items[i] = Keyed{key, static_cast<uint32_t>(i)};
+    for (int p = 0; p < kPasses; ++p) ++count[p * kBuckets + ((key >> (p * kBits)) & (kBuckets - 1))];
+  }
+  for (int p = 0; p < kPasses; ++p) {
+    uint32_t* c = count.data() + p * kBuckets;
+    const int shift = p * kBits;
+    if (c[(items[0].key >> shift) & (kBuckets - 1)] == n) continue;
+    uint32_t sum = 0;
+    for (size_t b = 0; b < kBuckets; ++b) sum += std::exchange(c[b], sum);
+    for (const Keyed& item : items) scratch[c[(item.key >> shift) & (kBuckets - 1)]++] = item;
+    items.swap(scratch);
+  }
+  std::vector<RankedDoc> sorted;
+  sorted.reserve(n);
+  for (const Keyed& item : items) sorted.push_back(ranked[item.place]);
+  ranked = std::move(sorted);
+}
 
 // Orders and deduplicates positions[first, end) unless already in order.
 void normalize_positions(std::vector<TokenPosition>& positions, size_t first) {
@@ -276,6 +324,8 @@ std::vector<Hit> list_scored_hits(const SearchIndex& index, const SearchState& s
   PresenceFilter filter(state);
   std::vector<size_t> listed;  // indices into the scores, ascending id
   std::vector<RankedDoc> ranked;
+  listed.reserve(state.scores.size());
+  ranked.reserve(state.scores.size());
   for (size_t i = 0; i < state.scores.size(); ++i) {
     const DocScore& entry = state.scores[i];
     if (!filter.passes(entry.doc)) continue;
@@ -283,9 +333,18 @@ std::vector<Hit> list_scored_hits(const SearchIndex& index, const SearchState& s
     listed.push_back(i);
   }
   // The order of sort_hits_by_score, with ids standing in for references.
-  stable_sort(ranked, [](const RankedDoc& a, const RankedDoc& b) {
-    return score_before(a.score, b.score, [&] { return a.doc < b.doc; });
-  });
+  // Without NaN the order is total, and a radix sort reaches it in linear
+  // time; a NaN takes the comparison sort that defines its place.
+  const bool any_nan = std::any_of(ranked.begin(), ranked.end(),
+                                   [](const RankedDoc& r) { return std::isnan(r.score); });
+  if (ranked.size() > kInsertionSortMax && !any_nan &&
+      ranked.size() <= std::numeric_limits<uint32_t>::max()) {
+    radix_sort_by_score(ranked);
+  } else {
+    stable_sort(ranked, [](const RankedDoc& a, const RankedDoc& b) {
+      return score_before(a.score, b.score, [&] { return a.doc < b.doc; });
+    });
+  }
   std::vector<size_t> place(ranked.size());
   for (size_t k = 0; k < ranked.size(); ++k) place[ranked[k].listed] = k;
   // Hits are made in id order, which walks the scores, the match records and

@@ -136,14 +136,17 @@ FieldPostings::Iterator FieldPostings::end() const {
   return it;
 }
 
+FieldPostings::Iterator FieldPostings::at(size_t i) const {
+  Iterator it;
+  it.doc_ = docs_.data() + i;
+  it.data_ = index_->data_.data() + index_->data_offset(first_ + i);
+  return it;
+}
+
 std::optional<Posting> FieldPostings::find(DocId doc) const {
   auto it = std::lower_bound(docs_.begin(), docs_.end(), doc);
   if (it == docs_.end() || *it != doc) return std::nullopt;
-  size_t i = static_cast<size_t>(it - docs_.begin());
-  Iterator at;
-  at.doc_ = docs_.data() + i;
-  at.data_ = index_->data_.data() + index_->data_offset(first_ + i);
-  return *at;
+  return *at(static_cast<size_t>(it - docs_.begin()));
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #ifndef TESK_INDEX_H_
 #define TESK_INDEX_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -33,6 +34,29 @@ struct Query;  // query_parser.h
 using DocId = uint32_t;
 using FieldId = uint32_t;
 using TermId = uint32_t;
+
+// The first id in the ascending range [first, last) that is not below
+// `value`, found by doubling steps from `first` and then a binary search:
+// O(log d) for an answer d places on, so walks that move forward a little at
+// a time stay cheap.
+inline const DocId* gallop_lower_bound(const DocId* first, const DocId* last, DocId value) {
+  size_t step = 1;
+  const DocId* low = first;
+  while (step <= static_cast<size_t>(last - low) && low[step - 1] < value) {
+    low += step;
+    step *= 2;
+  }
+  const DocId* high = low + std::min(step - 1, static_cast<size_t>(last - low));
+  while (low < high) {
+    const DocId* mid = low + (high - low) / 2;
+    if (*mid < value) {
+      low = mid + 1;
+    } else {
+      high = mid;
+    }
+  }
+  return low;
+}
 
 // A declared searchable field: name trimmed and non-empty, boost finite and
 // not negative.
@@ -146,6 +170,8 @@ class FieldPostings {
   bool empty() const { return docs_.empty(); }
   Iterator begin() const;
   Iterator end() const;
+  // The iterator at the posting of documents()[i]. REQUIRES: i < size().
+  Iterator at(size_t i) const;
 
   // The document ids, ascending, without repeats.
   std::span<const DocId> documents() const { return docs_; }

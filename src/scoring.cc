@@ -52,6 +52,21 @@ struct Cursor {
   FieldPostings::Iterator posting;
   uint32_t term;  // index into the clause's terms
   FieldId field;
+  FieldPostings list;
+
+  // Moves to the first posting whose document is not below `doc`: decoding
+  // forward over a few postings, a jump through the index's offsets over
+  // many.
+  void skip_to(DocId doc) {
+    constexpr ptrdiff_t kStepMax = 8;
+    const DocId* target = gallop_lower_bound(this->doc, end, doc);
+    if (target - this->doc <= kStepMax) {
+      for (; this->doc != target; ++this->doc) ++posting;
+    } else {
+      this->doc = target;
+      if (target != end) posting = list.at(static_cast<size_t>(target - list.documents().data()));
+    }
+  }
 };
 
 // Min-heap order on (current document, cursor index): the cursors at one
@@ -74,7 +89,7 @@ std::vector<Cursor> open_cursors(std::span<const FieldId> fields,
       if (!postings || postings->empty()) continue;
       std::span<const DocId> docs = postings->documents();
       cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), postings->begin(),
-                               static_cast<uint32_t>(t), field});
+                               static_cast<uint32_t>(t), field, *postings});
     }
   }
   return cursors;
@@ -169,11 +184,7 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
         if (a == allowed->size()) break;  // nothing left to score
         std::pop_heap(heap.begin(), heap.end(), after);
         Cursor& c = cursors[heap.back()];
-        const DocId next = (*allowed)[a];
-        do {
-          ++c.posting;
-          ++c.doc;
-        } while (c.doc != c.end && *c.doc < next);
+        c.skip_to((*allowed)[a]);
         if (c.doc == c.end) {
           heap.pop_back();
         } else {

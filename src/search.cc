@@ -36,14 +36,18 @@ std::vector<std::optional<TermVariant>> start_variants(std::span<const Token> ke
 }
 
 // Keeps the members of `into` that `other` holds; the smaller list is walked
-// and looked up in the larger one.
+// and each member found by galloping forward in the larger one.
 void intersect(std::vector<DocId>& into, const std::vector<DocId>& other) {
   const bool into_smaller = into.size() <= other.size();
   const std::vector<DocId>& walked = into_smaller ? into : other;
   const std::vector<DocId>& probed = into_smaller ? other : into;
   std::vector<DocId> kept;
+  const DocId* at = probed.data();
+  const DocId* const end = probed.data() + probed.size();
   for (DocId d : walked) {
-    if (std::binary_search(probed.begin(), probed.end(), d)) kept.push_back(d);
+    at = gallop_lower_bound(at, end, d);
+    if (at == end) break;
+    if (*at == d) kept.push_back(d);
   }
   into = std::move(kept);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -151,6 +152,19 @@ TEST(HashTest, SipHash13AndKeySequence) {
   m.emplace("title", 1);
   EXPECT_EQ(m.find(std::string_view("title"))->second, 1);
   EXPECT_EQ(m.count(std::string_view("body")), 0u);
+}
+
+TEST(GallopLowerBound, AgreesWithLowerBound) {
+  std::vector<DocId> ids;
+  for (DocId d = 3; d < 2000; d += 1 + d % 7) ids.push_back(d);
+  const DocId* first = ids.data();
+  const DocId* last = ids.data() + ids.size();
+  for (size_t from : {size_t{0}, size_t{1}, size_t{100}, ids.size() - 1, ids.size()}) {
+    for (DocId v = 0; v < 2005; ++v) {
+      ASSERT_EQ(gallop_lower_bound(first + from, last, v), std::lower_bound(first + from, last, v))
+          << from << " " << v;
+    }
+  }
 }
 
 TEST(IndexBuilderTest, FieldNameFaults) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -667,6 +668,42 @@ TEST(QueryEvaluation, HitsKeepTheirMatchesAfterTheIndexIsGone) {
 // ---------------------------------------------------------------------------
 // Ordering of many hits, NaN scores
 
+TEST(QueryEvaluation, RequiredClausesOnlyFilterTheOptionalScores) {
+  // Long lists with sparse required terms: the scoring skips far ahead in
+  // the long list, over short and long gaps, and must score what it lands on
+  // exactly as a search without the filter does.
+  std::vector<std::pair<std::string, std::map<std::string, std::string>>> docs;
+  for (int i = 0; i < 3000; ++i) {
+    std::string body = i % 3 ? "common word" : "word";
+    if (i % 97 == 0 || i % 1000 < 3) body += " rare";
+    if (i % 5 == 0) body += " common";
+    if (i % 2 == 0) body += " other";
+    docs.push_back({numbered("d", 10000 + i), {{"body", body}, {"title", i % 4 ? "common" : "x"}}});
+  }
+  IndexPtr index = build("xx", {{"title", 2.0}, {"body", 1.0}}, docs);
+  std::set<std::string> rare_refs;
+  for (const Hit& h : search(*index, "rare")) rare_refs.insert(h.ref);
+  ASSERT_EQ(rare_refs.size(), 39u);
+  // Parts are summed in clause order, so each filtered query is held against
+  // the unfiltered query of the same order.
+  for (auto [optional, filtered] : {std::pair{"common rare", "common +rare"},
+                                    std::pair{"rare common", "+rare common"}}) {
+    Listed expected;
+    for (const auto& hit : listed(search(*index, optional))) {
+      if (rare_refs.count(hit.first)) expected.push_back(hit);
+    }
+    EXPECT_EQ(listed(search(*index, filtered)), expected) << filtered;
+  }
+  // Two required clauses: the documents holding both, whatever the order.
+  std::set<std::string> both;
+  for (const Hit& h : search(*index, "+other common +rare")) both.insert(h.ref);
+  std::set<std::string> even;
+  for (const std::string& ref : rare_refs) {
+    if (std::stoi(ref.substr(1)) % 2 == 0) even.insert(ref);
+  }
+  EXPECT_EQ(both, even);
+}
+
 TEST(QueryEvaluation, ManyEqualScoresListByReference) {
   std::vector<Row> rows;
   std::vector<Entry> entries;
@@ -682,6 +719,36 @@ TEST(QueryEvaluation, ManyEqualScoresListByReference) {
     EXPECT_EQ(hits[i].ref, numbered("k", 50 + i));
     EXPECT_EQ(hits[i].score, hits[0].score);
   }
+}
+
+TEST(QueryEvaluation, ManyHitsListInTheOrderOfSortHitsByScore) {
+  // Mixed term frequencies, lengths and boosts give distinct scores, ties,
+  // zeros (boost 0) and infinities (huge boosts) among hundreds of hits.
+  std::vector<Row> rows;
+  std::vector<Entry> entries;
+  for (int i = 0; i < 600; ++i) {
+    const double boost = i % 11 == 0 ? 0.0 : i % 13 == 0 ? 1e308 : 1.0 + i % 3;
+    const uint32_t length = 1 + static_cast<uint32_t>(i % 7);
+    rows.push_back({numbered("d", 1000 - i), boost, {length}});
+    std::vector<TokenPosition> positions;
+    for (uint32_t p = 0; p < 1 + static_cast<uint32_t>(i % 4) && p < length; ++p) {
+      positions.push_back({p, 1});
+    }
+    entries.push_back({"t", 0, static_cast<uint32_t>(i),
+                       static_cast<uint32_t>(positions.size()), positions});
+  }
+  IndexPtr index =
+      assemble(language_from_spec("xx").language, {"body"}, {1e10}, rows, entries, 1200);
+  std::vector<Hit> hits = search(*index, "t");
+  ASSERT_EQ(hits.size(), 600u);
+  std::vector<Hit> expected = hits;
+  std::reverse(expected.begin(), expected.end());
+  sort_hits_by_score(expected);
+  for (size_t i = 0; i < hits.size(); ++i) {
+    ASSERT_EQ(hits[i].ref, expected[i].ref) << i;
+  }
+  EXPECT_TRUE(std::isinf(hits[0].score));
+  EXPECT_EQ(hits.back().score, 0.0);
 }
 
 TEST(QueryEvaluation, NaNScoresReturnEveryHitOnce) {
