@@ -205,16 +205,37 @@ void normalize_positions(std::vector<TokenPosition>& positions, size_t first) {
   positions.erase(std::unique(begin, positions.end()), positions.end());
 }
 
+// Appends `ref` to the block's references and returns the view of it there.
+// REQUIRES: the block's `refs` has room reserved for it.
+std::string_view add_ref(const std::shared_ptr<MatchBlock>& block, std::string_view ref) {
+  std::string& refs = block->refs;
+  const size_t at = refs.size();
+  refs.append(ref);
+  return std::string_view(refs).substr(at, ref.size());
+}
+
 // Builds one search's match block, a document at a time.
 class MatchBlockBuilder {
  public:
-  MatchBlockBuilder(const SearchIndex& index, const SearchState& state)
+  // `ref_bytes`: the total length of the references to be added.
+  MatchBlockBuilder(const SearchIndex& index, const SearchState& state, size_t ref_bytes)
       : index_(index), state_(state), block_(std::make_shared<MatchBlock>()) {
     block_->fields.reserve(index.field_count());
     for (size_t f = 0; f < index.field_count(); ++f) {
       block_->fields.emplace_back(index.field_name(static_cast<FieldId>(f)));
     }
     block_->entries.reserve(state.matches.size());
+    block_->refs.reserve(ref_bytes);
+  }
+
+  // A hit for `entry`: its reference copied into the block, its matches
+  // added, its score.
+  Hit make_hit(const DocScore& entry) {
+    Hit hit;
+    hit.ref = add_ref(block_, index_.document_ref(entry.doc));
+    hit.matches = add(entry);
+    hit.score = entry.score;
+    return hit;
   }
 
   // The matches of one scored document: its match records grouped by term
@@ -349,14 +370,12 @@ std::vector<Hit> list_scored_hits(const SearchIndex& index, const SearchState& s
   for (size_t k = 0; k < ranked.size(); ++k) place[ranked[k].listed] = k;
   // Hits are made in id order, which walks the scores, the match records and
   // the index's reference table forward, and are moved to their place.
+  size_t ref_bytes = 0;
+  for (size_t i : listed) ref_bytes += index.document_ref(state.scores[i].doc).size();
   std::vector<Hit> hits(ranked.size());
-  MatchBlockBuilder block(index, state);
+  MatchBlockBuilder block(index, state, ref_bytes);
   for (size_t j = 0; j < listed.size(); ++j) {
-    const DocScore& entry = state.scores[listed[j]];
-    Hit& hit = hits[place[j]];
-    hit.ref = index.document_ref(entry.doc);
-    hit.matches = block.add(entry);
-    hit.score = entry.score;
+    hits[place[j]] = block.make_hit(state.scores[listed[j]]);
   }
   return hits;
 }
@@ -365,14 +384,23 @@ std::vector<Hit> list_unscored_hits(const SearchIndex& index, const SearchState&
   // Every reference the index knows (with field lengths or only a boost) has
   // an id, and ids ascend with the references: the walk is already in the
   // order of sort_hits_by_ref.
+  // The references are held by a block without entries.
+  std::vector<DocId> passed;
   PresenceFilter filter(state);
-  std::vector<Hit> hits;
-  const size_t rows = index.document_rows();
-  for (size_t i = 0; i < rows; ++i) {
+  size_t ref_bytes = 0;
+  for (size_t i = 0; i < index.document_rows(); ++i) {
     const DocId doc = static_cast<DocId>(i);
     if (!filter.passes(doc)) continue;
-    if (hits.empty()) hits.reserve(rows - std::min(rows, state.prohibited.size()));
-    hits.push_back(Hit{std::string(index.document_ref(doc)), {}, 0.0});
+    passed.push_back(doc);
+    ref_bytes += index.document_ref(doc).size();
+  }
+  std::vector<Hit> hits;
+  if (passed.empty()) return hits;
+  auto block = std::make_shared<MatchBlock>();
+  block->refs.reserve(ref_bytes);
+  hits.reserve(passed.size());
+  for (DocId doc : passed) {
+    hits.push_back(Hit{add_ref(block, index.document_ref(doc)), HitMatches{block, 0, 0}, 0.0});
   }
   return hits;
 }

@@ -40,11 +40,12 @@ struct TermMatches {
 // of the entries carries no meaning.
 using MatchMap = std::vector<TermMatches>;
 
-// The matches of all hits of one search, laid out flat so that a search
-// makes a handful of allocations rather than several per hit. Each entry is
-// one term in one field of one document; a document's entries are
-// contiguous, grouped by term (terms in order of their first entry) and each
-// (term, field) pair once. Strings are owned: a block outlives its index.
+// The references and matches of all hits of one search, laid out flat so
+// that a search makes a handful of allocations rather than several per hit.
+// Each entry is one term in one field of one document; a document's entries
+// are contiguous, grouped by term (terms in order of their first entry) and
+// each (term, field) pair once. Strings are owned: a block outlives its
+// index.
 struct MatchBlock {
   struct Entry {
     uint32_t term;   // index into `terms`
@@ -56,6 +57,9 @@ struct MatchBlock {
   std::vector<std::string> fields;
   std::vector<Entry> entries;
   std::vector<TokenPosition> positions;
+  // The hits' references, back to back. Reserved in full before the first
+  // is added, so the views into it stay valid.
+  std::string refs;
 };
 
 // The matches of one hit: a range of entries of a shared block (none when
@@ -77,10 +81,12 @@ struct HitMatches {
   std::string_view field(const MatchBlock::Entry& e) const { return block->fields[e.field]; }
 };
 
-// One search hit. The reference and score are its own; the matches are
-// shared with the other hits of its search, and kept alive by each of them.
+// One search hit. The score is its own; the reference and the matches are
+// held by the block shared with the other hits of its search (`ref` views
+// the block's `refs`), and kept alive by each of them. A hit made outside a
+// search may view any text that outlives it.
 struct Hit {
-  std::string ref;
+  std::string_view ref;
   HitMatches matches;
   double score = 0.0;
 

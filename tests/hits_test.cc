@@ -36,7 +36,7 @@ std::vector<Hit> make_hits(const std::vector<Scored>& items) {
 
 std::vector<std::string> refs_of(const std::vector<Hit>& hits) {
   std::vector<std::string> refs;
-  for (const Hit& h : hits) refs.push_back(h.ref);
+  for (const Hit& h : hits) refs.emplace_back(h.ref);
   return refs;
 }
 
@@ -85,10 +85,13 @@ TEST(SortHitsByScore, EqualScoresListByRefOnBothSidesOfTheInsertionLimit) {
 TEST(SortHitsByScore, LongListsMatchAStableReferenceSort) {
   std::mt19937 rng(7);
   for (int n : {21, 40, 41, 333, 1000}) {
+    // Hits view their references, which must outlive them.
+    std::vector<std::string> names;
+    for (int i = 0; i < n; ++i) names.push_back(numbered("d", rng() % 100000));
     std::vector<Hit> hits;
-    for (int i = 0; i < n; ++i) {
+    for (const std::string& name : names) {
       // Few distinct scores, so most comparisons fall to the reference.
-      hits.push_back(Hit{numbered("d", rng() % 100000), {}, double(rng() % 5) / 4});
+      hits.push_back(Hit{name, {}, double(rng() % 5) / 4});
     }
     // References of one listing are distinct.
     std::sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.ref < b.ref; });

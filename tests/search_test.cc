@@ -682,7 +682,7 @@ TEST(QueryEvaluation, RequiredClausesOnlyFilterTheOptionalScores) {
   }
   IndexPtr index = build("xx", {{"title", 2.0}, {"body", 1.0}}, docs);
   std::set<std::string> rare_refs;
-  for (const Hit& h : search(*index, "rare")) rare_refs.insert(h.ref);
+  for (const Hit& h : search(*index, "rare")) rare_refs.emplace(h.ref);
   ASSERT_EQ(rare_refs.size(), 39u);
   // Parts are summed in clause order, so each filtered query is held against
   // the unfiltered query of the same order.
@@ -696,7 +696,7 @@ TEST(QueryEvaluation, RequiredClausesOnlyFilterTheOptionalScores) {
   }
   // Two required clauses: the documents holding both, whatever the order.
   std::set<std::string> both;
-  for (const Hit& h : search(*index, "+other common +rare")) both.insert(h.ref);
+  for (const Hit& h : search(*index, "+other common +rare")) both.emplace(h.ref);
   std::set<std::string> even;
   for (const std::string& ref : rare_refs) {
     if (std::stoi(ref.substr(1)) % 2 == 0) even.insert(ref);
@@ -767,7 +767,7 @@ TEST(QueryEvaluation, NaNScoresReturnEveryHitOnce) {
     std::vector<std::string> refs;
     int nans = 0;
     for (const Hit& h : hits) {
-      refs.push_back(h.ref);
+      refs.emplace_back(h.ref);
       nans += std::isnan(h.score);
     }
     EXPECT_EQ(nans, 15) << q;
