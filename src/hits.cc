@@ -374,7 +374,17 @@ std::vector<Hit> list_scored_hits(const SearchIndex& index, const SearchState& s
   for (size_t i : listed) ref_bytes += index.document_ref(state.scores[i].doc).size();
   std::vector<Hit> hits(ranked.size());
   MatchBlockBuilder block(index, state, ref_bytes);
+  // The references of ids far apart are far apart in memory: ask for each
+  // a few hits ahead, its offset first and then its bytes.
+  constexpr size_t kOffsetAhead = 16;
+  constexpr size_t kBytesAhead = 8;
   for (size_t j = 0; j < listed.size(); ++j) {
+    if (j + kOffsetAhead < listed.size()) {
+      index.prefetch_ref(state.scores[listed[j + kOffsetAhead]].doc, 0);
+    }
+    if (j + kBytesAhead < listed.size()) {
+      index.prefetch_ref(state.scores[listed[j + kBytesAhead]].doc, 1);
+    }
     hits[place[j]] = block.make_hit(state.scores[listed[j]]);
   }
   return hits;

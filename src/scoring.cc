@@ -103,6 +103,9 @@ std::vector<Cursor> open_cursors(std::span<const FieldId> fields,
 constexpr size_t kMergeMaxLists = 32;
 constexpr size_t kDocumentsPerPosting = 16;
 
+// How many postings of a list ahead the scoring asks for document data.
+constexpr ptrdiff_t kPrefetchAhead = 8;
+
 // The part of one posting: (phrase factor x clause boost) x the rounded BM25
 // part; the factor and boost are applied after the rounding.
 double posting_part(const SearchIndex& index, const Bm25Params& params, const ExpandedTerm& term,
@@ -220,6 +223,8 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
       if (++c.doc == c.end) {
         heap.pop_back();
       } else {
+        // The lengths and boosts of later documents are far apart in memory.
+        if (c.end - c.doc > kPrefetchAhead) index.prefetch_document(c.doc[kPrefetchAhead], c.field);
         std::push_heap(heap.begin(), heap.end(), after);
       }
     }
@@ -262,6 +267,12 @@ void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
     const ExpandedTerm& term = terms[c.term];
     for (; c.doc != c.end; ++c.doc, ++c.posting) {
       const DocId doc = *c.doc;
+      if (c.end - c.doc > kPrefetchAhead) {
+        const DocId later = c.doc[kPrefetchAhead];
+        __builtin_prefetch(&flags[later]);
+        __builtin_prefetch(&slots[later]);
+        index.prefetch_document(later, c.field);
+      }
       if (flags[doc] & kBarred) continue;
       const Posting posting = *c.posting;
       DocScore& entry = slots[doc];
