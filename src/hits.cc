@@ -374,17 +374,11 @@ std::vector<Hit> list_scored_hits(const SearchIndex& index, const SearchState& s
   for (size_t i : listed) ref_bytes += index.document_ref(state.scores[i].doc).size();
   std::vector<Hit> hits(ranked.size());
   MatchBlockBuilder block(index, state, ref_bytes);
-  // The references of ids far apart are far apart in memory: ask for each
-  // a few hits ahead, its offset first and then its bytes.
-  constexpr size_t kOffsetAhead = 16;
-  constexpr size_t kBytesAhead = 8;
+  // The references of ids far apart are far apart in memory: each is asked
+  // for a few hits ahead (the pass above brought their offsets in).
+  constexpr size_t kRefAhead = 8;
   for (size_t j = 0; j < listed.size(); ++j) {
-    if (j + kOffsetAhead < listed.size()) {
-      index.prefetch_ref(state.scores[listed[j + kOffsetAhead]].doc, 0);
-    }
-    if (j + kBytesAhead < listed.size()) {
-      index.prefetch_ref(state.scores[listed[j + kBytesAhead]].doc, 1);
-    }
+    if (j + kRefAhead < listed.size()) index.prefetch_ref(state.scores[listed[j + kRefAhead]].doc);
     hits[place[j]] = block.make_hit(state.scores[listed[j]]);
   }
   return hits;

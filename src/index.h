@@ -322,15 +322,8 @@ class SearchIndex {
     return std::string_view(doc_chars_.data() + doc_offsets_[doc],
                             doc_offsets_[doc + 1] - doc_offsets_[doc]);
   }
-  // Hints the cache that document_ref(doc) is read soon: `stage` 0 for
-  // where the reference is, 1 (later, once that has arrived) for its bytes.
-  void prefetch_ref(DocId doc, int stage) const {
-    if (stage == 0) {
-      __builtin_prefetch(&doc_offsets_[doc]);
-    } else {
-      __builtin_prefetch(doc_chars_.data() + doc_offsets_[doc]);
-    }
-  }
+  // Hints the cache that the bytes of document_ref(doc) are read soon.
+  void prefetch_ref(DocId doc) const { __builtin_prefetch(doc_chars_.data() + doc_offsets_[doc]); }
   double document_boost(DocId doc) const { return doc_boosts_[doc]; }
   // The document's token count in `field` (0 when absent or emptied by the
   // pipeline). REQUIRES: doc < document_rows(), field < field_count().
