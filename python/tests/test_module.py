@@ -595,7 +595,9 @@ texts = st.text(
 )
 
 
-@settings(max_examples=400, deadline=None)
+# The same examples on every run, so that a test run's verdict is
+# reproducible; explore wider by running with derandomize off.
+@settings(max_examples=400, deadline=None, derandomize=True)
 @given(texts)
 def test_normalize_matches_reference(text):
     assert _tesk.normalize(text) == reference_normalize(text)
