@@ -1,5 +1,6 @@
-// Stemming throughput of the English Snowball-model stemmers, in words per
-// second, over the words of the shared stem vectors. Each run first checks
+// Stemming throughput of every stemmer of STEMMER_TABLE, in words per second,
+// over the words of the shared stem vectors (a row on stem_unchanged is
+// skipped). Each run first checks
 // every stem against the vectors, so that a fast wrong stemmer cannot pass.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "languages/single_languages.h"
 #include "stemmers/stemmers.h"
 
 namespace tesk {
@@ -35,7 +37,7 @@ std::vector<Vector> load(const std::string& code) {
   return vectors;
 }
 
-void BM_Stem(benchmark::State& state, const char* code, StemFn fn) {
+void BM_Stem(benchmark::State& state, const std::string& code, StemFn fn) {
   const std::vector<Vector> vectors = load(code);
   if (vectors.empty()) {
     state.SkipWithError("no stem vectors found");
@@ -58,9 +60,18 @@ void BM_Stem(benchmark::State& state, const char* code, StemFn fn) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-BENCHMARK_CAPTURE(BM_Stem, en_snowball, "en-snowball", stem_en_snowball);
-BENCHMARK_CAPTURE(BM_Stem, en_porter, "en-porter", stem_en_porter);
-BENCHMARK_CAPTURE(BM_Stem, en_lovins, "en-lovins", stem_en_lovins);
+// One benchmark per stemming row, registered from the table itself.
+[[maybe_unused]] const bool kRegistered = [] {
+  for (const StemmerTableRow& row : STEMMER_TABLE) {
+    if (row.stemmer == stem_unchanged) continue;
+    const std::string code(row.code);
+    benchmark::RegisterBenchmark(("BM_Stem/" + code).c_str(), [code, fn = row.stemmer](
+                                                                  benchmark::State& state) {
+      BM_Stem(state, code, fn);
+    });
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace tesk

@@ -15,23 +15,35 @@ namespace {
 // Longer texts explore nothing new; the cap keeps runs fast.
 constexpr size_t kMaxInput = 1 << 16;
 
-constexpr std::string_view kLanguages[] = {
-    "en", "zh", "ja", "ko", "th", "my", "xx", "tr", "en-snowball", "en-porter", "en-lovins",
-    "ja,en", "en,tr", "zh,th,de"};
+// Every known code, from the registry (so each new stemmer is fuzzed the day
+// it lands), an unknown code and a few code lists.
+const std::vector<std::string>& language_codes() {
+  static const std::vector<std::string> codes = [] {
+    std::vector<std::string> all;
+    for (std::string_view c : tesk::known_language_codes()) all.emplace_back(c);
+    for (const char* c : {"xx", "ja,en", "en,tr", "zh,th,de"}) all.emplace_back(c);
+    return all;
+  }();
+  return codes;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tesk;
   if (size == 0 || size > kMaxInput) return 0;
-  size_t which = data[0] % std::size(kLanguages);
-  std::string_view code = kLanguages[which];
-  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::vector<std::string>& codes = language_codes();
+  // Two bytes pick the language: the registry has more codes than one byte
+  // would spread evenly.
+  if (size < 2) return 0;
+  const size_t which = ((size_t{data[0]} << 8) | data[1]) % codes.size();
+  std::string_view code = codes[which];
+  std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
   // Field texts arrive from Python as valid UTF-8.
   if (!utf8_valid(text)) return 0;
-  static std::vector<ResolvedLanguage> languages = [] {
+  static const std::vector<ResolvedLanguage> languages = [&codes] {
     std::vector<ResolvedLanguage> all;
-    for (std::string_view c : kLanguages) all.push_back(language_from_spec(c));
+    for (const std::string& c : codes) all.push_back(language_from_spec(c));
     return all;
   }();
   const Language& language = *languages[which].language;

@@ -1,10 +1,8 @@
-// Tests of the English Snowball-model stemmers "en-snowball", "en-porter"
-// and "en-lovins": worked examples, and agreement with the shared stem
-// vectors on every line.
+// Worked examples of the English Snowball-model stemmers "en-snowball",
+// "en-porter" and "en-lovins". Their agreement with the stem vectors is
+// checked, with every other stemmer's, by stemmers_test.cc.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +25,7 @@ void expect_stems(StemFn fn, const std::vector<Example>& examples) {
 }
 
 TEST(EnglishSnowball, Examples) {
-  expect_stems(stem_en_snowball, {
+  expect_stems(stem_english, {
       {"", ""},
       {"by", "by"},            // fewer than three chars
       {"sky", "sky"},          // exception rows
@@ -56,7 +54,7 @@ TEST(EnglishSnowball, Examples) {
 }
 
 TEST(EnglishPorter, Examples) {
-  expect_stems(stem_en_porter, {
+  expect_stems(stem_porter, {
       {"", ""},
       {"sky", "sky"},
       {"caresses", "caress"},
@@ -66,7 +64,7 @@ TEST(EnglishPorter, Examples) {
 }
 
 TEST(EnglishLovins, Examples) {
-  expect_stems(stem_en_lovins, {
+  expect_stems(stem_lovins, {
       {"", ""},
       {"a", "a"},
       {"hopping", "hop"},        // ing, then undoubling
@@ -78,48 +76,6 @@ TEST(EnglishLovins, Examples) {
       {"intend", "intens"},       // respelling only
       {"send", "send"},           // end is not respelled after s
   });
-}
-
-// Every line of <code>.tsv and <code>.edge.tsv: word, tab, expected stem of
-// the already lowercased word.
-TEST(StemVectors, EveryLineAgrees) {
-  struct Code {
-    const char* code;
-    StemFn fn;
-  };
-  // The vectors live beside the repository, not in it; a checkout without
-  // them cannot run this test, but a present directory must hold every file.
-  if (!std::filesystem::is_directory(TESK_STEM_VECTORS_DIR)) {
-    GTEST_SKIP() << "no stem vectors at " << TESK_STEM_VECTORS_DIR;
-  }
-  const std::vector<Code> codes = {
-      {"en-snowball", stem_en_snowball},
-      {"en-porter", stem_en_porter},
-      {"en-lovins", stem_en_lovins},
-  };
-  for (const Code& c : codes) {
-    for (const char* suffix : {".tsv", ".edge.tsv"}) {
-      const std::string path = std::string(TESK_STEM_VECTORS_DIR) + "/" + c.code + suffix;
-      std::ifstream in(path);
-      ASSERT_TRUE(in) << "cannot read " << path;
-      std::string line;
-      int lines = 0;
-      int mismatches = 0;
-      while (std::getline(in, line)) {
-        ++lines;
-        const size_t tab = line.find('\t');
-        ASSERT_NE(tab, std::string::npos) << path << ":" << lines;
-        const std::string word = line.substr(0, tab);
-        const std::string expected = line.substr(tab + 1);
-        const std::string got = run_stemmer(c.fn, word);
-        if (got != expected && ++mismatches <= 20) {
-          ADD_FAILURE() << c.code << ": " << word << " gave " << got << ", not " << expected;
-        }
-      }
-      EXPECT_GT(lines, 0) << path;
-      EXPECT_EQ(mismatches, 0) << path;
-    }
-  }
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"pt", stem_unchanged},         {"ro", stem_unchanged},        {"ru", stem_unchanged},
     {"sr", stem_unchanged},         {"st", stem_unchanged},        {"sv", stem_unchanged},
     {"ta", stem_unchanged},         {"tr", stem_unchanged},        {"yi", stem_unchanged},
-    {"en-snowball", stem_en_snowball}, {"en-porter", stem_en_porter}, {"en-lovins", stem_en_lovins},
+    {"en-snowball", stem_english}, {"en-porter", stem_porter}, {"en-lovins", stem_lovins},
     {"nl-porter", stem_unchanged},
 }};
 

@@ -364,7 +364,7 @@ void respell(SnowballEnv& env) {
 
 }  // namespace
 
-bool stem_en_lovins(SnowballEnv& env) {
+bool stem_lovins(SnowballEnv& env) {
   env.set_cursor(0);
   env.enter_backward_mode();
   remove_ending(env);

@@ -1,7 +1,7 @@
 // The "en-porter" stemmer: the Porter stemming algorithm in its Snowball
 // form, built on the runtime and the routines it shares with "en-snowball".
 // Not the Porter stemmer of "en", which lives in src/languages/porter.
-#include "stemmers/st_english.h"
+#include "stemmers/english_shared.h"
 #include "stemmers/stemmers.h"
 
 namespace tesk {
@@ -205,7 +205,7 @@ void step_5b(SnowballEnv& env, PorterContext& ctx) {
 
 }  // namespace
 
-bool stem_en_porter(SnowballEnv& env) {
+bool stem_porter(SnowballEnv& env) {
   PorterContext ctx;
   prelude(env, ctx);
   mark_regions(env, ctx);

@@ -2,8 +2,8 @@
 // st_english, "en-porter" in st_porter): the vowel groupings, the table of
 // endings examined after an -ed or -ing is removed, and the routines that
 // find the regions and mark and restore consonant y.
-#ifndef TESK_STEMMERS_ST_ENGLISH_H_
-#define TESK_STEMMERS_ST_ENGLISH_H_
+#ifndef TESK_STEMMERS_ENGLISH_SHARED_H_
+#define TESK_STEMMERS_ENGLISH_SHARED_H_
 
 #include "stemmers/snowball/snowball_env.h"
 
@@ -38,4 +38,4 @@ void english_restore_ys(SnowballEnv& env);
 
 }  // namespace tesk
 
-#endif  // TESK_STEMMERS_ST_ENGLISH_H_
+#endif  // TESK_STEMMERS_ENGLISH_SHARED_H_
