@@ -14,19 +14,34 @@ DOCS = [
 ]
 
 
+def merge_spans(positions):
+    """Joins overlapping and touching (start, length) spans into (start, end) ranges.
+
+    CJK matches are overlapping bigrams: marking each one in turn would repeat
+    characters ("[ファ][ァイ][イル]"), so merge them first ("[ファイル]").
+    """
+    ranges = []
+    for start, length in sorted(positions):
+        if ranges and start <= ranges[-1][1]:
+            ranges[-1][1] = max(ranges[-1][1], start + length)
+        else:
+            ranges.append([start, start + length])
+    return ranges
+
+
 def highlight(text, positions, language="en"):
     """Marks the matched spans. Positions count characters of the normalized text."""
     text = tesk.normalize(text, language)
     out, last = [], 0
-    for start, length in sorted(positions):
+    for start, end in merge_spans(positions):
         out.append(text[last:start])
-        out.append("[" + text[start:start + length] + "]")
-        last = start + length
+        out.append("[" + text[start:end] + "]")
+        last = end
     out.append(text[last:])
     return "".join(out)
 
 
-def show(index, query, docs):
+def show(index, query, docs, language="en"):
     by_ref = {d["id"]: d for d in docs}
     print(f"\nquery {query!r}")
     for hit in index.search(query):
@@ -34,7 +49,7 @@ def show(index, query, docs):
         for field in ("title", "body"):
             positions = [p for fields in hit.matches.values() for p in fields.get(field, [])]
             if positions:
-                print(f"    {field}: {highlight(by_ref[hit.ref][field], positions)}")
+                print(f"    {field}: {highlight(by_ref[hit.ref][field], positions, language)}")
 
 
 builder = tesk.IndexBuilder("en")
@@ -79,3 +94,15 @@ zh_index = zh.build()
 print(f"\n{zh_index}")
 for hit in zh_index.search("北京大学"):
     print(f"  {hit.ref} score={hit.score:.3f} terms={hit.terms}")
+
+# Japanese: kana and Han runs are bigrams too, so the matches of one query
+# word overlap; highlight() merges them before marking.
+JA = [
+    {"id": "j1", "title": "ファイルの検索", "body": "ファイルを開いて検索します。"},
+    {"id": "j2", "title": "設定", "body": "設定ファイルを編集します。"},
+]
+ja = tesk.IndexBuilder("ja")
+ja.field("title", 2.0)
+ja.field("body")
+ja.add_many(JA)
+show(ja.build(), "ファイル", JA, "ja")

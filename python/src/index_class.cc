@@ -177,9 +177,9 @@ PyMethodDef index_methods[] = {
      "Serialize to the compact binary format.\n"
      "\n"
      "`positions=False` drops highlighting and CJK phrase-verification data,\n"
-     "about a tenth of the file. It also disables the CJK phrase ranking boost:\n"
-     "search still works, but an exact phrase no longer outranks scattered\n"
-     "bigrams.\n"
+     "often half of the file (more for English, about a fifth for Russian).\n"
+     "It also disables the CJK phrase ranking boost: search still works, but an\n"
+     "exact phrase no longer outranks scattered bigrams.\n"
      "\n"
      "Raises `ValueError` when the index is too large for the u32-addressed\n"
      "format: a huge index, never a small one."},

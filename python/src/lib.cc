@@ -25,7 +25,7 @@ Result<Ref> module_function(PyObject* module, PyMethodDef* def) {
 
 Status add_everything(PyObject* module) {
   if (!PyModule_Check(module)) return type_mismatch(module, "module");
-  TESK_PY_RETURN_IF_ERROR(add_to_module(module, "__version__", new_str("0.3.0")));
+  TESK_PY_RETURN_IF_ERROR(add_to_module(module, "__version__", new_str(TESK_VERSION)));
   TESK_PY_RETURN_IF_ERROR(add_to_module(module, "IndexBuilder", as_object(index_builder_class())));
   TESK_PY_RETURN_IF_ERROR(add_to_module(module, "Index", as_object(index_class())));
   TESK_PY_RETURN_IF_ERROR(add_to_module(module, "Result", as_object(result_class())));

@@ -145,7 +145,15 @@ void step_1b(std::string& w) {
     cut = 3;
   }
   if (cut == 0 || !has_vowel(std::string_view(w).substr(0, n - cut))) return;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+// GCC 12 sees an overlapping copy in resize(); this resize only shrinks.
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
   w.resize(n - cut);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
   size_t k = w.size();
   std::string_view last2 = k >= 2 ? std::string_view(w).substr(k - 2) : std::string_view();
   if (last2 == "at" || last2 == "bl" || last2 == "iz") {
