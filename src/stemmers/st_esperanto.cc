@@ -72,10 +72,13 @@ bool at_word_start(SnowballEnv& env) {
 
 // Step 1. Returns false when the word holds a foreign letter after its last
 // hyphen: such a word is not stemmed further.
+constexpr std::array<bool, 256> kCanonicalStarts = among_first_bytes(ESPERANTO_AMONG_0);
+
 bool canonical_form(SnowballEnv& env, EsperantoContext& ctx) {
   ctx.foreign = false;
   env.set_cursor(0);
   while (true) {
+    if (env.skip_unstarted_char(kCanonicalStarts)) continue;  // most letters
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(ESPERANTO_AMONG_0);
     env.set_ket(env.cursor());

@@ -87,9 +87,14 @@ void mark_u_and_y(SnowballEnv& env) {
   env.set_cursor(0);
 }
 
+// The searches at every char skip the chars that start no row.
+constexpr std::array<bool, 256> kRespellStarts = among_first_bytes(GERMAN_AMONG_0);
+constexpr std::array<bool, 256> kPostludeStarts = among_first_bytes(GERMAN_AMONG_1);
+
 void respell(SnowballEnv& env) {
   env.set_cursor(0);
   while (true) {
+    if (env.skip_unstarted_char(kRespellStarts)) continue;
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(GERMAN_AMONG_0);
     env.set_ket(env.cursor());
@@ -246,6 +251,7 @@ void step_4(SnowballEnv& env) {
 void postlude(SnowballEnv& env) {
   env.set_cursor(0);
   while (true) {
+    if (env.skip_unstarted_char(kPostludeStarts)) continue;
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(GERMAN_AMONG_1);
     env.set_ket(env.cursor());
