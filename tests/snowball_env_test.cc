@@ -72,6 +72,28 @@ TEST(AmongTable, IsSortedAndLinkedAtCompileTime) {
   EXPECT_EQ(forward.rows[3].substring_i, -1);
 }
 
+TEST(AmongTable, FirstBytesAreTheLeadBytesOfTheNonEmptyRows) {
+  constexpr auto table = make_among({{"\xC3\x9F", 1}, {"ae", 2}, {"qu"}, {"", 5}});
+  constexpr std::array<bool, 256> starts = among_first_bytes(table);
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(starts[b], b == 0xC3 || b == 'a' || b == 'q') << b;
+  // Outside the set only the empty row can be chosen.
+  SnowballEnv env("xae");
+  EXPECT_EQ(env.find_among(table), 5);
+  EXPECT_EQ(env.cursor(), 0);
+  // So the search is skipped there, and only there.
+  EXPECT_TRUE(env.skip_unstarted_char(starts));
+  EXPECT_EQ(env.cursor(), 1);
+  EXPECT_FALSE(env.skip_unstarted_char(starts));
+  EXPECT_EQ(env.cursor(), 1);
+  SnowballEnv two_bytes("\xC4\x89x");  // ĉ is stepped over whole
+  EXPECT_TRUE(two_bytes.skip_unstarted_char(starts));
+  EXPECT_EQ(two_bytes.cursor(), 2);
+  SnowballEnv at_limit("x");
+  at_limit.set_limit(0);
+  EXPECT_FALSE(at_limit.skip_unstarted_char(starts));
+  EXPECT_EQ(at_limit.cursor(), 0);
+}
+
 struct SearchCase {
   std::string word;
   int32_t cursor;

@@ -161,6 +161,20 @@ consteval AmongTable<AmongDirection::kBackward, Context, N> make_among_b(
   return among_internal::make_table<AmongDirection::kBackward>(rows);
 }
 
+// The bytes that start the text of some non-empty row of a forward table.
+// At a byte outside this set find_among can only choose the empty row, so a
+// stemmer that searches a table at every char may step over such a char
+// without searching (a table without an empty row then returns 0).
+template <typename Context, size_t N>
+consteval std::array<bool, 256> among_first_bytes(
+    const AmongTable<AmongDirection::kForward, Context, N>& table) {
+  std::array<bool, 256> starts{};
+  for (const Among<Context>& row : table.rows) {
+    if (!row.text.empty()) starts[static_cast<unsigned char>(row.text[0])] = true;
+  }
+  return starts;
+}
+
 // A character class: a char (code point) c belongs when min <= c <= max and
 // bit (c - min) of the bitmap is set, bit ((c - min) & 7), least significant
 // first, of byte ((c - min) >> 3). The bitmap has (max - min) / 8 + 1 bytes.

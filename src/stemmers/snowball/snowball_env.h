@@ -6,6 +6,7 @@
 #define TESK_STEMMERS_SNOWBALL_SNOWBALL_ENV_H_
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -108,6 +109,16 @@ class SnowballEnv {
   int32_t find_among_b(const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
     EmptyContext none;
     return find_among_b(table, none);
+  }
+
+  // Steps over the char at the cursor when its first byte is not marked in
+  // `starts` (among_first_bytes of a forward table): a find_among there could
+  // only choose the table's empty row. False, cursor unchanged, at limit or
+  // on a marked byte.
+  bool skip_unstarted_char(const std::array<bool, 256>& starts) {
+    if (cursor_ >= limit_ || starts[byte_at(cursor_)]) return false;
+    next_char();
+    return true;
   }
 
   // False when cursor >= limit. Otherwise true when the bytes of `s` stand at

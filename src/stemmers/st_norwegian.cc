@@ -1,0 +1,148 @@
+// The "no" stemmer: the Snowball Norwegian stemmer. R1 starts after the
+// first apostrophe when there is one; backward steps remove the main suffix,
+// the t of a final dt or vt and other suffixes, and finally a trailing
+// apostrophe.
+#include "stemmers/stemmers.h"
+
+namespace tesk {
+namespace {
+
+struct NorwegianContext {
+  int32_t p1 = 0;
+};
+
+constexpr Grouping kV = grouping<"aeiouyåæêòóôø">;
+constexpr Grouping kSEnding = grouping<"bcdfghjlmnoptvyz">;
+
+constexpr auto NORWEGIAN_AMONG_1 = make_among_b({
+    {"a", 1}, {"e", 1}, {"ede", 1}, {"ande", 1}, {"ende", 1}, {"ane", 1}, {"ene", 1}, {"hetene", 1},
+    {"en", 1}, {"heten", 1}, {"ar", 1}, {"er", 1}, {"heter", 1}, {"as", 1}, {"es", 1}, {"edes", 1},
+    {"endes", 1}, {"enes", 1}, {"hetenes", 1}, {"ens", 1}, {"hetens", 1}, {"ets", 1}, {"et", 1},
+    {"het", 1}, {"ast", 1}, {"ers", 2}, {"s", 3}, {"erte", 4}, {"ert", 4},
+});
+static_assert(NORWEGIAN_AMONG_1.size() == 29);
+
+// What may stand before ers: -1 rows keep it, and the longest row decides.
+constexpr auto NORWEGIAN_AMONG_0 = make_among_b({
+    {"", 1}, {"skap", 1}, {"hav", 1}, {"giv", 1}, {"ind"}, {"kk"}, {"nk"}, {"amm"}, {"omm"},
+    {"kap"}, {"pp"}, {"lt"}, {"ast"}, {"øst"}, {"v"},
+});
+static_assert(NORWEGIAN_AMONG_0.size() == 15);
+
+constexpr auto NORWEGIAN_AMONG_2 = make_among_b({{"dt"}, {"vt"}});
+static_assert(NORWEGIAN_AMONG_2.size() == 2);
+
+constexpr auto NORWEGIAN_AMONG_3 = make_among_b({
+    {"leg", 1}, {"eleg", 1}, {"ig", 1}, {"eig", 1}, {"lig", 1}, {"elig", 1}, {"els", 1}, {"lov", 1},
+    {"elov", 1}, {"slov", 1}, {"hetslov", 1},
+});
+static_assert(NORWEGIAN_AMONG_3.size() == 11);
+
+void mark_regions(SnowballEnv& env, NorwegianContext& ctx) {
+  ctx.p1 = env.limit();
+  const size_t apostrophe = env.current().find('\'');
+  if (apostrophe != std::string::npos) {
+    ctx.p1 = static_cast<int32_t>(apostrophe) + 1;
+    return;
+  }
+  env.set_cursor(0);
+  if (!env.go_out_grouping(kV)) return;
+  env.next_char();
+  if (!env.go_in_grouping(kV)) return;
+  env.next_char();
+  ctx.p1 = env.cursor();
+}
+
+// Searches `table` backward from the cursor with limit_backward at p1 (0 when
+// the cursor lies before p1), then restores limit_backward; bra is set at the
+// start of the match.
+template <size_t N>
+int32_t find_in_r1(SnowballEnv& env, const NorwegianContext& ctx,
+                   const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
+  if (env.cursor() < ctx.p1) return 0;
+  const int32_t saved = env.limit_backward();
+  env.set_limit_backward(ctx.p1);
+  env.set_ket(env.cursor());
+  const int32_t among_var = env.find_among_b(table);
+  env.set_bra(env.cursor());
+  env.set_limit_backward(saved);
+  return among_var;
+}
+
+// The s of a main suffix goes after a char of s_ending, after an r not
+// preceded by e, or after a k preceded by a non-vowel.
+bool s_may_go(SnowballEnv& env) {
+  const int32_t start = env.cursor();
+  if (env.in_grouping_b(kSEnding)) return true;
+  env.set_cursor(start);
+  if (env.eq_s_b("r")) {
+    const int32_t r = env.cursor();
+    if (!env.eq_s_b("e")) return true;
+    env.set_cursor(r);
+  }
+  env.set_cursor(start);
+  return env.eq_s_b("k") && env.out_grouping_b(kV);
+}
+
+void main_suffix(SnowballEnv& env, const NorwegianContext& ctx) {
+  env.set_cursor(env.limit());
+  switch (find_in_r1(env, ctx, NORWEGIAN_AMONG_1)) {
+    case 1:
+      env.slice_del();
+      break;
+    case 2:
+      if (env.find_among_b(NORWEGIAN_AMONG_0) == 1) env.slice_del();
+      break;
+    case 3:
+      if (s_may_go(env)) env.slice_del();
+      break;
+    case 4:
+      env.slice_from("er");
+      break;
+  }
+}
+
+void consonant_pair(SnowballEnv& env, const NorwegianContext& ctx) {
+  env.set_cursor(env.limit());
+  const int32_t end = env.cursor();
+  if (find_in_r1(env, ctx, NORWEGIAN_AMONG_2) == 0) return;
+  env.set_cursor(end);
+  env.set_ket(end);
+  env.prev_char();
+  env.set_bra(env.cursor());
+  env.slice_del();
+}
+
+void other_suffix(SnowballEnv& env, const NorwegianContext& ctx) {
+  env.set_cursor(env.limit());
+  if (find_in_r1(env, ctx, NORWEGIAN_AMONG_3) != 0) env.slice_del();
+}
+
+bool final_apostrophe(SnowballEnv& env) {
+  env.set_cursor(env.limit());
+  env.set_ket(env.cursor());
+  if (!env.eq_s_b("'")) return false;
+  env.set_bra(env.cursor());
+  env.slice_del();
+  return true;
+}
+
+}  // namespace
+
+bool stem_norwegian(SnowballEnv& env) {
+  NorwegianContext ctx;
+  mark_regions(env, ctx);
+  env.set_cursor(0);
+  if (!env.hop(3)) return false;
+  ctx.p1 = std::max(ctx.p1, env.cursor());
+  env.set_cursor(0);
+  env.enter_backward_mode();
+  main_suffix(env, ctx);
+  consonant_pair(env, ctx);
+  other_suffix(env, ctx);
+  const bool removed = final_apostrophe(env);
+  env.leave_backward_mode();
+  return removed;
+}
+
+}  // namespace tesk
