@@ -20,7 +20,7 @@ namespace tesk {
 const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"ar", stem_unchanged},         {"ca", stem_unchanged},        {"cs", stem_unchanged},
     {"da", stem_unchanged},         {"de", stem_unchanged},        {"el", stem_unchanged},
-    {"eo", stem_unchanged},         {"es", stem_unchanged},        {"et", stem_unchanged},
+    {"eo", stem_unchanged},         {"es", stem_spanish},          {"et", stem_unchanged},
     {"eu", stem_unchanged},         {"fa", stem_unchanged},        {"fi", stem_unchanged},
     {"fr", stem_unchanged},         {"ga", stem_unchanged},        {"hi", stem_unchanged},
     {"hu", stem_unchanged},         {"hy", stem_unchanged},        {"id", stem_unchanged},

@@ -1,0 +1,107 @@
+// The routines that the Spanish, Portuguese, Italian and Romanian stemmers
+// share.
+#include "stemmers/romance_shared.h"
+
+namespace tesk {
+namespace {
+
+// gopast v: past the next vowel. False (cursor at limit) when there is none.
+bool gopast_v(SnowballEnv& env, const Grouping& v) {
+  if (!env.go_out_grouping(v)) return false;
+  env.next_char();
+  return true;
+}
+
+// gopast non-v: past the next non-vowel.
+bool gopast_non_v(SnowballEnv& env, const Grouping& v) {
+  if (!env.go_in_grouping(v)) return false;
+  env.next_char();
+  return true;
+}
+
+// Moves the cursor to pV; false when the way the first two chars choose
+// finds nothing. Each failing way also rules out the others: a first vowel
+// is no non-vowel, and a second char that fails one test passes the other.
+bool find_pV(SnowballEnv& env, const Grouping& v) {
+  if (env.in_grouping(v)) {
+    if (env.out_grouping(v)) return gopast_v(env, v);
+    return env.in_grouping(v) && gopast_non_v(env, v);
+  }
+  if (!env.out_grouping(v)) return false;  // the empty word
+  if (env.out_grouping(v)) return gopast_v(env, v);
+  if (!env.in_grouping(v) || env.cursor() >= env.limit()) return false;
+  env.next_char();
+  return true;
+}
+
+}  // namespace
+
+RomanceRegions romance_mark_regions(SnowballEnv& env, const Grouping& v) {
+  RomanceRegions r{env.limit(), env.limit(), env.limit()};
+  env.set_cursor(0);
+  if (find_pV(env, v)) r.pV = env.cursor();
+  env.set_cursor(0);
+  if (gopast_v(env, v) && gopast_non_v(env, v)) {
+    r.p1 = env.cursor();
+    if (gopast_v(env, v) && gopast_non_v(env, v)) r.p2 = env.cursor();
+  }
+  env.set_cursor(0);
+  return r;
+}
+
+void romance_mark_u_i(SnowballEnv& env, const Grouping& v) {
+  env.set_cursor(0);
+  while (true) {
+    const int32_t at = env.cursor();
+    if (env.in_grouping(v)) {
+      const int32_t after_vowel = env.cursor();
+      for (const char* letter : {"u", "i"}) {
+        env.set_cursor(after_vowel);
+        env.set_bra(after_vowel);
+        if (!env.eq_s(letter)) continue;
+        env.set_ket(env.cursor());
+        if (!env.in_grouping(v)) continue;
+        env.slice_from(letter[0] == 'u' ? "U" : "I");
+        break;
+      }
+      // Trying this position again after a rewrite would meet the marked
+      // letter, which is no vowel: the scan moves on at once instead.
+    }
+    env.set_cursor(at);
+    if (at >= env.limit()) break;
+    env.next_char();
+  }
+  env.set_cursor(0);
+}
+
+void romance_restore_u_i(SnowballEnv& env) {
+  env.set_cursor(0);
+  while (true) {
+    env.set_bra(env.cursor());
+    const int32_t among_var = env.find_among(SHARED_AMONG_2);
+    env.set_ket(env.cursor());
+    switch (among_var) {
+      case 1:
+        env.slice_from("i");
+        break;
+      case 2:
+        env.slice_from("u");
+        break;
+      default:
+        if (env.cursor() >= env.limit()) return;
+        env.next_char();
+        break;
+    }
+  }
+}
+
+bool romance_delete_before(SnowballEnv& env, std::string_view s, int32_t mark) {
+  env.set_ket(env.cursor());
+  if (!env.eq_s_b(s)) return false;
+  env.set_bra(env.cursor());
+  if (env.cursor() < mark) return false;
+  env.slice_del();
+  return true;
+}
+
+}  // namespace tesk
