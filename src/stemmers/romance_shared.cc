@@ -51,30 +51,30 @@ RomanceRegions romance_mark_regions(SnowballEnv& env, const Grouping& v) {
 
 void romance_mark_u_i(SnowballEnv& env, const Grouping& v) {
   env.set_cursor(0);
-  while (true) {
+  while (env.cursor() < env.limit()) {
     const int32_t at = env.cursor();
-    if (env.in_grouping(v)) {
-      const int32_t after_vowel = env.cursor();
-      for (const char* letter : {"u", "i"}) {
-        env.set_cursor(after_vowel);
-        env.set_bra(after_vowel);
-        if (!env.eq_s(letter)) continue;
-        env.set_ket(env.cursor());
-        if (!env.in_grouping(v)) continue;
-        env.slice_from(letter[0] == 'u' ? "U" : "I");
-        break;
+    if (env.in_grouping(v) && env.cursor() < env.limit()) {
+      const int32_t letter_at = env.cursor();
+      const char letter = env.current()[letter_at];
+      if (letter == 'u' || letter == 'i') {
+        env.next_char();
+        if (env.in_grouping(v)) {
+          env.set_bra(letter_at);
+          env.set_ket(letter_at + 1);
+          env.slice_from(letter == 'u' ? "U" : "I");
+        }
       }
       // Trying this position again after a rewrite would meet the marked
       // letter, which is no vowel: the scan moves on at once instead.
     }
     env.set_cursor(at);
-    if (at >= env.limit()) break;
     env.next_char();
   }
   env.set_cursor(0);
 }
 
 void romance_restore_u_i(SnowballEnv& env) {
+  if (env.current().find_first_of("IU") == std::string::npos) return;  // nothing to restore
   env.set_cursor(0);
   while (true) {
     env.set_bra(env.cursor());

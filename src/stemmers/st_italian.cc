@@ -91,7 +91,11 @@ void elided_article(SnowballEnv& env) {
   env.set_cursor(0);
 }
 
-void prelude(SnowballEnv& env) {
+// Acute accents become grave and qu becomes qU.
+void respell(SnowballEnv& env) {
+  // All rows but the empty one start with q or 0xC3, the lead byte of á to
+  // ú; a word without either would only be stepped through.
+  if (env.current().find_first_of("q\xC3") == std::string::npos) return;
   env.set_cursor(0);
   while (true) {
     env.set_bra(env.cursor());
@@ -105,14 +109,16 @@ void prelude(SnowballEnv& env) {
       case 5: env.slice_from("ù"); break;
       case 6: env.slice_from("qU"); break;
       default:
-        if (env.cursor() >= env.limit()) {
-          romance_mark_u_i(env, kItalianV);
-          return;
-        }
+        if (env.cursor() >= env.limit()) return;
         env.next_char();
         break;
     }
   }
+}
+
+void prelude(SnowballEnv& env) {
+  respell(env);
+  romance_mark_u_i(env, kItalianV);
 }
 
 // Each backward step below starts with the cursor at the end of the word.

@@ -72,6 +72,9 @@ constexpr auto PORTUGUESE_AMONG_6 = make_among_b({
 static_assert(PORTUGUESE_AMONG_6.size() == 4);
 
 void prelude(SnowballEnv& env) {
+  // ã and õ start with 0xC3; a word without that byte would only be stepped
+  // through.
+  if (env.current().find('\xC3') == std::string::npos) return;
   env.set_cursor(0);
   while (true) {
     env.set_bra(env.cursor());
@@ -217,6 +220,7 @@ void residual_form(SnowballEnv& env, const RomanceRegions& r) {
 }
 
 void postlude(SnowballEnv& env) {
+  if (env.current().find('~') == std::string::npos) return;  // nothing to turn back
   env.set_cursor(0);
   while (true) {
     env.set_bra(env.cursor());

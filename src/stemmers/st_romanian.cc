@@ -79,6 +79,9 @@ constexpr auto ROMANIAN_AMONG_5 = make_among_b({
 static_assert(ROMANIAN_AMONG_5.size() == 5);
 
 void normalise(SnowballEnv& env) {
+  // ş and ţ start with 0xC5; a word without that byte would only be stepped
+  // through.
+  if (env.current().find('\xC5') == std::string::npos) return;
   env.set_cursor(0);
   while (env.cursor() < env.limit()) {
     env.set_bra(env.cursor());

@@ -249,6 +249,9 @@ void residual_suffix(SnowballEnv& env, const RomanceRegions& r) {
 }
 
 void postlude(SnowballEnv& env) {
+  // All rows but the empty one start with 0xC3, the lead byte of á to ú; a
+  // word without that byte would only be stepped through.
+  if (env.current().find('\xC3') == std::string::npos) return;
   env.set_cursor(0);
   while (true) {
     env.set_bra(env.cursor());
