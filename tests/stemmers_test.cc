@@ -1,7 +1,8 @@
 // Every row of STEMMER_TABLE against the shared stem vectors: a row that
 // stems must agree with every line of <code>.tsv and <code>.edge.tsv (the
-// first must exist; a listed departure replaces a line's stem), and a row still on stem_unchanged must leave words as
-// they are. A stemmer wired into the table is covered the day it lands.
+// first must exist; a listed departure replaces a line's stem), and a row
+// still on stem_unchanged must leave words as they are. A stemmer wired into
+// the table is covered the day it lands.
 #include <gtest/gtest.h>
 
 #include <filesystem>
