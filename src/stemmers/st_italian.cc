@@ -28,12 +28,12 @@ static_assert(ITALIAN_AMONG_1.size() == 7);
 
 // Pronouns attached to an infinitive or a gerund.
 constexpr auto ITALIAN_AMONG_2 = make_among_b({
-    {"la", -1}, {"cela", -1}, {"gliela", -1}, {"mela", -1}, {"tela", -1}, {"vela", -1},
-    {"le", -1}, {"cele", -1}, {"gliele", -1}, {"mele", -1}, {"tele", -1}, {"vele", -1},
-    {"ne", -1}, {"cene", -1}, {"gliene", -1}, {"mene", -1}, {"sene", -1}, {"tene", -1},
-    {"vene", -1}, {"ci", -1}, {"li", -1}, {"celi", -1}, {"glieli", -1}, {"meli", -1},
-    {"teli", -1}, {"veli", -1}, {"gli", -1}, {"mi", -1}, {"si", -1}, {"ti", -1}, {"vi", -1},
-    {"lo", -1}, {"celo", -1}, {"glielo", -1}, {"melo", -1}, {"telo", -1}, {"velo", -1},
+    {"la", -1}, {"cela", -1}, {"gliela", -1}, {"mela", -1}, {"tela", -1}, {"vela", -1}, {"le", -1},
+    {"cele", -1}, {"gliele", -1}, {"mele", -1}, {"tele", -1}, {"vele", -1}, {"ne", -1},
+    {"cene", -1}, {"gliene", -1}, {"mene", -1}, {"sene", -1}, {"tene", -1}, {"vene", -1},
+    {"ci", -1}, {"li", -1}, {"celi", -1}, {"glieli", -1}, {"meli", -1}, {"teli", -1}, {"veli", -1},
+    {"gli", -1}, {"mi", -1}, {"si", -1}, {"ti", -1}, {"vi", -1}, {"lo", -1}, {"celo", -1},
+    {"glielo", -1}, {"melo", -1}, {"telo", -1}, {"velo", -1},
 });
 static_assert(ITALIAN_AMONG_2.size() == 37);
 
@@ -48,10 +48,15 @@ constexpr auto ITALIAN_AMONG_5 = make_among_b({
     {"abile", 1}, {"ibile", 1}, {"ose", 1}, {"ante", 1}, {"mente", 1}, {"iste", 1}, {"anze", 1},
     {"ici", 1}, {"atrici", 1}, {"ichi", 1}, {"abili", 1}, {"ibili", 1}, {"ismi", 1}, {"osi", 1},
     {"anti", 1}, {"isti", 1}, {"ico", 1}, {"ismo", 1}, {"oso", 1}, {"istà", 1}, {"istè", 1},
-    {"istì", 1}, {"azione", 2}, {"atore", 2}, {"azioni", 2}, {"atori", 2}, {"logia", 3},
-    {"logie", 3}, {"usione", 4}, {"uzione", 4}, {"usioni", 4}, {"uzioni", 4}, {"enza", 5},
-    {"enze", 5}, {"amenti", 6}, {"imenti", 6}, {"amento", 6}, {"imento", 6}, {"amente", 7},
-    {"ità", 8}, {"iva", 9}, {"ive", 9}, {"ivi", 9}, {"ivo", 9},
+    {"istì", 1},
+    {"azione", 2}, {"atore", 2}, {"azioni", 2}, {"atori", 2},
+    {"logia", 3}, {"logie", 3},
+    {"usione", 4}, {"uzione", 4}, {"usioni", 4}, {"uzioni", 4},
+    {"enza", 5}, {"enze", 5},
+    {"amenti", 6}, {"imenti", 6}, {"amento", 6}, {"imento", 6},
+    {"amente", 7},
+    {"ità", 8},
+    {"iva", 9}, {"ive", 9}, {"ivi", 9}, {"ivo", 9},
 });
 static_assert(ITALIAN_AMONG_5.size() == 51);
 
@@ -66,17 +71,16 @@ constexpr auto ITALIAN_AMONG_6 = make_among_b({
     {"isca", 1}, {"enda", 1}, {"ata", 1}, {"ita", 1}, {"uta", 1}, {"ava", 1}, {"eva", 1},
     {"iva", 1}, {"erebbe", 1}, {"irebbe", 1}, {"isce", 1}, {"ende", 1}, {"are", 1}, {"ere", 1},
     {"ire", 1}, {"asse", 1}, {"ate", 1}, {"avate", 1}, {"evate", 1}, {"ivate", 1}, {"ete", 1},
-    {"erete", 1}, {"irete", 1}, {"ite", 1}, {"ereste", 1}, {"ireste", 1}, {"ute", 1},
-    {"erai", 1}, {"irai", 1}, {"isci", 1}, {"endi", 1}, {"erei", 1}, {"irei", 1}, {"assi", 1},
-    {"ati", 1}, {"iti", 1}, {"eresti", 1}, {"iresti", 1}, {"uti", 1}, {"avi", 1}, {"evi", 1},
-    {"ivi", 1}, {"isco", 1}, {"ando", 1}, {"endo", 1}, {"Yamo", 1}, {"iamo", 1}, {"avamo", 1},
-    {"evamo", 1}, {"ivamo", 1}, {"eremo", 1}, {"iremo", 1}, {"assimo", 1}, {"ammo", 1},
-    {"emmo", 1}, {"eremmo", 1}, {"iremmo", 1}, {"immo", 1}, {"ano", 1}, {"iscano", 1},
-    {"avano", 1}, {"evano", 1}, {"ivano", 1}, {"eranno", 1}, {"iranno", 1}, {"ono", 1},
-    {"iscono", 1}, {"arono", 1}, {"erono", 1}, {"irono", 1}, {"erebbero", 1}, {"irebbero", 1},
-    {"assero", 1}, {"essero", 1}, {"issero", 1}, {"ato", 1}, {"ito", 1}, {"uto", 1}, {"avo", 1},
-    {"evo", 1}, {"ivo", 1}, {"ar", 1}, {"ir", 1}, {"erà", 1}, {"irà", 1}, {"erò", 1},
-    {"irò", 1},
+    {"erete", 1}, {"irete", 1}, {"ite", 1}, {"ereste", 1}, {"ireste", 1}, {"ute", 1}, {"erai", 1},
+    {"irai", 1}, {"isci", 1}, {"endi", 1}, {"erei", 1}, {"irei", 1}, {"assi", 1}, {"ati", 1},
+    {"iti", 1}, {"eresti", 1}, {"iresti", 1}, {"uti", 1}, {"avi", 1}, {"evi", 1}, {"ivi", 1},
+    {"isco", 1}, {"ando", 1}, {"endo", 1}, {"Yamo", 1}, {"iamo", 1}, {"avamo", 1}, {"evamo", 1},
+    {"ivamo", 1}, {"eremo", 1}, {"iremo", 1}, {"assimo", 1}, {"ammo", 1}, {"emmo", 1},
+    {"eremmo", 1}, {"iremmo", 1}, {"immo", 1}, {"ano", 1}, {"iscano", 1}, {"avano", 1},
+    {"evano", 1}, {"ivano", 1}, {"eranno", 1}, {"iranno", 1}, {"ono", 1}, {"iscono", 1},
+    {"arono", 1}, {"erono", 1}, {"irono", 1}, {"erebbero", 1}, {"irebbero", 1}, {"assero", 1},
+    {"essero", 1}, {"issero", 1}, {"ato", 1}, {"ito", 1}, {"uto", 1}, {"avo", 1}, {"evo", 1},
+    {"ivo", 1}, {"ar", 1}, {"ir", 1}, {"erà", 1}, {"irà", 1}, {"erò", 1}, {"irò", 1},
 });
 static_assert(ITALIAN_AMONG_6.size() == 87);
 

@@ -24,11 +24,17 @@ static_assert(PORTUGUESE_AMONG_1.size() == 3);
 constexpr auto PORTUGUESE_AMONG_3 = make_among_b({
     {"ica", 1}, {"ância", 1}, {"adora", 1}, {"osa", 1}, {"ista", 1}, {"eza", 1}, {"ante", 1},
     {"ável", 1}, {"ível", 1}, {"ico", 1}, {"ismo", 1}, {"oso", 1}, {"amento", 1}, {"imento", 1},
-    {"aça~o", 1}, {"ador", 1}, {"icas", 1}, {"adoras", 1}, {"osas", 1}, {"istas", 1},
-    {"ezas", 1}, {"adores", 1}, {"antes", 1}, {"aço~es", 1}, {"icos", 1}, {"ismos", 1},
-    {"osos", 1}, {"amentos", 1}, {"imentos", 1}, {"logia", 2}, {"logias", 2}, {"uça~o", 3},
-    {"uço~es", 3}, {"ência", 4}, {"ências", 4}, {"amente", 5}, {"mente", 6}, {"idade", 7},
-    {"idades", 7}, {"iva", 8}, {"ivo", 8}, {"ivas", 8}, {"ivos", 8}, {"ira", 9}, {"iras", 9},
+    {"aça~o", 1}, {"ador", 1}, {"icas", 1}, {"adoras", 1}, {"osas", 1}, {"istas", 1}, {"ezas", 1},
+    {"adores", 1}, {"antes", 1}, {"aço~es", 1}, {"icos", 1}, {"ismos", 1}, {"osos", 1},
+    {"amentos", 1}, {"imentos", 1},
+    {"logia", 2}, {"logias", 2},
+    {"uça~o", 3}, {"uço~es", 3},
+    {"ência", 4}, {"ências", 4},
+    {"amente", 5},
+    {"mente", 6},
+    {"idade", 7}, {"idades", 7},
+    {"iva", 8}, {"ivo", 8}, {"ivas", 8}, {"ivos", 8},
+    {"ira", 9}, {"iras", 9},
 });
 static_assert(PORTUGUESE_AMONG_3.size() == 45);
 
@@ -48,16 +54,15 @@ constexpr auto PORTUGUESE_AMONG_4 = make_among_b({
     {"era~o", 1}, {"ira~o", 1}, {"ar", 1}, {"er", 1}, {"ir", 1}, {"as", 1}, {"adas", 1},
     {"idas", 1}, {"ias", 1}, {"arias", 1}, {"erias", 1}, {"irias", 1}, {"aras", 1}, {"eras", 1},
     {"iras", 1}, {"avas", 1}, {"es", 1}, {"ardes", 1}, {"erdes", 1}, {"irdes", 1}, {"ares", 1},
-    {"eres", 1}, {"ires", 1}, {"asses", 1}, {"esses", 1}, {"isses", 1}, {"astes", 1},
-    {"estes", 1}, {"istes", 1}, {"is", 1}, {"ais", 1}, {"eis", 1}, {"areis", 1}, {"ereis", 1},
-    {"ireis", 1}, {"áreis", 1}, {"éreis", 1}, {"íreis", 1}, {"ásseis", 1}, {"ésseis", 1},
-    {"ísseis", 1}, {"áveis", 1}, {"íeis", 1}, {"aríeis", 1}, {"eríeis", 1}, {"iríeis", 1},
-    {"ados", 1}, {"idos", 1}, {"amos", 1}, {"áramos", 1}, {"éramos", 1}, {"íramos", 1},
-    {"ávamos", 1}, {"íamos", 1}, {"aríamos", 1}, {"eríamos", 1}, {"iríamos", 1}, {"emos", 1},
-    {"aremos", 1}, {"eremos", 1}, {"iremos", 1}, {"ássemos", 1}, {"êssemos", 1}, {"íssemos", 1},
-    {"imos", 1}, {"armos", 1}, {"ermos", 1}, {"irmos", 1}, {"ámos", 1}, {"arás", 1},
-    {"erás", 1}, {"irás", 1}, {"eu", 1}, {"iu", 1}, {"ou", 1}, {"ará", 1}, {"erá", 1},
-    {"irá", 1},
+    {"eres", 1}, {"ires", 1}, {"asses", 1}, {"esses", 1}, {"isses", 1}, {"astes", 1}, {"estes", 1},
+    {"istes", 1}, {"is", 1}, {"ais", 1}, {"eis", 1}, {"areis", 1}, {"ereis", 1}, {"ireis", 1},
+    {"áreis", 1}, {"éreis", 1}, {"íreis", 1}, {"ásseis", 1}, {"ésseis", 1}, {"ísseis", 1},
+    {"áveis", 1}, {"íeis", 1}, {"aríeis", 1}, {"eríeis", 1}, {"iríeis", 1}, {"ados", 1},
+    {"idos", 1}, {"amos", 1}, {"áramos", 1}, {"éramos", 1}, {"íramos", 1}, {"ávamos", 1},
+    {"íamos", 1}, {"aríamos", 1}, {"eríamos", 1}, {"iríamos", 1}, {"emos", 1}, {"aremos", 1},
+    {"eremos", 1}, {"iremos", 1}, {"ássemos", 1}, {"êssemos", 1}, {"íssemos", 1}, {"imos", 1},
+    {"armos", 1}, {"ermos", 1}, {"irmos", 1}, {"ámos", 1}, {"arás", 1}, {"erás", 1}, {"irás", 1},
+    {"eu", 1}, {"iu", 1}, {"ou", 1}, {"ará", 1}, {"erá", 1}, {"irá", 1},
 });
 static_assert(PORTUGUESE_AMONG_4.size() == 120);
 

@@ -23,22 +23,28 @@ static_assert(ROMANIAN_AMONG_0.size() == 2);
 
 // Step 0: plural and article endings.
 constexpr auto ROMANIAN_AMONG_1 = make_among_b({
-    {"ului", 1}, {"ul", 1}, {"aua", 2}, {"ea", 3}, {"ele", 3}, {"elor", 3}, {"iua", 4},
-    {"iile", 4}, {"iei", 4}, {"ii", 4}, {"ilor", 4}, {"iilor", 4}, {"ile", 5}, {"atei", 6},
+    {"ului", 1}, {"ul", 1},
+    {"aua", 2},
+    {"ea", 3}, {"ele", 3}, {"elor", 3},
+    {"iua", 4}, {"iile", 4}, {"iei", 4}, {"ii", 4}, {"ilor", 4}, {"iilor", 4},
+    {"ile", 5},
+    {"atei", 6},
     {"ația", 7}, {"ație", 7},
 });
 static_assert(ROMANIAN_AMONG_1.size() == 16);
 
 // Combined suffixes, reduced to their first part.
 constexpr auto ROMANIAN_AMONG_2 = make_among_b({
-    {"abilitate", 1}, {"abilitati", 1}, {"abilităi", 1}, {"abilități", 1}, {"ibilitate", 2},
-    {"ivitate", 3}, {"ivitati", 3}, {"ivităi", 3}, {"ivități", 3}, {"icala", 4}, {"iciva", 4},
-    {"icale", 4}, {"icitate", 4}, {"icive", 4}, {"icali", 4}, {"icatori", 4}, {"icitati", 4},
-    {"icivi", 4}, {"icităi", 4}, {"icități", 4}, {"ical", 4}, {"icator", 4}, {"iciv", 4},
-    {"icală", 4}, {"icivă", 4}, {"ativa", 5}, {"ațiune", 5}, {"atoare", 5}, {"ătoare", 5},
-    {"ative", 5}, {"atori", 5}, {"ători", 5}, {"ativi", 5}, {"ator", 5}, {"ător", 5},
-    {"ativ", 5}, {"ativă", 5}, {"itiva", 6}, {"ițiune", 6}, {"itoare", 6}, {"itive", 6},
-    {"itori", 6}, {"itivi", 6}, {"itor", 6}, {"itiv", 6}, {"itivă", 6},
+    {"abilitate", 1}, {"abilitati", 1}, {"abilităi", 1}, {"abilități", 1},
+    {"ibilitate", 2},
+    {"ivitate", 3}, {"ivitati", 3}, {"ivităi", 3}, {"ivități", 3},
+    {"icala", 4}, {"iciva", 4}, {"icale", 4}, {"icitate", 4}, {"icive", 4}, {"icali", 4},
+    {"icatori", 4}, {"icitati", 4}, {"icivi", 4}, {"icităi", 4}, {"icități", 4}, {"ical", 4},
+    {"icator", 4}, {"iciv", 4}, {"icală", 4}, {"icivă", 4},
+    {"ativa", 5}, {"ațiune", 5}, {"atoare", 5}, {"ătoare", 5}, {"ative", 5}, {"atori", 5},
+    {"ători", 5}, {"ativi", 5}, {"ator", 5}, {"ător", 5}, {"ativ", 5}, {"ativă", 5},
+    {"itiva", 6}, {"ițiune", 6}, {"itoare", 6}, {"itive", 6}, {"itori", 6}, {"itivi", 6},
+    {"itor", 6}, {"itiv", 6}, {"itivă", 6},
 });
 static_assert(ROMANIAN_AMONG_2.size() == 46);
 
@@ -50,26 +56,28 @@ constexpr auto ROMANIAN_AMONG_3 = make_among_b({
     {"anti", 1}, {"uti", 1}, {"ivi", 1}, {"ităi", 1}, {"oși", 1}, {"ități", 1}, {"abil", 1},
     {"ibil", 1}, {"ator", 1}, {"os", 1}, {"at", 1}, {"it", 1}, {"ant", 1}, {"ut", 1}, {"iv", 1},
     {"ică", 1}, {"abilă", 1}, {"ibilă", 1}, {"oasă", 1}, {"ată", 1}, {"ită", 1}, {"antă", 1},
-    {"ută", 1}, {"ivă", 1}, {"iune", 2}, {"iuni", 2}, {"ista", 3}, {"isme", 3}, {"iste", 3},
-    {"isti", 3}, {"iști", 3}, {"ism", 3}, {"ist", 3}, {"istă", 3},
+    {"ută", 1}, {"ivă", 1},
+    {"iune", 2}, {"iuni", 2},
+    {"ista", 3}, {"isme", 3}, {"iste", 3}, {"isti", 3}, {"iști", 3}, {"ism", 3}, {"ist", 3},
+    {"istă", 3},
 });
 static_assert(ROMANIAN_AMONG_3.size() == 62);
 
 constexpr auto ROMANIAN_AMONG_4 = make_among_b({
-    {"ea", 1}, {"ia", 1}, {"esc", 1}, {"ăsc", 1}, {"ind", 1}, {"ând", 1}, {"are", 1},
-    {"ere", 1}, {"ire", 1}, {"âre", 1}, {"ase", 1}, {"ise", 1}, {"use", 1}, {"âse", 1},
-    {"ește", 1}, {"ăște", 1}, {"eze", 1}, {"ai", 1}, {"eai", 1}, {"iai", 1}, {"ești", 1},
-    {"ăști", 1}, {"ui", 1}, {"ezi", 1}, {"ași", 1}, {"aseși", 1}, {"iseși", 1}, {"useși", 1},
-    {"âseși", 1}, {"iși", 1}, {"uși", 1}, {"âși", 1}, {"eați", 1}, {"iați", 1}, {"arăți", 1},
-    {"aserăți", 1}, {"iserăți", 1}, {"userăți", 1}, {"âserăți", 1}, {"irăți", 1}, {"urăți", 1},
-    {"ârăți", 1}, {"âi", 1}, {"am", 1}, {"eam", 1}, {"iam", 1}, {"asem", 1}, {"isem", 1},
-    {"usem", 1}, {"âsem", 1}, {"arăm", 1}, {"aserăm", 1}, {"iserăm", 1}, {"userăm", 1},
-    {"âserăm", 1}, {"irăm", 1}, {"urăm", 1}, {"ârăm", 1}, {"au", 1}, {"eau", 1}, {"iau", 1},
-    {"indu", 1}, {"ându", 1}, {"ez", 1}, {"ească", 1}, {"ară", 1}, {"aseră", 1}, {"iseră", 1},
-    {"useră", 1}, {"âseră", 1}, {"iră", 1}, {"ură", 1}, {"âră", 1}, {"ează", 1}, {"se", 2},
-    {"sese", 2}, {"sei", 2}, {"seși", 2}, {"seseși", 2}, {"ați", 2}, {"eți", 2}, {"iți", 2},
-    {"serăți", 2}, {"seserăți", 2}, {"âți", 2}, {"em", 2}, {"sesem", 2}, {"im", 2}, {"ăm", 2},
-    {"serăm", 2}, {"seserăm", 2}, {"âm", 2}, {"seră", 2}, {"seseră", 2},
+    {"ea", 1}, {"ia", 1}, {"esc", 1}, {"ăsc", 1}, {"ind", 1}, {"ând", 1}, {"are", 1}, {"ere", 1},
+    {"ire", 1}, {"âre", 1}, {"ase", 1}, {"ise", 1}, {"use", 1}, {"âse", 1}, {"ește", 1},
+    {"ăște", 1}, {"eze", 1}, {"ai", 1}, {"eai", 1}, {"iai", 1}, {"ești", 1}, {"ăști", 1}, {"ui", 1},
+    {"ezi", 1}, {"ași", 1}, {"aseși", 1}, {"iseși", 1}, {"useși", 1}, {"âseși", 1}, {"iși", 1},
+    {"uși", 1}, {"âși", 1}, {"eați", 1}, {"iați", 1}, {"arăți", 1}, {"aserăți", 1}, {"iserăți", 1},
+    {"userăți", 1}, {"âserăți", 1}, {"irăți", 1}, {"urăți", 1}, {"ârăți", 1}, {"âi", 1}, {"am", 1},
+    {"eam", 1}, {"iam", 1}, {"asem", 1}, {"isem", 1}, {"usem", 1}, {"âsem", 1}, {"arăm", 1},
+    {"aserăm", 1}, {"iserăm", 1}, {"userăm", 1}, {"âserăm", 1}, {"irăm", 1}, {"urăm", 1},
+    {"ârăm", 1}, {"au", 1}, {"eau", 1}, {"iau", 1}, {"indu", 1}, {"ându", 1}, {"ez", 1},
+    {"ească", 1}, {"ară", 1}, {"aseră", 1}, {"iseră", 1}, {"useră", 1}, {"âseră", 1}, {"iră", 1},
+    {"ură", 1}, {"âră", 1}, {"ează", 1},
+    {"se", 2}, {"sese", 2}, {"sei", 2}, {"seși", 2}, {"seseși", 2}, {"ați", 2}, {"eți", 2},
+    {"iți", 2}, {"serăți", 2}, {"seserăți", 2}, {"âți", 2}, {"em", 2}, {"sesem", 2}, {"im", 2},
+    {"ăm", 2}, {"serăm", 2}, {"seserăm", 2}, {"âm", 2}, {"seră", 2}, {"seseră", 2},
 });
 static_assert(ROMANIAN_AMONG_4.size() == 94);
 

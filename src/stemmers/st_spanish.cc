@@ -1,6 +1,8 @@
 // The "es" stemmer: the Snowball Spanish stemmer. Attached pronouns go
 // first, then a standard suffix or else a verb suffix (the y-verbs before
 // the others), then a residual vowel; acute accents are removed at the end.
+#include <string_view>
+
 #include "stemmers/romance_shared.h"
 #include "stemmers/stemmers.h"
 
@@ -19,20 +21,30 @@ static_assert(SPANISH_AMONG_1.size() == 13);
 // The infinitive or gerund before a pronoun: 1 to 5 lose the accent that
 // the pronoun required.
 constexpr auto SPANISH_AMONG_2 = make_among_b({
-    {"iéndo", 1}, {"ándo", 2}, {"ár", 3}, {"ér", 4}, {"ír", 5}, {"ando", 6}, {"iendo", 6},
-    {"ar", 6}, {"er", 6}, {"ir", 6}, {"yendo", 7},
+    {"iéndo", 1},
+    {"ándo", 2},
+    {"ár", 3},
+    {"ér", 4},
+    {"ír", 5},
+    {"ando", 6}, {"iendo", 6}, {"ar", 6}, {"er", 6}, {"ir", 6},
+    {"yendo", 7},
 });
 static_assert(SPANISH_AMONG_2.size() == 11);
 
 constexpr auto SPANISH_AMONG_4 = make_among_b({
     {"ica", 1}, {"osa", 1}, {"ista", 1}, {"anza", 1}, {"able", 1}, {"ible", 1}, {"ico", 1},
-    {"ismo", 1}, {"oso", 1}, {"amiento", 1}, {"imiento", 1}, {"icas", 1}, {"osas", 1},
-    {"istas", 1}, {"anzas", 1}, {"ables", 1}, {"ibles", 1}, {"icos", 1}, {"ismos", 1},
-    {"osos", 1}, {"amientos", 1}, {"imientos", 1}, {"ancia", 2}, {"adora", 2}, {"ante", 2},
-    {"acion", 2}, {"ación", 2}, {"ador", 2}, {"ancias", 2}, {"adoras", 2}, {"aciones", 2},
-    {"adores", 2}, {"antes", 2}, {"logía", 3}, {"logías", 3}, {"ucion", 4}, {"ución", 4},
-    {"uciones", 4}, {"encia", 5}, {"encias", 5}, {"amente", 6}, {"mente", 7}, {"idad", 8},
-    {"idades", 8}, {"iva", 9}, {"ivo", 9}, {"ivas", 9}, {"ivos", 9},
+    {"ismo", 1}, {"oso", 1}, {"amiento", 1}, {"imiento", 1}, {"icas", 1}, {"osas", 1}, {"istas", 1},
+    {"anzas", 1}, {"ables", 1}, {"ibles", 1}, {"icos", 1}, {"ismos", 1}, {"osos", 1},
+    {"amientos", 1}, {"imientos", 1},
+    {"ancia", 2}, {"adora", 2}, {"ante", 2}, {"acion", 2}, {"ación", 2}, {"ador", 2}, {"ancias", 2},
+    {"adoras", 2}, {"aciones", 2}, {"adores", 2}, {"antes", 2},
+    {"logía", 3}, {"logías", 3},
+    {"ucion", 4}, {"ución", 4}, {"uciones", 4},
+    {"encia", 5}, {"encias", 5},
+    {"amente", 6},
+    {"mente", 7},
+    {"idad", 8}, {"idades", 8},
+    {"iva", 9}, {"ivo", 9}, {"ivas", 9}, {"ivos", 9},
 });
 static_assert(SPANISH_AMONG_4.size() == 48);
 
@@ -44,28 +56,28 @@ static_assert(SPANISH_AMONG_3.size() == 3);
 
 // Verb suffixes that follow a u (huyendo, construyó).
 constexpr auto SPANISH_AMONG_5 = make_among_b({
-    {"ya", 1}, {"ye", 1}, {"yan", 1}, {"yen", 1}, {"yeron", 1}, {"yendo", 1}, {"yo", 1},
-    {"yas", 1}, {"yes", 1}, {"yais", 1}, {"yamos", 1}, {"yó", 1},
+    {"ya", 1}, {"ye", 1}, {"yan", 1}, {"yen", 1}, {"yeron", 1}, {"yendo", 1}, {"yo", 1}, {"yas", 1},
+    {"yes", 1}, {"yais", 1}, {"yamos", 1}, {"yó", 1},
 });
 static_assert(SPANISH_AMONG_5.size() == 12);
 
 // Verb suffixes; 1 takes a preceding u after g with it.
 constexpr auto SPANISH_AMONG_6 = make_among_b({
-    {"en", 1}, {"es", 1}, {"éis", 1}, {"emos", 1}, {"aba", 2}, {"ada", 2}, {"ida", 2},
-    {"ara", 2}, {"iera", 2}, {"ía", 2}, {"aría", 2}, {"ería", 2}, {"iría", 2}, {"ad", 2},
-    {"ed", 2}, {"id", 2}, {"ase", 2}, {"iese", 2}, {"aste", 2}, {"iste", 2}, {"an", 2},
-    {"aban", 2}, {"aran", 2}, {"ieran", 2}, {"ían", 2}, {"arían", 2}, {"erían", 2},
-    {"irían", 2}, {"asen", 2}, {"iesen", 2}, {"aron", 2}, {"ieron", 2}, {"arán", 2},
+    {"en", 1}, {"es", 1}, {"éis", 1}, {"emos", 1},
+    {"aba", 2}, {"ada", 2}, {"ida", 2}, {"ara", 2}, {"iera", 2}, {"ía", 2}, {"aría", 2},
+    {"ería", 2}, {"iría", 2}, {"ad", 2}, {"ed", 2}, {"id", 2}, {"ase", 2}, {"iese", 2}, {"aste", 2},
+    {"iste", 2}, {"an", 2}, {"aban", 2}, {"aran", 2}, {"ieran", 2}, {"ían", 2}, {"arían", 2},
+    {"erían", 2}, {"irían", 2}, {"asen", 2}, {"iesen", 2}, {"aron", 2}, {"ieron", 2}, {"arán", 2},
     {"erán", 2}, {"irán", 2}, {"ado", 2}, {"ido", 2}, {"ando", 2}, {"iendo", 2}, {"ar", 2},
     {"er", 2}, {"ir", 2}, {"as", 2}, {"abas", 2}, {"adas", 2}, {"idas", 2}, {"aras", 2},
-    {"ieras", 2}, {"ías", 2}, {"arías", 2}, {"erías", 2}, {"irías", 2}, {"ases", 2},
-    {"ieses", 2}, {"abais", 2}, {"arais", 2}, {"ierais", 2}, {"íais", 2}, {"aríais", 2},
-    {"eríais", 2}, {"iríais", 2}, {"aseis", 2}, {"ieseis", 2}, {"asteis", 2}, {"isteis", 2},
-    {"áis", 2}, {"aréis", 2}, {"eréis", 2}, {"iréis", 2}, {"ados", 2}, {"idos", 2}, {"amos", 2},
-    {"ábamos", 2}, {"áramos", 2}, {"iéramos", 2}, {"íamos", 2}, {"aríamos", 2}, {"eríamos", 2},
-    {"iríamos", 2}, {"aremos", 2}, {"eremos", 2}, {"iremos", 2}, {"ásemos", 2}, {"iésemos", 2},
-    {"imos", 2}, {"arás", 2}, {"erás", 2}, {"irás", 2}, {"ís", 2}, {"ará", 2}, {"erá", 2},
-    {"irá", 2}, {"aré", 2}, {"eré", 2}, {"iré", 2}, {"ió", 2},
+    {"ieras", 2}, {"ías", 2}, {"arías", 2}, {"erías", 2}, {"irías", 2}, {"ases", 2}, {"ieses", 2},
+    {"abais", 2}, {"arais", 2}, {"ierais", 2}, {"íais", 2}, {"aríais", 2}, {"eríais", 2},
+    {"iríais", 2}, {"aseis", 2}, {"ieseis", 2}, {"asteis", 2}, {"isteis", 2}, {"áis", 2},
+    {"aréis", 2}, {"eréis", 2}, {"iréis", 2}, {"ados", 2}, {"idos", 2}, {"amos", 2}, {"ábamos", 2},
+    {"áramos", 2}, {"iéramos", 2}, {"íamos", 2}, {"aríamos", 2}, {"eríamos", 2}, {"iríamos", 2},
+    {"aremos", 2}, {"eremos", 2}, {"iremos", 2}, {"ásemos", 2}, {"iésemos", 2}, {"imos", 2},
+    {"arás", 2}, {"erás", 2}, {"irás", 2}, {"ís", 2}, {"ará", 2}, {"erá", 2}, {"irá", 2},
+    {"aré", 2}, {"eré", 2}, {"iré", 2}, {"ió", 2},
 });
 static_assert(SPANISH_AMONG_6.size() == 96);
 
@@ -89,33 +101,12 @@ void attached_pronoun(SnowballEnv& env, const RomanceRegions& r) {
   const int32_t among_var = env.find_among_b(SPANISH_AMONG_2);
   if (among_var == 0 || env.cursor() < r.pV) return;
   // 1 to 5 replace the infinitive or gerund and the pronoun together.
-  switch (among_var) {
-    case 1:
-      env.set_bra(env.cursor());
-      env.slice_from("iendo");
-      break;
-    case 2:
-      env.set_bra(env.cursor());
-      env.slice_from("ando");
-      break;
-    case 3:
-      env.set_bra(env.cursor());
-      env.slice_from("ar");
-      break;
-    case 4:
-      env.set_bra(env.cursor());
-      env.slice_from("er");
-      break;
-    case 5:
-      env.set_bra(env.cursor());
-      env.slice_from("ir");
-      break;
-    case 6:
-      env.slice_del();
-      break;
-    case 7:
-      if (env.eq_s_b("u")) env.slice_del();
-      break;
+  constexpr std::string_view kUnaccented[] = {"iendo", "ando", "ar", "er", "ir"};
+  if (among_var <= 5) {
+    env.set_bra(env.cursor());
+    env.slice_from(kUnaccented[among_var - 1]);
+  } else if (among_var == 6 || env.eq_s_b("u")) {  // 7 (yendo) only after a u
+    env.slice_del();
   }
 }
 
