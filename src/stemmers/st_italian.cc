@@ -172,25 +172,17 @@ bool standard_suffix(SnowballEnv& env, const RomanceRegions& r) {
       if (env.cursor() < r.pV) return false;
       env.slice_del();
       break;
-    case 7: {
+    case 7:
       if (env.cursor() < r.p1) return false;
       env.slice_del();
-      env.set_ket(env.cursor());
-      const int32_t before = env.find_among_b(ITALIAN_AMONG_4);
-      if (before == 0) break;
-      env.set_bra(env.cursor());
-      if (env.cursor() < r.p2) break;
-      env.slice_del();
-      if (before == 1) romance_delete_before(env, "at", r.p2);
+      if (romance_delete_among(env, ITALIAN_AMONG_4, r.p2) == 1) {
+        romance_delete_before(env, "at", r.p2);
+      }
       break;
-    }
     case 8:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      env.set_ket(env.cursor());
-      if (env.find_among_b(SHARED_AMONG_1) == 0) break;
-      env.set_bra(env.cursor());
-      if (env.cursor() >= r.p2) env.slice_del();
+      romance_delete_among(env, SHARED_AMONG_1, r.p2);
       break;
     case 9:
       if (env.cursor() < r.p2) return false;

@@ -184,10 +184,7 @@ void verb_suffix(SnowballEnv& env, const RomanceRegions& r) {
 }
 
 void vowel_suffix(SnowballEnv& env, const RomanceRegions& r) {
-  env.set_ket(env.cursor());
-  if (env.find_among_b(ROMANIAN_AMONG_5) == 0) return;
-  env.set_bra(env.cursor());
-  if (env.cursor() >= r.pV) env.slice_del();
+  romance_delete_among(env, ROMANIAN_AMONG_5, r.pV);
 }
 
 }  // namespace

@@ -138,33 +138,22 @@ bool standard_suffix(SnowballEnv& env, const RomanceRegions& r) {
       if (env.cursor() < r.p2) return false;
       env.slice_from("ente");
       break;
-    case 6: {
+    case 6:
       if (env.cursor() < r.p1) return false;
       env.slice_del();
-      env.set_ket(env.cursor());
-      const int32_t before = env.find_among_b(SHARED_AMONG_3);
-      if (before == 0) break;
-      env.set_bra(env.cursor());
-      if (env.cursor() < r.p2) break;
-      env.slice_del();
-      if (before == 1) romance_delete_before(env, "at", r.p2);
+      if (romance_delete_among(env, SHARED_AMONG_3, r.p2) == 1) {
+        romance_delete_before(env, "at", r.p2);
+      }
       break;
-    }
     case 7:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      env.set_ket(env.cursor());
-      if (env.find_among_b(SPANISH_AMONG_3) == 0) break;
-      env.set_bra(env.cursor());
-      if (env.cursor() >= r.p2) env.slice_del();
+      romance_delete_among(env, SPANISH_AMONG_3, r.p2);
       break;
     case 8:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      env.set_ket(env.cursor());
-      if (env.find_among_b(SHARED_AMONG_1) == 0) break;
-      env.set_bra(env.cursor());
-      if (env.cursor() >= r.p2) env.slice_del();
+      romance_delete_among(env, SHARED_AMONG_1, r.p2);
       break;
     case 9:
       if (env.cursor() < r.p2) return false;
