@@ -66,7 +66,7 @@ constexpr auto ITALIAN_AMONG_4 = make_among_b({
 });
 static_assert(ITALIAN_AMONG_4.size() == 4);
 
-// The row Yamo can never match: the marking makes a Y of nothing.
+// Nothing makes a Y, so the row Yamo never matches; it stays with the rest.
 constexpr auto ITALIAN_AMONG_6 = make_among_b({
     {"isca", 1}, {"enda", 1}, {"ata", 1}, {"ita", 1}, {"uta", 1}, {"ava", 1}, {"eva", 1},
     {"iva", 1}, {"erebbe", 1}, {"irebbe", 1}, {"isce", 1}, {"ende", 1}, {"are", 1}, {"ere", 1},
@@ -209,11 +209,7 @@ void vowel_suffix(SnowballEnv& env, const RomanceRegions& r) {
     env.set_bra(env.cursor());
     if (env.cursor() >= r.pV) {
       env.slice_del();
-      env.set_ket(env.cursor());
-      if (env.eq_s_b("i")) {
-        env.set_bra(env.cursor());
-        if (env.cursor() >= r.pV) env.slice_del();
-      }
+      romance_delete_before(env, "i", r.pV);
     }
   }
   // A final -ch or -gh keeps its hard sound without the h.
