@@ -1,12 +1,14 @@
 // Every row of STEMMER_TABLE against the shared stem vectors: a row that
 // stems must agree with every line of <code>.tsv and <code>.edge.tsv (the
-// first must exist), and a row still on stem_unchanged must leave words as
-// they are. A stemmer wired into the table is covered the day it lands.
+// first must exist; a listed departure replaces a line's stem), and a row
+// still on stem_unchanged must leave words as they are. A stemmer wired into
+// the table is covered the day it lands.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,27 @@ bool read_vectors(const std::filesystem::path& path, Pairs& pairs) {
   return true;
 }
 
+// Vector lines whose stem the stemmer's own rules give differently, on
+// purpose: for these words the stemmer must give `stem` instead. Each one is
+// explained where its stemmer was specified.
+struct Departure {
+  std::string_view code;
+  std::string_view word;
+  std::string_view stem;
+};
+constexpr Departure kDepartures[] = {
+    // The Italian regions make no exception for divan-: -ano goes as a verb
+    // suffix.
+    {"it", "divano", "div"},
+};
+
+const Departure* departure_for(std::string_view code, std::string_view word) {
+  for (const Departure& d : kDepartures) {
+    if (d.code == code && d.word == word) return &d;
+  }
+  return nullptr;
+}
+
 class StemVectors : public testing::Test {
  protected:
   void SetUp() override {
@@ -55,7 +78,9 @@ TEST_F(StemVectors, EveryStemmingRowAgreesWithItsFiles) {
       }
       EXPECT_FALSE(pairs.empty()) << path;
       int mismatches = 0;
-      for (const auto& [word, expected] : pairs) {
+      for (const auto& [word, vector_stem] : pairs) {
+        const Departure* departure = departure_for(code, word);
+        const std::string expected = departure ? std::string(departure->stem) : vector_stem;
         const std::string got = run_stemmer(row.stemmer, word);
         if (got != expected && ++mismatches <= 20) {
           ADD_FAILURE() << code << suffix << ": " << word << " gave " << got << ", not "

@@ -1,0 +1,107 @@
+// The routines that the Spanish, Portuguese, Italian and Romanian stemmers
+// share.
+#include "stemmers/romance_shared.h"
+
+namespace tesk {
+namespace {
+
+// gopast v: past the next vowel. False (cursor at limit) when there is none.
+bool gopast_v(SnowballEnv& env, const Grouping& v) {
+  if (!env.go_out_grouping(v)) return false;
+  env.next_char();
+  return true;
+}
+
+// gopast non-v: past the next non-vowel.
+bool gopast_non_v(SnowballEnv& env, const Grouping& v) {
+  if (!env.go_in_grouping(v)) return false;
+  env.next_char();
+  return true;
+}
+
+// Moves the cursor to pV; false when the way the first two chars choose
+// finds nothing. Each failing way also rules out the others: a first vowel
+// is no non-vowel, and a second char that fails one test passes the other.
+bool find_pV(SnowballEnv& env, const Grouping& v) {
+  if (env.in_grouping(v)) {
+    if (env.out_grouping(v)) return gopast_v(env, v);
+    return env.in_grouping(v) && gopast_non_v(env, v);
+  }
+  if (!env.out_grouping(v)) return false;  // the empty word
+  if (env.out_grouping(v)) return gopast_v(env, v);
+  if (!env.in_grouping(v) || env.cursor() >= env.limit()) return false;
+  env.next_char();
+  return true;
+}
+
+}  // namespace
+
+RomanceRegions romance_mark_regions(SnowballEnv& env, const Grouping& v) {
+  RomanceRegions r{env.limit(), env.limit(), env.limit()};
+  env.set_cursor(0);
+  if (find_pV(env, v)) r.pV = env.cursor();
+  env.set_cursor(0);
+  if (gopast_v(env, v) && gopast_non_v(env, v)) {
+    r.p1 = env.cursor();
+    if (gopast_v(env, v) && gopast_non_v(env, v)) r.p2 = env.cursor();
+  }
+  env.set_cursor(0);
+  return r;
+}
+
+void romance_mark_u_i(SnowballEnv& env, const Grouping& v) {
+  env.set_cursor(0);
+  while (env.cursor() < env.limit()) {
+    const int32_t at = env.cursor();
+    if (env.in_grouping(v) && env.cursor() < env.limit()) {
+      const int32_t letter_at = env.cursor();
+      const char letter = env.current()[letter_at];
+      if (letter == 'u' || letter == 'i') {
+        env.next_char();
+        if (env.in_grouping(v)) {
+          env.set_bra(letter_at);
+          env.set_ket(letter_at + 1);
+          env.slice_from(letter == 'u' ? "U" : "I");
+        }
+      }
+      // Trying this position again after a rewrite would meet the marked
+      // letter, which is no vowel: the scan moves on at once instead.
+    }
+    env.set_cursor(at);
+    env.next_char();
+  }
+  env.set_cursor(0);
+}
+
+void romance_restore_u_i(SnowballEnv& env) {
+  if (env.current().find_first_of("IU") == std::string::npos) return;  // nothing to restore
+  env.set_cursor(0);
+  while (true) {
+    env.set_bra(env.cursor());
+    const int32_t among_var = env.find_among(SHARED_AMONG_2);
+    env.set_ket(env.cursor());
+    switch (among_var) {
+      case 1:
+        env.slice_from("i");
+        break;
+      case 2:
+        env.slice_from("u");
+        break;
+      default:
+        if (env.cursor() >= env.limit()) return;
+        env.next_char();
+        break;
+    }
+  }
+}
+
+bool romance_delete_before(SnowballEnv& env, std::string_view s, int32_t mark) {
+  env.set_ket(env.cursor());
+  if (!env.eq_s_b(s)) return false;
+  env.set_bra(env.cursor());
+  if (env.cursor() < mark) return false;
+  env.slice_del();
+  return true;
+}
+
+}  // namespace tesk
