@@ -20,10 +20,10 @@ namespace tesk {
 const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"ar", stem_unchanged},         {"ca", stem_unchanged},        {"cs", stem_unchanged},
     {"da", stem_unchanged},         {"de", stem_unchanged},        {"el", stem_unchanged},
-    {"eo", stem_unchanged},         {"es", stem_unchanged},        {"et", stem_unchanged},
-    {"eu", stem_unchanged},         {"fa", stem_unchanged},        {"fi", stem_unchanged},
+    {"eo", stem_unchanged},         {"es", stem_unchanged},        {"et", stem_estonian},
+    {"eu", stem_unchanged},         {"fa", stem_unchanged},        {"fi", stem_finnish},
     {"fr", stem_unchanged},         {"ga", stem_unchanged},        {"hi", stem_unchanged},
-    {"hu", stem_unchanged},         {"hy", stem_unchanged},        {"id", stem_unchanged},
+    {"hu", stem_hungarian},         {"hy", stem_unchanged},        {"id", stem_unchanged},
     {"it", stem_unchanged},         {"lt", stem_unchanged},        {"ne", stem_unchanged},
     {"nl", stem_unchanged},         {"no", stem_unchanged},        {"pl", stem_unchanged},
     {"pt", stem_unchanged},         {"ro", stem_unchanged},        {"ru", stem_unchanged},
