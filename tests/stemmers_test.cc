@@ -46,6 +46,7 @@ TEST_F(StemVectors, EveryStemmingRowAgreesWithItsFiles) {
   for (const StemmerTableRow& row : STEMMER_TABLE) {
     if (row.stemmer == stem_unchanged) continue;
     const std::string code(row.code);
+    const LanguageHandle language = language_for_code(code).language;
     for (const char* suffix : {".tsv", ".edge.tsv"}) {
       const std::filesystem::path path = kDir / (code + suffix);
       Pairs pairs;
@@ -56,7 +57,10 @@ TEST_F(StemVectors, EveryStemmingRowAgreesWithItsFiles) {
       EXPECT_FALSE(pairs.empty()) << path;
       int mismatches = 0;
       for (const auto& [word, expected] : pairs) {
-        const std::string got = run_stemmer(row.stemmer, word);
+        // Lowercased first, as the stemmer step does: a few edge words hold
+        // capitals, and a stemmer expects a lowercased word.
+        std::string got = word;
+        language->stem(got);
         if (got != expected && ++mismatches <= 20) {
           ADD_FAILURE() << code << suffix << ": " << word << " gave " << got << ", not "
                         << expected;
