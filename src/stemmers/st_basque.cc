@@ -177,7 +177,11 @@ void nominal_suffixes(SnowballEnv& env, const BasqueContext& ctx) {
     const int32_t c = env.cursor();
     const int32_t among_var = search_at_cursor(env, BASQUE_AMONG_1);
     if (among_var == 0) return;
-    const int32_t mark = among_var == 1 ? ctx.pV : among_var == 2 ? ctx.p2 : among_var == 4 ? ctx.p1 : 0;
+    // Results 1, 2 and 4 delete within RV, R2 and R1; the others need no region.
+    const int32_t mark = among_var == 1   ? ctx.pV
+                         : among_var == 2 ? ctx.p2
+                         : among_var == 4 ? ctx.p1
+                                          : 0;
     if (env.bra() < mark) {
       env.set_cursor(c);
       return;
