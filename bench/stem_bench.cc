@@ -11,6 +11,7 @@
 
 #include "languages/single_languages.h"
 #include "stemmers/stemmers.h"
+#include "../tests/stem_departures.h"
 
 namespace tesk {
 namespace {
@@ -44,7 +45,8 @@ void BM_Stem(benchmark::State& state, const std::string& code, StemFn fn) {
     return;
   }
   for (const Vector& v : vectors) {
-    if (run_stemmer(fn, v.word) != v.stem) {
+    const Departure* departure = departure_for(code, v.word);
+    if (run_stemmer(fn, v.word) != (departure ? std::string(departure->stem) : v.stem)) {
       state.SkipWithError(("wrong stem for " + v.word).c_str());
       return;
     }

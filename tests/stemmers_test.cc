@@ -15,6 +15,7 @@
 #include "languages/language.h"
 #include "languages/single_languages.h"
 #include "stemmers/stemmers.h"
+#include "stem_departures.h"
 
 namespace tesk {
 namespace {
@@ -34,27 +35,6 @@ bool read_vectors(const std::filesystem::path& path, Pairs& pairs) {
   return true;
 }
 
-// Vector lines whose stem the stemmer's own rules give differently, on
-// purpose: for these words the stemmer must give `stem` instead. Each one is
-// explained where its stemmer was specified.
-struct Departure {
-  std::string_view code;
-  std::string_view word;
-  std::string_view stem;
-};
-constexpr Departure kDepartures[] = {
-    // The Italian regions make no exception for divan-: -ano goes as a verb
-    // suffix.
-    {"it", "divano", "div"},
-};
-
-const Departure* departure_for(std::string_view code, std::string_view word) {
-  for (const Departure& d : kDepartures) {
-    if (d.code == code && d.word == word) return &d;
-  }
-  return nullptr;
-}
-
 class StemVectors : public testing::Test {
  protected:
   void SetUp() override {
@@ -69,6 +49,7 @@ TEST_F(StemVectors, EveryStemmingRowAgreesWithItsFiles) {
   for (const StemmerTableRow& row : STEMMER_TABLE) {
     if (row.stemmer == stem_unchanged) continue;
     const std::string code(row.code);
+    const LanguageHandle language = language_for_code(code).language;
     for (const char* suffix : {".tsv", ".edge.tsv"}) {
       const std::filesystem::path path = kDir / (code + suffix);
       Pairs pairs;
@@ -81,7 +62,10 @@ TEST_F(StemVectors, EveryStemmingRowAgreesWithItsFiles) {
       for (const auto& [word, vector_stem] : pairs) {
         const Departure* departure = departure_for(code, word);
         const std::string expected = departure ? std::string(departure->stem) : vector_stem;
-        const std::string got = run_stemmer(row.stemmer, word);
+        // Lowercased first, as the stemmer step does: a few edge words hold
+        // capitals, and a stemmer expects a lowercased word.
+        std::string got = word;
+        language->stem(got);
         if (got != expected && ++mismatches <= 20) {
           ADD_FAILURE() << code << suffix << ": " << word << " gave " << got << ", not "
                         << expected;

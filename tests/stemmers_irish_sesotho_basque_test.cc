@@ -1,0 +1,57 @@
+// Worked examples of the "ga", "st" and "eu" stemmers, called directly so
+// that words with a hyphen or an apostrophe reach them whole. Their agreement
+// with the stem vectors is checked by stemmers_test.cc.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stemmers/stemmers.h"
+
+namespace tesk {
+namespace {
+
+struct Example {
+  std::string word;
+  std::string stem;
+};
+
+void expect_stems(StemFn fn, const std::vector<Example>& examples) {
+  for (const Example& e : examples) {
+    EXPECT_EQ(run_stemmer(fn, e.word), e.stem) << e.word;
+  }
+}
+
+TEST(Irish, Examples) {
+  expect_stems(stem_irish, {
+      {"", ""},
+      {"bhfear", "fear"},       // initial mutations undone
+      {"gcathair", "cathair"},
+      {"d'fhág", "fág"},
+      {"h-athair", "athair"},
+      {"h-", ""},               // the prefix alone
+      {"éireannach", "éireann"},  // ach in R2
+  });
+}
+
+TEST(Sesotho, Examples) {
+  expect_stems(stem_sesotho, {
+      {"", ""},
+      {"batho", "tho"},         // prefix ba
+      {"sebetsa", "bets"},      // suffix a, then prefix se
+      {"a", "a"},               // fewer than two chars
+      {"hmm", "hmm"},           // no vowel
+  });
+}
+
+TEST(Basque, Examples) {
+  expect_stems(stem_basque, {
+      {"", ""},
+      {"gizona", "gizo"},       // nominal na in RV
+      {"etxea", "etxea"},       // matches whole but fails RV
+      {"ikasgaiarabera", "ikasarabera"},  // arabera stays; gai before it goes
+  });
+}
+
+}  // namespace
+}  // namespace tesk
