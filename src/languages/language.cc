@@ -19,7 +19,7 @@ namespace tesk {
 // they are (after lowercasing).
 const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"ar", stem_unchanged},         {"ca", stem_unchanged},        {"cs", stem_unchanged},
-    {"da", stem_unchanged},         {"de", stem_unchanged},        {"el", stem_unchanged},
+    {"da", stem_unchanged},         {"de", stem_unchanged},        {"el", stem_greek},
     {"eo", stem_unchanged},         {"es", stem_unchanged},        {"et", stem_unchanged},
     {"eu", stem_unchanged},         {"fa", stem_unchanged},        {"fi", stem_unchanged},
     {"fr", stem_unchanged},         {"ga", stem_unchanged},        {"hi", stem_unchanged},
