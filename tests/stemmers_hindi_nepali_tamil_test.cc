@@ -1,0 +1,40 @@
+// Worked examples of the Hindi ("hi"), Nepali ("ne") and Tamil ("ta")
+// stemmers. Their agreement with the stem vectors is checked by
+// stemmers_test.cc.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stemmers/stemmers.h"
+
+namespace tesk {
+namespace {
+
+struct Example {
+  std::string word;
+  std::string stem;
+  bool flag;  // what the entry point returns
+};
+
+void expect_stems(StemFn fn, const std::vector<Example>& examples) {
+  for (const Example& e : examples) {
+    SnowballEnv env(e.word);
+    EXPECT_EQ(fn(env), e.flag) << e.word;
+    EXPECT_EQ(std::move(env).release(), e.stem) << e.word;
+  }
+}
+
+TEST(Hindi, Examples) {
+  expect_stems(stem_hindi, {
+      {"", "", false},
+      {"ा", "ा", false},            // nothing lies after the first char
+      {"लिखती", "लिख", true},       // ती after the consonant ख
+      {"खाती", "ख", true},          // the longer ाती wins
+      {"अवंती", "अवंत", true},       // ं is no consonant: only ी goes
+      {"किताबें", "किताब", true},
+  });
+}
+
+}  // namespace
+}  // namespace tesk
