@@ -36,5 +36,15 @@ TEST(Hindi, Examples) {
   });
 }
 
+TEST(Nepali, Examples) {
+  expect_stems(stem_nepali, {
+      {"", "", true},
+      {"घरमा", "घर", true},        // a case ending
+      {"केटाहरू", "केटा", true},    // a plural ending in the repetition
+      {"घरकि", "घर", true},
+      {"घरेकि", "घरेकि", true},     // कि stays after े
+  });
+}
+
 }  // namespace
 }  // namespace tesk
