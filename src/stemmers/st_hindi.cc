@@ -7,7 +7,9 @@ namespace tesk {
 namespace {
 
 // क to ह, the nukta, and क़ to य़.
-constexpr Grouping kHindiConsonant = grouping<"कखगघङचछजझञटठडढणतथदधनऩपफबभमयरऱलळऴवशषसह़क़ख़ग़ज़ड़ढ़फ़य़">;
+constexpr Grouping kHindiConsonant =
+    grouping<"कखगघङचछजझञटठडढणतथदधनऩपफबभमयरऱलळऴवशषस"
+             "ह़क़ख़ग़ज़ड़ढ़फ़य़">;
 
 // The char before the matched row is a consonant.
 bool hindi_cond_consonant(SnowballEnv& env, EmptyContext&) {
