@@ -46,5 +46,18 @@ TEST(Nepali, Examples) {
   });
 }
 
+TEST(Tamil, Examples) {
+  expect_stems(stem_tamil, {
+      {"", "", false},
+      {"மரம்", "மரம்", false},          // four chars: only mended
+      {"பாடங்கள்", "பாடம்", true},      // plural, then ங் becomes ம்
+      {"வீட்டில்", "வீடு", true},       // case ending, then ட்ட் becomes டு
+      // A final த்த் becomes ம் only once the case step changed the word;
+      // before that it goes as a doubled hard consonant.
+      {"பாடத்தில்", "பாடம்", true},
+      {"பாடத்த்", "பாட", false},
+  });
+}
+
 }  // namespace
 }  // namespace tesk
