@@ -117,6 +117,14 @@ constexpr auto TAMIL_AMONG_17 = make_among_b({
 static_assert(TAMIL_AMONG_17.size() == 6);
 constexpr std::string_view kVirama = "்";
 
+// The whole word has more than `n` chars. A char takes one to four bytes,
+// so the byte length alone decides for most words.
+bool more_chars_than(const SnowballEnv& env, int32_t n) {
+  if (env.length() > 4 * n) return true;
+  if (env.length() <= n) return false;
+  return env.char_count() > n;
+}
+
 // At the cursor: வோ, வொ, வு and வூ become the independent vowels ஓ, ஒ, உ
 // and ஊ.
 void tamil_fix_va_start(SnowballEnv& env) {
@@ -209,7 +217,7 @@ bool fix_final_virama(SnowballEnv& env) {
 // Mends the end of the word after a removal. Runs from the cursor, which
 // its callers put at the start of the word; true when it changed the word.
 bool tamil_fix_ending(SnowballEnv& env, const TamilContext& ctx) {
-  if (env.char_count() < 4) return false;
+  if (!more_chars_than(env, 3)) return false;
   env.enter_backward_mode();
   if (!fix_cluster(env, ctx)) {
     env.set_cursor(env.limit());
@@ -226,7 +234,7 @@ void repeat_fix_ending(SnowballEnv& env, const TamilContext& ctx) {
   env.set_cursor(0);
 }
 
-bool more_than_4_chars(const SnowballEnv& env) { return env.char_count() > 4; }
+bool more_than_4_chars(const SnowballEnv& env) { return more_chars_than(env, 4); }
 
 // The word ends in a row of `table`, which becomes the slice; its result.
 template <size_t N>
@@ -318,7 +326,7 @@ bool remove_case_row(SnowballEnv& env) {
       env.slice_from(kVirama);
       return true;
     case 4:
-      if (env.char_count() < 7) return false;
+      if (!more_chars_than(env, 6)) return false;
       env.slice_from(kVirama);
       return true;
     case 5:
