@@ -1,0 +1,49 @@
+// Worked examples of the Greek ("el") and Armenian ("hy") stemmers. Their
+// agreement with the stem vectors is checked by stemmers_test.cc.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stemmers/stemmers.h"
+
+namespace tesk {
+namespace {
+
+struct Example {
+  std::string word;
+  std::string stem;
+  bool flag;  // what the entry point returns
+};
+
+void expect_stems(StemFn fn, const std::vector<Example>& examples) {
+  for (const Example& e : examples) {
+    SnowballEnv env(e.word);
+    EXPECT_EQ(fn(env), e.flag) << e.word;
+    EXPECT_EQ(std::move(env).release(), e.stem) << e.word;
+  }
+}
+
+TEST(Greek, Examples) {
+  expect_stems(stem_greek, {
+      {"", "", false},
+      {"ΤΟ", "το", false},            // folded, then too short to stem
+      {"κρέας", "κρε", true},         // a whole-word row clears test1
+      {"γεγονότα", "γεγον", true},
+      {"αγάπη", "αγαπ", true},        // only the last step applies
+      {"ΑΓΆΠΗ", "αγαπ", true},        // capitals and accents fold first
+      {"ισα", "ισ", true},
+      {"δυϊκός", "δυηκ", true},       // ϊ folds to η, not ι
+  });
+}
+
+TEST(Armenian, Examples) {
+  expect_stems(stem_armenian, {
+      {"", "", true},
+      {"ուսանողներին", "ուսանող", true},  // the ending starts after p2
+      {"քրք", "քրք", true},                // no vowel: nothing lies after pV
+  });
+}
+
+}  // namespace
+}  // namespace tesk

@@ -1,0 +1,63 @@
+// Worked examples of the Hindi ("hi"), Nepali ("ne") and Tamil ("ta")
+// stemmers. Their agreement with the stem vectors is checked by
+// stemmers_test.cc.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stemmers/stemmers.h"
+
+namespace tesk {
+namespace {
+
+struct Example {
+  std::string word;
+  std::string stem;
+  bool flag;  // what the entry point returns
+};
+
+void expect_stems(StemFn fn, const std::vector<Example>& examples) {
+  for (const Example& e : examples) {
+    SnowballEnv env(e.word);
+    EXPECT_EQ(fn(env), e.flag) << e.word;
+    EXPECT_EQ(std::move(env).release(), e.stem) << e.word;
+  }
+}
+
+TEST(Hindi, Examples) {
+  expect_stems(stem_hindi, {
+      {"", "", false},
+      {"ा", "ा", false},            // nothing lies after the first char
+      {"लिखती", "लिख", true},       // ती after the consonant ख
+      {"खाती", "ख", true},          // the longer ाती wins
+      {"अवंती", "अवंत", true},       // ं is no consonant: only ी goes
+      {"किताबें", "किताब", true},
+  });
+}
+
+TEST(Nepali, Examples) {
+  expect_stems(stem_nepali, {
+      {"", "", true},
+      {"घरमा", "घर", true},        // a case ending
+      {"केटाहरू", "केटा", true},    // a plural ending in the repetition
+      {"घरकि", "घर", true},
+      {"घरेकि", "घरेकि", true},     // कि stays after े
+  });
+}
+
+TEST(Tamil, Examples) {
+  expect_stems(stem_tamil, {
+      {"", "", false},
+      {"மரம்", "மரம்", false},          // four chars: only mended
+      {"பாடங்கள்", "பாடம்", true},      // plural, then ங் becomes ம்
+      {"வீட்டில்", "வீடு", true},       // case ending, then ட்ட் becomes டு
+      // A final த்த் becomes ம் only once the case step changed the word;
+      // before that it goes as a doubled hard consonant.
+      {"பாடத்தில்", "பாடம்", true},
+      {"பாடத்த்", "பாட", false},
+  });
+}
+
+}  // namespace
+}  // namespace tesk
