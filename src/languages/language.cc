@@ -22,7 +22,7 @@ const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"da", stem_unchanged},         {"de", stem_unchanged},        {"el", stem_unchanged},
     {"eo", stem_unchanged},         {"es", stem_unchanged},        {"et", stem_unchanged},
     {"eu", stem_unchanged},         {"fa", stem_unchanged},        {"fi", stem_unchanged},
-    {"fr", stem_unchanged},         {"ga", stem_unchanged},        {"hi", stem_unchanged},
+    {"fr", stem_french},            {"ga", stem_unchanged},        {"hi", stem_unchanged},
     {"hu", stem_unchanged},         {"hy", stem_unchanged},        {"id", stem_unchanged},
     {"it", stem_unchanged},         {"lt", stem_unchanged},        {"ne", stem_unchanged},
     {"nl", stem_unchanged},         {"no", stem_unchanged},        {"pl", stem_unchanged},
