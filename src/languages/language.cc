@@ -30,7 +30,7 @@ const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"sr", stem_unchanged},         {"st", stem_unchanged},        {"sv", stem_unchanged},
     {"ta", stem_unchanged},         {"tr", stem_unchanged},        {"yi", stem_unchanged},
     {"en-snowball", stem_english}, {"en-porter", stem_porter}, {"en-lovins", stem_lovins},
-    {"nl-porter", stem_unchanged},
+    {"nl-porter", stem_dutch_porter},
 }};
 
 const std::array<ScriptLanguageRow, 5> SCRIPT_LANGUAGES = {{
