@@ -107,33 +107,40 @@ void elision(SnowballEnv& env) {
 }
 
 // The first prelude rule that applies at the cursor, if any, rewrites the
-// word (each rewrite keeps the byte length) and returns true.
+// word (each rewrite keeps the byte length) and returns true. All rules but
+// the q rule start at a vowel (ë, ï and y are vowels), the q rule at a q.
 bool prelude_rule(SnowballEnv& env) {
   const int32_t c = env.cursor();
-  if (env.in_grouping(kFrenchV)) {
-    const int32_t after_vowel = env.cursor();
-    env.set_bra(after_vowel);
-    if (env.eq_s("u")) {
-      env.set_ket(env.cursor());
-      if (env.in_grouping(kFrenchV)) {
-        env.slice_from("U");
-        return true;
-      }
-    }
-    env.set_cursor(after_vowel);
-    if (env.eq_s("i")) {
-      env.set_ket(env.cursor());
-      if (env.in_grouping(kFrenchV)) {
-        env.slice_from("I");
-        return true;
-      }
-    }
-    env.set_cursor(after_vowel);
-    if (env.eq_s("y")) {
-      env.set_ket(env.cursor());
-      env.slice_from("Y");
+  if (!env.in_grouping(kFrenchV)) {
+    if (!env.eq_s("q")) return false;
+    env.set_bra(env.cursor());
+    if (!env.eq_s("u")) return false;
+    env.set_ket(env.cursor());
+    env.slice_from("U");
+    return true;
+  }
+  const int32_t after_vowel = env.cursor();
+  env.set_bra(after_vowel);
+  if (env.eq_s("u")) {
+    env.set_ket(env.cursor());
+    if (env.in_grouping(kFrenchV)) {
+      env.slice_from("U");
       return true;
     }
+  }
+  env.set_cursor(after_vowel);
+  if (env.eq_s("i")) {
+    env.set_ket(env.cursor());
+    if (env.in_grouping(kFrenchV)) {
+      env.slice_from("I");
+      return true;
+    }
+  }
+  env.set_cursor(after_vowel);
+  if (env.eq_s("y")) {
+    env.set_ket(env.cursor());
+    env.slice_from("Y");
+    return true;
   }
   env.set_cursor(c);
   env.set_bra(c);
@@ -151,15 +158,6 @@ bool prelude_rule(SnowballEnv& env) {
     env.set_ket(env.cursor());
     if (env.in_grouping(kFrenchV)) {
       env.slice_from("Y");
-      return true;
-    }
-    env.set_cursor(c);
-  }
-  if (env.eq_s("q")) {
-    env.set_bra(env.cursor());
-    if (env.eq_s("u")) {
-      env.set_ket(env.cursor());
-      env.slice_from("U");
       return true;
     }
   }
@@ -499,9 +497,18 @@ void unaccent(SnowballEnv& env) {
   env.slice_from("e");
 }
 
+// Only a mark (I, U, Y or H) starts a row other than the empty one, so the
+// search runs only where one stands.
 void postlude(SnowballEnv& env) {
   env.set_cursor(0);
   while (true) {
+    if (env.cursor() < env.limit()) {
+      const char byte = env.current()[env.cursor()];
+      if (byte != 'I' && byte != 'U' && byte != 'Y' && byte != 'H') {
+        env.next_char();
+        continue;
+      }
+    }
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(FRENCH_AMONG_1);
     env.set_ket(env.cursor());
