@@ -27,15 +27,15 @@ void expect_stems(StemFn fn, const std::vector<Example>& examples) {
 TEST(Dutch, Examples) {
   expect_stems(stem_dutch, {
       {"", ""},
-      {"kinderen", "kinder"},      // en goes, the e of kinder stays short
-      {"gelopen", "loop"},         // en goes, o lengthened, prefix ge removed
+      {"kinderen", "kinder"},       // en goes, the e of kinder stays short
+      {"gelopen", "loop"},          // en goes, o lengthened, prefix ge removed
       {"huisje", "huis"},
-      {"brieven", "brief"},        // en goes, final v devoiced
-      {"bakt", "bak"},             // kt to k
-      {"gevallen", "geval"},       // val after ge keeps the prefix
+      {"brieven", "brief"},         // en goes, final v devoiced
+      {"bakt", "bak"},              // kt to k
+      {"gevallen", "geval"},        // val after ge keeps the prefix
       {"gevalideerd", "valideer"},  // vali does not
-      {"geëerd", "eer"},           // the diaeresis after a removed ge goes
-      {"inn", "inn"},              // the word inn keeps its nn
+      {"geëerd", "eer"},            // the diaeresis after a removed ge goes
+      {"inn", "inn"},               // the word inn keeps its nn
   });
 }
 

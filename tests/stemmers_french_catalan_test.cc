@@ -27,9 +27,9 @@ void expect_stems(StemFn fn, const std::vector<Example>& examples) {
 TEST(French, Examples) {
   expect_stems(stem_french, {
       {"", ""},
-      {"genoux", "genou"},     // -oux after n
-      {"chevaux", "cheval"},   // -aux in R1
-      {"palais", "palais"},    // -ais after one letter plus al; s after i stays
+      {"genoux", "genou"},    // -oux after n
+      {"chevaux", "cheval"},  // -aux in R1
+      {"palais", "palais"},   // -ais after one letter plus al; s after i stays
   });
 }
 
@@ -40,9 +40,9 @@ TEST(French, Elision) {
       {"l'homme", "homm"},
       {"qu'il", "il"},
       {"j'aime", "aim"},
-      {"l'", "l'"},                   // nothing follows the apostrophe
-      {"r'homme", "r'homm"},          // r is no elision letter
-      {"aujourd'hui", "aujourd'hui"},  // the letter must start the word
+      {"l'", "l'"},                     // nothing follows the apostrophe
+      {"r'homme", "r'homm"},            // r is no elision letter
+      {"aujourd'hui", "aujourd'hui"},   // the letter must start the word
       {"l\u2019homme", "l\u2019homm"},  // a typographic apostrophe is no elision
   });
 }
@@ -50,9 +50,9 @@ TEST(French, Elision) {
 TEST(Catalan, Examples) {
   expect_stems(stem_catalan, {
       {"", ""},
-      {"cantaven", "cant"},        // verb suffix aven in R1
-      {"enriquides", "enric"},     // ides, then the residual iqu becomes ic
-      {"polítiques", "politic"},   // iques in R2 becomes ic; accents go last
+      {"cantaven", "cant"},       // verb suffix aven in R1
+      {"enriquides", "enric"},    // ides, then the residual iqu becomes ic
+      {"polítiques", "politic"},  // iques in R2 becomes ic; accents go last
   });
 }
 

@@ -170,9 +170,9 @@ bool e_may_double(SnowballEnv& env) {
   bool ok = open_before(env);
   if (ok && c > env.limit_backward()) {
     env.prev_char();  // past P1
-    const int32_t p1_start = env.cursor();
+    const int32_t at_p1 = env.cursor();
     ok = !env.in_grouping_b(kDutchAIOU);
-    env.set_cursor(p1_start);
+    env.set_cursor(at_p1);
     if (ok) ok = !first_char_in(env, kDutchE);
     if (ok && env.cursor() > env.limit_backward()) {
       env.prev_char();  // past P2

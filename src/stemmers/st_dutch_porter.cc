@@ -2,6 +2,8 @@
 // Removes accents, marks the i and y that act as consonants, strips a few
 // endings in R1 and R2 and undoubles consonants and vowels. Shares nothing
 // with the "nl" stemmer (st_dutch) but the runtime.
+#include <algorithm>
+
 #include "stemmers/stemmers.h"
 
 namespace tesk {
