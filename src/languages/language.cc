@@ -19,7 +19,7 @@ namespace tesk {
 // they are (after lowercasing).
 const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"ar", stem_unchanged},
-    {"ca", stem_unchanged},
+    {"ca", stem_catalan},
     {"cs", stem_unchanged},
     {"da", stem_danish},
     {"de", stem_german},
@@ -30,7 +30,7 @@ const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"eu", stem_basque},
     {"fa", stem_unchanged},
     {"fi", stem_finnish},
-    {"fr", stem_unchanged},
+    {"fr", stem_french},
     {"ga", stem_irish},
     {"hi", stem_hindi},
     {"hu", stem_hungarian},
@@ -39,7 +39,7 @@ const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"it", stem_italian},
     {"lt", stem_unchanged},
     {"ne", stem_nepali},
-    {"nl", stem_unchanged},
+    {"nl", stem_dutch},
     {"no", stem_norwegian},
     {"pl", stem_unchanged},
     {"pt", stem_portuguese},
@@ -54,7 +54,7 @@ const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"en-snowball", stem_english},
     {"en-porter", stem_porter},
     {"en-lovins", stem_lovins},
-    {"nl-porter", stem_unchanged},
+    {"nl-porter", stem_dutch_porter},
 }};
 
 const std::array<ScriptLanguageRow, 5> SCRIPT_LANGUAGES = {{
