@@ -1,0 +1,596 @@
+// The "tr" stemmer: the Snowball Turkish stemmer. Removes a proper-noun
+// suffix after an apostrophe, then chains of nominal verb suffixes and noun
+// suffixes from the end under vowel harmony, and respells the final
+// consonant. The word arrives lowercased by the Turkish rules (ı and i are
+// distinct letters; I and İ never occur).
+#include <initializer_list>
+
+#include "stemmers/stemmers.h"
+
+namespace tesk {
+namespace {
+
+struct TurkishContext {
+  bool continue_stemming_noun_suffixes = false;
+};
+
+constexpr Grouping kVowel = grouping<"aeıioöuü">;
+constexpr Grouping kU = grouping<"ıiuü">;
+constexpr Grouping kVowel1 = grouping<"aıou">;
+constexpr Grouping kVowel2 = grouping<"eiöü">;
+constexpr Grouping kVowel3 = grouping<"aı">;
+constexpr Grouping kVowel4 = grouping<"ei">;
+constexpr Grouping kVowel5 = grouping<"ou">;
+constexpr Grouping kVowel6 = grouping<"öü">;
+
+constexpr auto TURKISH_AMONG_0 = make_among_b({
+    {"m"}, {"n"}, {"miz"}, {"niz"}, {"muz"}, {"nuz"}, {"mız"}, {"nız"}, {"müz"}, {"nüz"},
+});
+static_assert(TURKISH_AMONG_0.size() == 10);
+constexpr auto TURKISH_AMONG_1 = make_among_b({{"leri"}, {"ları"}});
+static_assert(TURKISH_AMONG_1.size() == 2);
+constexpr auto TURKISH_AMONG_2 = make_among_b({{"ni"}, {"nu"}, {"nı"}, {"nü"}});
+static_assert(TURKISH_AMONG_2.size() == 4);
+constexpr auto TURKISH_AMONG_3 = make_among_b({{"in"}, {"un"}, {"ın"}, {"ün"}});
+static_assert(TURKISH_AMONG_3.size() == 4);
+constexpr auto TURKISH_AMONG_4 = make_among_b({{"na"}, {"ne"}});
+static_assert(TURKISH_AMONG_4.size() == 2);
+constexpr auto TURKISH_AMONG_5 = make_among_b({{"da"}, {"ta"}, {"de"}, {"te"}});
+static_assert(TURKISH_AMONG_5.size() == 4);
+constexpr auto TURKISH_AMONG_6 = make_among_b({{"nda"}, {"nde"}});
+static_assert(TURKISH_AMONG_6.size() == 2);
+constexpr auto TURKISH_AMONG_7 = make_among_b({{"dan"}, {"tan"}, {"den"}, {"ten"}});
+static_assert(TURKISH_AMONG_7.size() == 4);
+constexpr auto TURKISH_AMONG_8 = make_among_b({{"ndan"}, {"nden"}});
+static_assert(TURKISH_AMONG_8.size() == 2);
+constexpr auto TURKISH_AMONG_9 = make_among_b({{"la"}, {"le"}});
+static_assert(TURKISH_AMONG_9.size() == 2);
+constexpr auto TURKISH_AMONG_10 = make_among_b({{"ca"}, {"ce"}});
+static_assert(TURKISH_AMONG_10.size() == 2);
+constexpr auto TURKISH_AMONG_11 = make_among_b({{"im"}, {"um"}, {"ım"}, {"üm"}});
+static_assert(TURKISH_AMONG_11.size() == 4);
+constexpr auto TURKISH_AMONG_12 = make_among_b({{"sin"}, {"sun"}, {"sın"}, {"sün"}});
+static_assert(TURKISH_AMONG_12.size() == 4);
+constexpr auto TURKISH_AMONG_13 = make_among_b({{"iz"}, {"uz"}, {"ız"}, {"üz"}});
+static_assert(TURKISH_AMONG_13.size() == 4);
+constexpr auto TURKISH_AMONG_14 = make_among_b({{"siniz"}, {"sunuz"}, {"sınız"}, {"sünüz"}});
+static_assert(TURKISH_AMONG_14.size() == 4);
+constexpr auto TURKISH_AMONG_15 = make_among_b({{"lar"}, {"ler"}});
+static_assert(TURKISH_AMONG_15.size() == 2);
+constexpr auto TURKISH_AMONG_16 = make_among_b({{"niz"}, {"nuz"}, {"nız"}, {"nüz"}});
+static_assert(TURKISH_AMONG_16.size() == 4);
+constexpr auto TURKISH_AMONG_17 = make_among_b({
+    {"dir"}, {"tir"}, {"dur"}, {"tur"}, {"dır"}, {"tır"}, {"dür"}, {"tür"},
+});
+static_assert(TURKISH_AMONG_17.size() == 8);
+constexpr auto TURKISH_AMONG_18 = make_among_b({{"casına"}, {"cesine"}});
+static_assert(TURKISH_AMONG_18.size() == 2);
+constexpr auto TURKISH_AMONG_19 = make_among_b({
+    {"di"}, {"ti"}, {"dik"}, {"tik"}, {"duk"}, {"tuk"}, {"dık"}, {"tık"}, {"dük"}, {"tük"},
+    {"dim"}, {"tim"}, {"dum"}, {"tum"}, {"dım"}, {"tım"}, {"düm"}, {"tüm"}, {"din"}, {"tin"},
+    {"dun"}, {"tun"}, {"dın"}, {"tın"}, {"dün"}, {"tün"}, {"du"}, {"tu"}, {"dı"}, {"tı"}, {"dü"},
+    {"tü"},
+});
+static_assert(TURKISH_AMONG_19.size() == 32);
+constexpr auto TURKISH_AMONG_20 = make_among_b({
+    {"sa"}, {"se"}, {"sak"}, {"sek"}, {"sam"}, {"sem"}, {"san"}, {"sen"},
+});
+static_assert(TURKISH_AMONG_20.size() == 8);
+constexpr auto TURKISH_AMONG_21 = make_among_b({{"miş"}, {"muş"}, {"mış"}, {"müş"}});
+static_assert(TURKISH_AMONG_21.size() == 4);
+constexpr auto TURKISH_AMONG_22 = make_among_b({{"b", 1}, {"c", 2}, {"d", 3}, {"ğ", 4}});
+static_assert(TURKISH_AMONG_22.size() == 4);
+
+// Runs `step`; when it fails, puts the cursor back where it was, counted
+// from the end of the word, so that a slice the step deleted before the
+// cursor stays deleted and the cursor still faces the same text. This is the
+// "or" and "try" of the rules: deletions and `ket` are never undone.
+template <typename Step>
+bool attempt(SnowballEnv& env, Step&& step) {
+  const int32_t from_end = env.limit() - env.cursor();
+  if (step()) return true;
+  env.set_cursor(env.limit() - from_end);
+  return false;
+}
+
+// "] delete": the slice from the cursor to `ket` goes.
+void delete_to_ket(SnowballEnv& env) {
+  env.set_bra(env.cursor());
+  env.slice_del();
+}
+
+// A test: leaves the cursor where it was.
+bool turkish_check_vowel_harmony(SnowballEnv& env) {
+  struct Harmony {
+    std::string_view vowel;
+    const Grouping* before;
+  };
+  static constexpr Harmony kHarmony[] = {
+      {"a", &kVowel1}, {"e", &kVowel2}, {"ı", &kVowel3}, {"i", &kVowel4},
+      {"o", &kVowel5}, {"ö", &kVowel6}, {"u", &kVowel5}, {"ü", &kVowel6},
+  };
+  const int32_t c = env.cursor();
+  bool ok = false;
+  if (env.go_out_grouping_b(kVowel)) {
+    for (const Harmony& h : kHarmony) {
+      if (env.eq_s_b(h.vowel)) {
+        ok = env.go_out_grouping_b(*h.before);
+        break;
+      }
+    }
+  }
+  env.set_cursor(c);
+  return ok;
+}
+
+// The joining consonant `k` of a suffix that follows a vowel: either `k`
+// stands before the cursor with a vowel before it (the cursor passes the k),
+// or no `k` stands there and the char before the cursor follows a vowel (the
+// cursor stays).
+bool optional_consonant(SnowballEnv& env, std::string_view k) {
+  const int32_t c = env.cursor();
+  if (env.eq_s_b(k)) {
+    const int32_t before_k = env.cursor();
+    if (env.in_grouping_b(kVowel)) {
+      env.set_cursor(before_k);
+      return true;
+    }
+  } else if (env.cursor() > env.limit_backward()) {
+    env.prev_char();
+    if (env.in_grouping_b(kVowel)) {
+      env.set_cursor(c);
+      return true;
+    }
+  }
+  env.set_cursor(c);
+  return false;
+}
+
+bool turkish_mark_suffix_with_optional_n_consonant(SnowballEnv& env) {
+  return optional_consonant(env, "n");
+}
+bool turkish_mark_suffix_with_optional_s_consonant(SnowballEnv& env) {
+  return optional_consonant(env, "s");
+}
+bool turkish_mark_suffix_with_optional_y_consonant(SnowballEnv& env) {
+  return optional_consonant(env, "y");
+}
+
+// The optional U vowel of a possessive: the same shape, with a vowel of U
+// after a non-vowel.
+bool optional_u_vowel(SnowballEnv& env) {
+  const int32_t c = env.cursor();
+  if (env.in_grouping_b(kU)) {
+    const int32_t before_u = env.cursor();
+    if (env.out_grouping_b(kVowel)) {
+      env.set_cursor(before_u);
+      return true;
+    }
+  } else if (env.cursor() > env.limit_backward()) {
+    env.prev_char();
+    if (env.out_grouping_b(kVowel)) {
+      env.set_cursor(c);
+      return true;
+    }
+  }
+  env.set_cursor(c);
+  return false;
+}
+
+using Joint = bool (*)(SnowballEnv&);
+
+// A mark routine: optionally the harmony test, a suffix of `table` before
+// the cursor, then optionally a joint test. On success the cursor is before
+// what matched; on failure it is back where it was.
+template <size_t N>
+bool mark_among(SnowballEnv& env, bool harmony,
+                const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table,
+                Joint joint = nullptr) {
+  const int32_t c = env.cursor();
+  if ((!harmony || turkish_check_vowel_harmony(env)) && env.find_among_b(table) != 0 &&
+      (joint == nullptr || joint(env))) {
+    return true;
+  }
+  env.set_cursor(c);
+  return false;
+}
+
+bool turkish_mark_possessives(SnowballEnv& env) {
+  return mark_among(env, false, TURKISH_AMONG_0, optional_u_vowel);
+}
+bool turkish_mark_su(SnowballEnv& env) {
+  const int32_t c = env.cursor();
+  if (turkish_check_vowel_harmony(env) && env.in_grouping_b(kU) &&
+      turkish_mark_suffix_with_optional_s_consonant(env)) {
+    return true;
+  }
+  env.set_cursor(c);
+  return false;
+}
+bool mark_lari(SnowballEnv& env) { return mark_among(env, false, TURKISH_AMONG_1); }
+bool mark_nu(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_2); }
+bool mark_nun(SnowballEnv& env) {
+  return mark_among(env, true, TURKISH_AMONG_3, turkish_mark_suffix_with_optional_n_consonant);
+}
+bool turkish_mark_ya(SnowballEnv& env) {
+  const int32_t c = env.cursor();
+  if (turkish_check_vowel_harmony(env) && (env.eq_s_b("a") || env.eq_s_b("e")) &&
+      turkish_mark_suffix_with_optional_y_consonant(env)) {
+    return true;
+  }
+  env.set_cursor(c);
+  return false;
+}
+bool mark_na(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_4); }
+bool mark_da(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_5); }
+bool mark_nda(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_6); }
+bool mark_dan(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_7); }
+bool mark_ndan(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_8); }
+bool mark_yla(SnowballEnv& env) {
+  return mark_among(env, true, TURKISH_AMONG_9, turkish_mark_suffix_with_optional_y_consonant);
+}
+bool mark_ki(SnowballEnv& env) { return env.eq_s_b("ki"); }
+bool mark_nca(SnowballEnv& env) {
+  return mark_among(env, true, TURKISH_AMONG_10, turkish_mark_suffix_with_optional_n_consonant);
+}
+bool turkish_mark_yum(SnowballEnv& env) {
+  return mark_among(env, true, TURKISH_AMONG_11, turkish_mark_suffix_with_optional_y_consonant);
+}
+bool turkish_mark_sun(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_12); }
+bool turkish_mark_yuz(SnowballEnv& env) {
+  return mark_among(env, true, TURKISH_AMONG_13, turkish_mark_suffix_with_optional_y_consonant);
+}
+bool mark_sunuz(SnowballEnv& env) { return mark_among(env, false, TURKISH_AMONG_14); }
+bool turkish_mark_lar(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_15); }
+bool mark_nuz(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_16); }
+bool mark_dur(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_17); }
+bool mark_casina(SnowballEnv& env) { return mark_among(env, false, TURKISH_AMONG_18); }
+bool turkish_mark_ydu(SnowballEnv& env) {
+  return mark_among(env, true, TURKISH_AMONG_19, turkish_mark_suffix_with_optional_y_consonant);
+}
+bool turkish_mark_ysa(SnowballEnv& env) {
+  return mark_among(env, false, TURKISH_AMONG_20, turkish_mark_suffix_with_optional_y_consonant);
+}
+bool turkish_mark_ymus(SnowballEnv& env) {
+  return mark_among(env, true, TURKISH_AMONG_21, turkish_mark_suffix_with_optional_y_consonant);
+}
+bool mark_yken(SnowballEnv& env) {
+  const int32_t c = env.cursor();
+  if (env.eq_s_b("ken") && turkish_mark_suffix_with_optional_y_consonant(env)) return true;
+  env.set_cursor(c);
+  return false;
+}
+bool turkish_mark_yu(SnowballEnv& env) {
+  const int32_t c = env.cursor();
+  if (turkish_check_vowel_harmony(env) && env.in_grouping_b(kU) &&
+      turkish_mark_suffix_with_optional_y_consonant(env)) {
+    return true;
+  }
+  env.set_cursor(c);
+  return false;
+}
+
+// The first of `marks` that matches; false when none does. No mark moves
+// the cursor when it fails.
+bool any_mark(SnowballEnv& env, std::initializer_list<Joint> marks) {
+  for (Joint mark : marks) {
+    if (mark(env)) return true;
+  }
+  return false;
+}
+
+bool turkish_stem_suffix_chain_before_ki(SnowballEnv& env);
+
+// "[ lAr ] delete chain": the lAr stays deleted when the chain fails.
+bool lar_then_chain(SnowballEnv& env) {
+  env.set_ket(env.cursor());
+  if (!turkish_mark_lar(env)) return false;
+  delete_to_ket(env);
+  return turkish_stem_suffix_chain_before_ki(env);
+}
+
+// "X ] delete try([ lAr ] delete chain)" for the mark X.
+bool delete_then_lar_chain(SnowballEnv& env, bool matched) {
+  if (!matched) return false;
+  delete_to_ket(env);
+  attempt(env, [&] { return lar_then_chain(env); });
+  return true;
+}
+
+bool turkish_stem_suffix_chain_before_ki(SnowballEnv& env) {
+  env.set_ket(env.cursor());
+  if (!mark_ki(env)) return false;
+  if (attempt(env, [&] { return mark_da(env); })) {
+    delete_to_ket(env);
+    attempt(env, [&] {
+      env.set_ket(env.cursor());
+      if (turkish_mark_lar(env)) {
+        delete_to_ket(env);
+        attempt(env, [&] { return turkish_stem_suffix_chain_before_ki(env); });
+        return true;
+      }
+      return delete_then_lar_chain(env, turkish_mark_possessives(env));
+    });
+    return true;
+  }
+  if (mark_nun(env)) {
+    delete_to_ket(env);
+    attempt(env, [&] {
+      env.set_ket(env.cursor());
+      if (attempt(env, [&] {
+            if (!mark_lari(env)) return false;
+            delete_to_ket(env);
+            return true;
+          })) {
+        return true;
+      }
+      if (attempt(env, [&] {
+            return delete_then_lar_chain(env,
+                                         any_mark(env, {turkish_mark_possessives, turkish_mark_su}));
+          })) {
+        return true;
+      }
+      return turkish_stem_suffix_chain_before_ki(env);
+    });
+    return true;
+  }
+  return attempt(env, [&] {
+    if (!mark_nda(env)) return false;
+    if (mark_lari(env)) {
+      delete_to_ket(env);
+      return true;
+    }
+    if (delete_then_lar_chain(env, turkish_mark_su(env))) return true;
+    return turkish_stem_suffix_chain_before_ki(env);
+  });
+}
+
+// Step 4. Returns false when no alternative matched; the flag in `ctx`
+// tells whether the noun suffixes come next.
+bool stem_nominal_verb_suffixes(SnowballEnv& env, TurkishContext& ctx) {
+  env.set_ket(env.cursor());
+  ctx.continue_stemming_noun_suffixes = true;
+  // (sUnUz or lAr or yUm or sUn or yUz or nothing) ymUs
+  auto person_then_ymus = [&] {
+    any_mark(env, {mark_sunuz, turkish_mark_lar, turkish_mark_yum, turkish_mark_sun,
+                   turkish_mark_yuz});
+    return turkish_mark_ymus(env);
+  };
+  const bool matched =
+      attempt(env,
+              [&] {
+                return any_mark(env,
+                                {turkish_mark_ymus, turkish_mark_ydu, turkish_mark_ysa, mark_yken});
+              }) ||
+      attempt(env, [&] { return mark_casina(env) && person_then_ymus(); }) ||
+      attempt(env, [&] {
+        if (!turkish_mark_lar(env)) return false;
+        delete_to_ket(env);
+        attempt(env, [&] {
+          env.set_ket(env.cursor());
+          return any_mark(env, {mark_dur, turkish_mark_ydu, turkish_mark_ysa, turkish_mark_ymus});
+        });
+        ctx.continue_stemming_noun_suffixes = false;
+        return true;
+      }) ||
+      attempt(env, [&] {
+        return mark_nuz(env) && any_mark(env, {turkish_mark_ydu, turkish_mark_ysa});
+      }) ||
+      attempt(env, [&] {
+        if (!any_mark(env, {mark_sunuz, turkish_mark_yuz, turkish_mark_sun, turkish_mark_yum})) {
+          return false;
+        }
+        delete_to_ket(env);
+        attempt(env, [&] {
+          env.set_ket(env.cursor());
+          return turkish_mark_ymus(env);
+        });
+        return true;
+      }) ||
+      attempt(env, [&] {
+        if (!mark_dur(env)) return false;
+        delete_to_ket(env);
+        attempt(env, [&] {
+          env.set_ket(env.cursor());
+          return person_then_ymus();
+        });
+        return true;
+      });
+  if (!matched) return false;
+  delete_to_ket(env);
+  return true;
+}
+
+// Step 6: the first alternative that matches, each starting at the end.
+void stem_noun_suffixes(SnowballEnv& env) {
+  auto chain = [&] { return turkish_stem_suffix_chain_before_ki(env); };
+  auto try_chain = [&] { attempt(env, chain); };
+  // "(possessives or sU) ] delete try([ lAr ] delete chain)"
+  auto possessive_or_su = [&] {
+    return delete_then_lar_chain(env, any_mark(env, {turkish_mark_possessives, turkish_mark_su}));
+  };
+  auto lari_delete = [&] {
+    if (!mark_lari(env)) return false;
+    delete_to_ket(env);
+    return true;
+  };
+  auto begin = [&] {
+    env.set_ket(env.cursor());
+    return true;
+  };
+  attempt(env, [&] {  // a
+    if (!(begin() && turkish_mark_lar(env))) return false;
+    delete_to_ket(env);
+    try_chain();
+    return true;
+  }) ||
+      attempt(env, [&] {  // b
+        if (!(begin() && mark_nca(env))) return false;
+        delete_to_ket(env);
+        attempt(env, [&] {
+          return attempt(env, [&] { return begin() && lari_delete(); }) ||
+                 attempt(env, [&] { return begin() && possessive_or_su(); }) ||
+                 lar_then_chain(env);
+        });
+        return true;
+      }) ||
+      attempt(env, [&] {  // c
+        if (!(begin() && any_mark(env, {mark_nda, mark_na}))) return false;
+        return attempt(env, lari_delete) ||
+               attempt(env, [&] { return delete_then_lar_chain(env, turkish_mark_su(env)); }) ||
+               chain();
+      }) ||
+      attempt(env, [&] {  // d
+        if (!(begin() && any_mark(env, {mark_ndan, mark_nu}))) return false;
+        // A matching lArI deletes nothing here.
+        return attempt(env, [&] { return delete_then_lar_chain(env, turkish_mark_su(env)); }) ||
+               mark_lari(env);
+      }) ||
+      attempt(env, [&] {  // e
+        if (!(begin() && mark_dan(env))) return false;
+        delete_to_ket(env);
+        attempt(env, [&] {
+          begin();
+          if (attempt(env, [&] {
+                return delete_then_lar_chain(env, turkish_mark_possessives(env));
+              })) {
+            return true;
+          }
+          if (attempt(env, [&] {
+                if (!turkish_mark_lar(env)) return false;
+                delete_to_ket(env);
+                try_chain();
+                return true;
+              })) {
+            return true;
+          }
+          return chain();
+        });
+        return true;
+      }) ||
+      attempt(env, [&] {  // f
+        if (!(begin() && any_mark(env, {mark_nun, mark_yla}))) return false;
+        delete_to_ket(env);
+        attempt(env, [&] {
+          return attempt(env, [&] { return lar_then_chain(env); }) ||
+                 attempt(env, [&] { return begin() && possessive_or_su(); }) || chain();
+        });
+        return true;
+      }) ||
+      attempt(env, [&] { return begin() && lari_delete(); }) ||  // g
+      attempt(env, chain) ||                                      // h
+      attempt(env, [&] {                                          // i
+        if (!(begin() && any_mark(env, {mark_da, turkish_mark_yu, turkish_mark_ya}))) {
+          return false;
+        }
+        delete_to_ket(env);
+        attempt(env, [&] {
+          begin();
+          const bool marked = attempt(env, [&] {
+            if (!turkish_mark_possessives(env)) return false;
+            delete_to_ket(env);
+            attempt(env, [&] { return begin() && turkish_mark_lar(env); });
+            return true;
+          }) || turkish_mark_lar(env);
+          if (!marked) return false;
+          delete_to_ket(env);
+          begin();
+          return chain();
+        });
+        return true;
+      }) ||
+      attempt(env, [&] { return begin() && possessive_or_su(); });  // j
+}
+
+// Step 7b: a final d or g takes the vowel that its last vowel calls for.
+void append_u_to_stems_ending_with_d_or_g(SnowballEnv& env) {
+  const int32_t end = env.cursor();
+  if (!env.eq_s_b("d") && !env.eq_s_b("g")) return;
+  struct Append {
+    std::string_view last_vowel;
+    std::string_view appended;
+  };
+  static constexpr Append kAppend[] = {
+      {"a", "ı"}, {"ı", "ı"}, {"e", "i"}, {"i", "i"},
+      {"o", "u"}, {"u", "u"}, {"ö", "ü"}, {"ü", "ü"},
+  };
+  const bool found = env.go_out_grouping_b(kVowel);
+  for (const Append& a : kAppend) {
+    if (found && env.eq_s_b(a.last_vowel)) {
+      env.set_cursor(end);
+      env.insert(end, end, a.appended);
+      return;
+    }
+  }
+  env.set_cursor(end);
+}
+
+// Step 7c.
+void post_process_last_consonants(SnowballEnv& env) {
+  env.set_ket(env.cursor());
+  const int32_t among_var = env.find_among_b(TURKISH_AMONG_22);
+  if (among_var == 0) return;
+  env.set_bra(env.cursor());
+  switch (among_var) {
+    case 1: env.slice_from("p"); break;
+    case 2: env.slice_from("ç"); break;
+    case 3: env.slice_from("t"); break;
+    case 4: env.slice_from("k"); break;
+    default: break;
+  }
+}
+
+// Steps 1 and 2, forward.
+void remove_apostrophes(SnowballEnv& env) {
+  env.set_cursor(0);
+  while (env.eq_s("'")) {
+    env.set_bra(0);
+    env.set_ket(env.cursor());
+    env.slice_del();
+    env.set_cursor(0);
+  }
+  if (!env.hop(2)) return;
+  while (env.cursor() < env.limit()) {
+    const int32_t c = env.cursor();
+    if (env.eq_s("'")) {
+      env.set_bra(c);
+      env.set_ket(env.length());
+      env.slice_del();
+      return;
+    }
+    env.next_char();
+  }
+}
+
+bool more_than_one_syllable_word(SnowballEnv& env) {
+  env.set_cursor(0);
+  for (int vowels = 0; vowels < 2; ++vowels) {
+    if (!env.go_out_grouping(kVowel)) return false;
+    env.next_char();
+  }
+  return true;
+}
+
+}  // namespace
+
+bool stem_turkish(SnowballEnv& env) {
+  TurkishContext ctx;
+  remove_apostrophes(env);
+  if (!more_than_one_syllable_word(env)) return false;
+
+  env.set_limit_backward(0);
+  env.set_cursor(env.limit());
+  stem_nominal_verb_suffixes(env, ctx);
+  if (!ctx.continue_stemming_noun_suffixes) return false;
+  env.set_cursor(env.limit());
+  stem_noun_suffixes(env);
+
+  env.set_cursor(env.limit());
+  if (env.current() == "ad" || env.current() == "soyad") return false;
+  append_u_to_stems_ending_with_d_or_g(env);
+  env.set_cursor(env.limit());
+  post_process_last_consonants(env);
+  return true;
+}
+
+}  // namespace tesk
