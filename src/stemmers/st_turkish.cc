@@ -3,6 +3,8 @@
 // suffixes from the end under vowel harmony, and respells the final
 // consonant. The word arrives lowercased by the Turkish rules (ı and i are
 // distinct letters; I and İ never occur).
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 
 #include "stemmers/stemmers.h"
@@ -101,24 +103,35 @@ void delete_to_ket(SnowballEnv& env) {
 
 // A test: leaves the cursor where it was.
 bool turkish_check_vowel_harmony(SnowballEnv& env) {
-  struct Harmony {
-    std::string_view vowel;
-    const Grouping* before;
-  };
-  static constexpr Harmony kHarmony[] = {
-      {"a", &kVowel1}, {"e", &kVowel2}, {"ı", &kVowel3}, {"i", &kVowel4},
-      {"o", &kVowel5}, {"ö", &kVowel6}, {"u", &kVowel5}, {"ü", &kVowel6},
-  };
   const int32_t c = env.cursor();
   bool ok = false;
   if (env.go_out_grouping_b(kVowel)) {
-    for (const Harmony& h : kHarmony) {
-      if (env.eq_s_b(h.vowel)) {
-        ok = env.go_out_grouping_b(*h.before);
-        break;
-      }
+    // The char before the cursor is a vowel, and its last byte tells which:
+    // a e i o u are ASCII, and ı ö ü end in 0xB1, 0xB6 and 0xBC.
+    const Grouping* before = nullptr;
+    switch (static_cast<unsigned char>(env.current()[env.cursor() - 1])) {
+      case 'a': before = &kVowel1; break;
+      case 'e': before = &kVowel2; break;
+      case 0xB1: before = &kVowel3; break;  // ı
+      case 'i': before = &kVowel4; break;
+      case 'o': case 'u': before = &kVowel5; break;
+      case 0xB6: case 0xBC: before = &kVowel6; break;  // ö ü
+      default: break;
     }
+    env.prev_char();
+    ok = before != nullptr && env.go_out_grouping_b(*before);
   }
+  env.set_cursor(c);
+  return ok;
+}
+
+// The harmony test at `at`, which the cursor has passed already. The test
+// moves nothing and sees only the text before `at`, so the marks run it
+// after their cheaper suffix match.
+bool harmony_at(SnowballEnv& env, int32_t at) {
+  const int32_t c = env.cursor();
+  env.set_cursor(at);
+  const bool ok = turkish_check_vowel_harmony(env);
   env.set_cursor(c);
   return ok;
 }
@@ -179,15 +192,31 @@ bool optional_u_vowel(SnowballEnv& env) {
 
 using Joint = bool (*)(SnowballEnv&);
 
-// A mark routine: optionally the harmony test, a suffix of `table` before
-// the cursor, then optionally a joint test. On success the cursor is before
-// what matched; on failure it is back where it was.
+// The last bytes of the rows of a backward table, as a 256-bit set: most
+// marks fail on the byte before the cursor, so they test it before the
+// search.
 template <size_t N>
-bool mark_among(SnowballEnv& env, bool harmony,
-                const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table,
-                Joint joint = nullptr) {
+consteval std::array<uint64_t, 4> last_bytes(
+    const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
+  std::array<uint64_t, 4> bits{};
+  for (const Among<EmptyContext>& row : table.rows) {
+    const auto b = static_cast<unsigned char>(row.text.back());
+    bits[b >> 6] |= uint64_t{1} << (b & 63);
+  }
+  return bits;
+}
+
+// A mark routine: a suffix of `Table` before the cursor, optionally under
+// the harmony test, then optionally a joint test. On success the cursor is
+// before what matched; on failure it is back where it was.
+template <const auto& Table>
+bool mark_among(SnowballEnv& env, bool harmony, Joint joint = nullptr) {
+  static constexpr std::array<uint64_t, 4> kLastBytes = last_bytes(Table);
   const int32_t c = env.cursor();
-  if ((!harmony || turkish_check_vowel_harmony(env)) && env.find_among_b(table) != 0 &&
+  if (c <= env.limit_backward()) return false;
+  const auto b = static_cast<unsigned char>(env.current()[c - 1]);
+  if (((kLastBytes[b >> 6] >> (b & 63)) & 1) == 0) return false;
+  if (env.find_among_b(Table) != 0 && (!harmony || harmony_at(env, c)) &&
       (joint == nullptr || joint(env))) {
     return true;
   }
@@ -196,63 +225,63 @@ bool mark_among(SnowballEnv& env, bool harmony,
 }
 
 bool turkish_mark_possessives(SnowballEnv& env) {
-  return mark_among(env, false, TURKISH_AMONG_0, optional_u_vowel);
+  return mark_among<TURKISH_AMONG_0>(env, false, optional_u_vowel);
 }
 bool turkish_mark_su(SnowballEnv& env) {
   const int32_t c = env.cursor();
-  if (turkish_check_vowel_harmony(env) && env.in_grouping_b(kU) &&
+  if (env.in_grouping_b(kU) && harmony_at(env, c) &&
       turkish_mark_suffix_with_optional_s_consonant(env)) {
     return true;
   }
   env.set_cursor(c);
   return false;
 }
-bool mark_lari(SnowballEnv& env) { return mark_among(env, false, TURKISH_AMONG_1); }
-bool mark_nu(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_2); }
+bool mark_lari(SnowballEnv& env) { return mark_among<TURKISH_AMONG_1>(env, false); }
+bool mark_nu(SnowballEnv& env) { return mark_among<TURKISH_AMONG_2>(env, true); }
 bool mark_nun(SnowballEnv& env) {
-  return mark_among(env, true, TURKISH_AMONG_3, turkish_mark_suffix_with_optional_n_consonant);
+  return mark_among<TURKISH_AMONG_3>(env, true, turkish_mark_suffix_with_optional_n_consonant);
 }
 bool turkish_mark_ya(SnowballEnv& env) {
   const int32_t c = env.cursor();
-  if (turkish_check_vowel_harmony(env) && (env.eq_s_b("a") || env.eq_s_b("e")) &&
+  if ((env.eq_s_b("a") || env.eq_s_b("e")) && harmony_at(env, c) &&
       turkish_mark_suffix_with_optional_y_consonant(env)) {
     return true;
   }
   env.set_cursor(c);
   return false;
 }
-bool mark_na(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_4); }
-bool mark_da(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_5); }
-bool mark_nda(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_6); }
-bool mark_dan(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_7); }
-bool mark_ndan(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_8); }
+bool mark_na(SnowballEnv& env) { return mark_among<TURKISH_AMONG_4>(env, true); }
+bool mark_da(SnowballEnv& env) { return mark_among<TURKISH_AMONG_5>(env, true); }
+bool mark_nda(SnowballEnv& env) { return mark_among<TURKISH_AMONG_6>(env, true); }
+bool mark_dan(SnowballEnv& env) { return mark_among<TURKISH_AMONG_7>(env, true); }
+bool mark_ndan(SnowballEnv& env) { return mark_among<TURKISH_AMONG_8>(env, true); }
 bool mark_yla(SnowballEnv& env) {
-  return mark_among(env, true, TURKISH_AMONG_9, turkish_mark_suffix_with_optional_y_consonant);
+  return mark_among<TURKISH_AMONG_9>(env, true, turkish_mark_suffix_with_optional_y_consonant);
 }
 bool mark_ki(SnowballEnv& env) { return env.eq_s_b("ki"); }
 bool mark_nca(SnowballEnv& env) {
-  return mark_among(env, true, TURKISH_AMONG_10, turkish_mark_suffix_with_optional_n_consonant);
+  return mark_among<TURKISH_AMONG_10>(env, true, turkish_mark_suffix_with_optional_n_consonant);
 }
 bool turkish_mark_yum(SnowballEnv& env) {
-  return mark_among(env, true, TURKISH_AMONG_11, turkish_mark_suffix_with_optional_y_consonant);
+  return mark_among<TURKISH_AMONG_11>(env, true, turkish_mark_suffix_with_optional_y_consonant);
 }
-bool turkish_mark_sun(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_12); }
+bool turkish_mark_sun(SnowballEnv& env) { return mark_among<TURKISH_AMONG_12>(env, true); }
 bool turkish_mark_yuz(SnowballEnv& env) {
-  return mark_among(env, true, TURKISH_AMONG_13, turkish_mark_suffix_with_optional_y_consonant);
+  return mark_among<TURKISH_AMONG_13>(env, true, turkish_mark_suffix_with_optional_y_consonant);
 }
-bool mark_sunuz(SnowballEnv& env) { return mark_among(env, false, TURKISH_AMONG_14); }
-bool turkish_mark_lar(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_15); }
-bool mark_nuz(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_16); }
-bool mark_dur(SnowballEnv& env) { return mark_among(env, true, TURKISH_AMONG_17); }
-bool mark_casina(SnowballEnv& env) { return mark_among(env, false, TURKISH_AMONG_18); }
+bool mark_sunuz(SnowballEnv& env) { return mark_among<TURKISH_AMONG_14>(env, false); }
+bool turkish_mark_lar(SnowballEnv& env) { return mark_among<TURKISH_AMONG_15>(env, true); }
+bool mark_nuz(SnowballEnv& env) { return mark_among<TURKISH_AMONG_16>(env, true); }
+bool mark_dur(SnowballEnv& env) { return mark_among<TURKISH_AMONG_17>(env, true); }
+bool mark_casina(SnowballEnv& env) { return mark_among<TURKISH_AMONG_18>(env, false); }
 bool turkish_mark_ydu(SnowballEnv& env) {
-  return mark_among(env, true, TURKISH_AMONG_19, turkish_mark_suffix_with_optional_y_consonant);
+  return mark_among<TURKISH_AMONG_19>(env, true, turkish_mark_suffix_with_optional_y_consonant);
 }
 bool turkish_mark_ysa(SnowballEnv& env) {
-  return mark_among(env, false, TURKISH_AMONG_20, turkish_mark_suffix_with_optional_y_consonant);
+  return mark_among<TURKISH_AMONG_20>(env, false, turkish_mark_suffix_with_optional_y_consonant);
 }
 bool turkish_mark_ymus(SnowballEnv& env) {
-  return mark_among(env, true, TURKISH_AMONG_21, turkish_mark_suffix_with_optional_y_consonant);
+  return mark_among<TURKISH_AMONG_21>(env, true, turkish_mark_suffix_with_optional_y_consonant);
 }
 bool mark_yken(SnowballEnv& env) {
   const int32_t c = env.cursor();
@@ -262,7 +291,7 @@ bool mark_yken(SnowballEnv& env) {
 }
 bool turkish_mark_yu(SnowballEnv& env) {
   const int32_t c = env.cursor();
-  if (turkish_check_vowel_harmony(env) && env.in_grouping_b(kU) &&
+  if (env.in_grouping_b(kU) && harmony_at(env, c) &&
       turkish_mark_suffix_with_optional_y_consonant(env)) {
     return true;
   }
@@ -550,16 +579,12 @@ void remove_apostrophes(SnowballEnv& env) {
     env.set_cursor(0);
   }
   if (!env.hop(2)) return;
-  while (env.cursor() < env.limit()) {
-    const int32_t c = env.cursor();
-    if (env.eq_s("'")) {
-      env.set_bra(c);
-      env.set_ket(env.length());
-      env.slice_del();
-      return;
-    }
-    env.next_char();
-  }
+  // An ASCII byte is never part of another char: a byte search finds it.
+  const size_t apostrophe = env.current().find('\'', static_cast<size_t>(env.cursor()));
+  if (apostrophe == std::string::npos) return;
+  env.set_bra(static_cast<int32_t>(apostrophe));
+  env.set_ket(env.length());
+  env.slice_del();
 }
 
 bool more_than_one_syllable_word(SnowballEnv& env) {
