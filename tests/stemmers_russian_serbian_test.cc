@@ -65,7 +65,7 @@ TEST(Serbian, Examples) {
       {"cajan", "cajn"},
       {"čajan", "čajn"},
       {"šcajan", "šcaja"},  // with a diacritic, cajan is not respelled first
-      // With no vowel after it, the region starts after the r.
+      // An r well before the first vowel starts the region after it.
       {"prstu", "prst"},
       {"prst", "prst"},
   });

@@ -97,8 +97,8 @@ bool after_a_or_ya(SnowballEnv& env) { return env.eq_s_b("а") || env.eq_s_b("я
 // Searches `table` at the end; deletes the match when its result is 2, or
 // when it is 1 and а or я precedes it.
 template <size_t N>
-bool delete_group_2_or_after_a(SnowballEnv& env,
-                               const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
+bool delete_group_2_or_after_a(
+    SnowballEnv& env, const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
   env.set_ket(env.cursor());
   const int32_t among_var = env.find_among_b(table);
   if (among_var == 0) return false;
@@ -167,8 +167,7 @@ void tidy_up(SnowballEnv& env) {
 bool stem_russian(SnowballEnv& env) {
   RussianContext ctx;
   // ё and е are both two bytes: folding moves no position.
-  for (size_t i = env.current().find("ё"); i != std::string::npos;
-       i = env.current().find("ё", i)) {
+  for (size_t i = env.current().find("ё"); i != std::string::npos; i = env.current().find("ё", i)) {
     env.set_bra(static_cast<int32_t>(i));
     env.set_ket(static_cast<int32_t>(i) + 2);
     env.slice_from("е");

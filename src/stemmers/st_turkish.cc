@@ -101,25 +101,35 @@ void delete_to_ket(SnowballEnv& env) {
   env.slice_del();
 }
 
+// The vowels that may come before a vowel, told by the vowel's last byte:
+// a e i o u are ASCII, and ı ö ü end in 0xB1, 0xB6 and 0xBC.
+const Grouping& harmony_class(unsigned char vowel_last_byte) {
+  switch (vowel_last_byte) {
+    case 'a':
+      return kVowel1;
+    case 'e':
+      return kVowel2;
+    case 0xB1:  // ı
+      return kVowel3;
+    case 'i':
+      return kVowel4;
+    case 'o':
+    case 'u':
+      return kVowel5;
+    default:  // ö ü
+      return kVowel6;
+  }
+}
+
 // A test: leaves the cursor where it was.
 bool turkish_check_vowel_harmony(SnowballEnv& env) {
   const int32_t c = env.cursor();
   bool ok = false;
   if (env.go_out_grouping_b(kVowel)) {
-    // The char before the cursor is a vowel, and its last byte tells which:
-    // a e i o u are ASCII, and ı ö ü end in 0xB1, 0xB6 and 0xBC.
-    const Grouping* before = nullptr;
-    switch (static_cast<unsigned char>(env.current()[env.cursor() - 1])) {
-      case 'a': before = &kVowel1; break;
-      case 'e': before = &kVowel2; break;
-      case 0xB1: before = &kVowel3; break;  // ı
-      case 'i': before = &kVowel4; break;
-      case 'o': case 'u': before = &kVowel5; break;
-      case 0xB6: case 0xBC: before = &kVowel6; break;  // ö ü
-      default: break;
-    }
+    const Grouping& before =
+        harmony_class(static_cast<unsigned char>(env.current()[env.cursor() - 1]));
     env.prev_char();
-    ok = before != nullptr && env.go_out_grouping_b(*before);
+    ok = env.go_out_grouping_b(before);
   }
   env.set_cursor(c);
   return ok;
@@ -190,6 +200,7 @@ bool optional_u_vowel(SnowballEnv& env) {
   return false;
 }
 
+// A test or step on the env alone: a joint test, a mark, an alternative.
 using Joint = bool (*)(SnowballEnv&);
 
 // The last bytes of the rows of a backward table, as a 256-bit set: most
@@ -354,8 +365,8 @@ bool turkish_stem_suffix_chain_before_ki(SnowballEnv& env) {
         return true;
       }
       if (attempt(env, [&] {
-            return delete_then_lar_chain(env,
-                                         any_mark(env, {turkish_mark_possessives, turkish_mark_su}));
+            return delete_then_lar_chain(
+                env, any_mark(env, {turkish_mark_possessives, turkish_mark_su}));
           })) {
         return true;
       }
@@ -374,161 +385,183 @@ bool turkish_stem_suffix_chain_before_ki(SnowballEnv& env) {
   });
 }
 
-// Step 4. Returns false when no alternative matched; the flag in `ctx`
-// tells whether the noun suffixes come next.
-bool stem_nominal_verb_suffixes(SnowballEnv& env, TurkishContext& ctx) {
-  env.set_ket(env.cursor());
-  ctx.continue_stemming_noun_suffixes = true;
-  // (sUnUz or lAr or yUm or sUn or yUz or nothing) ymUs
-  auto person_then_ymus = [&] {
-    any_mark(env, {mark_sunuz, turkish_mark_lar, turkish_mark_yum, turkish_mark_sun,
-                   turkish_mark_yuz});
-    return turkish_mark_ymus(env);
-  };
-  const bool matched =
-      attempt(env,
-              [&] {
-                return any_mark(env,
-                                {turkish_mark_ymus, turkish_mark_ydu, turkish_mark_ysa, mark_yken});
-              }) ||
-      attempt(env, [&] { return mark_casina(env) && person_then_ymus(); }) ||
+// Step 4. Each alternative starts at the end of the word with `ket` there;
+// the first that matches decides, and the slice from the cursor it leaves
+// to `ket` is deleted.
+using NominalVerbAlternative = bool (*)(SnowballEnv& env, TurkishContext& ctx);
+
+// (sUnUz or lAr or yUm or sUn or yUz or nothing) ymUs
+bool person_then_ymus(SnowballEnv& env) {
+  any_mark(env,
+           {mark_sunuz, turkish_mark_lar, turkish_mark_yum, turkish_mark_sun, turkish_mark_yuz});
+  return turkish_mark_ymus(env);
+}
+
+constexpr NominalVerbAlternative kNominalVerbSuffixes[] = {
+    [](SnowballEnv& env, TurkishContext&) {
+      return any_mark(env, {turkish_mark_ymus, turkish_mark_ydu, turkish_mark_ysa, mark_yken});
+    },
+    [](SnowballEnv& env, TurkishContext&) { return mark_casina(env) && person_then_ymus(env); },
+    [](SnowballEnv& env, TurkishContext& ctx) {
+      if (!turkish_mark_lar(env)) return false;
+      delete_to_ket(env);
       attempt(env, [&] {
-        if (!turkish_mark_lar(env)) return false;
-        delete_to_ket(env);
-        attempt(env, [&] {
-          env.set_ket(env.cursor());
-          return any_mark(env, {mark_dur, turkish_mark_ydu, turkish_mark_ysa, turkish_mark_ymus});
-        });
-        ctx.continue_stemming_noun_suffixes = false;
-        return true;
-      }) ||
-      attempt(env, [&] {
-        return mark_nuz(env) && any_mark(env, {turkish_mark_ydu, turkish_mark_ysa});
-      }) ||
-      attempt(env, [&] {
-        if (!any_mark(env, {mark_sunuz, turkish_mark_yuz, turkish_mark_sun, turkish_mark_yum})) {
-          return false;
-        }
-        delete_to_ket(env);
-        attempt(env, [&] {
-          env.set_ket(env.cursor());
-          return turkish_mark_ymus(env);
-        });
-        return true;
-      }) ||
-      attempt(env, [&] {
-        if (!mark_dur(env)) return false;
-        delete_to_ket(env);
-        attempt(env, [&] {
-          env.set_ket(env.cursor());
-          return person_then_ymus();
-        });
-        return true;
+        env.set_ket(env.cursor());
+        return any_mark(env, {mark_dur, turkish_mark_ydu, turkish_mark_ysa, turkish_mark_ymus});
       });
-  if (!matched) return false;
+      ctx.continue_stemming_noun_suffixes = false;
+      return true;
+    },
+    [](SnowballEnv& env, TurkishContext&) {
+      return mark_nuz(env) && any_mark(env, {turkish_mark_ydu, turkish_mark_ysa});
+    },
+    [](SnowballEnv& env, TurkishContext&) {
+      if (!any_mark(env, {mark_sunuz, turkish_mark_yuz, turkish_mark_sun, turkish_mark_yum})) {
+        return false;
+      }
+      delete_to_ket(env);
+      attempt(env, [&] {
+        env.set_ket(env.cursor());
+        return turkish_mark_ymus(env);
+      });
+      return true;
+    },
+    [](SnowballEnv& env, TurkishContext&) {
+      if (!mark_dur(env)) return false;
+      delete_to_ket(env);
+      attempt(env, [&] {
+        env.set_ket(env.cursor());
+        return person_then_ymus(env);
+      });
+      return true;
+    },
+};
+
+void stem_nominal_verb_suffixes(SnowballEnv& env, TurkishContext& ctx) {
+  ctx.continue_stemming_noun_suffixes = true;
+  for (NominalVerbAlternative alternative : kNominalVerbSuffixes) {
+    if (attempt(env, [&] {
+          env.set_ket(env.cursor());
+          return alternative(env, ctx);
+        })) {
+      delete_to_ket(env);
+      return;
+    }
+  }
+}
+
+// Step 6 helpers. "[ lAr ] delete chain", "X ] delete try([ lAr ] delete
+// chain)" and "lArI ] delete" come back in many alternatives.
+bool chain(SnowballEnv& env) { return turkish_stem_suffix_chain_before_ki(env); }
+
+bool lari_delete(SnowballEnv& env) {
+  if (!mark_lari(env)) return false;
   delete_to_ket(env);
   return true;
 }
 
-// Step 6: the first alternative that matches, each starting at the end.
+bool possessives_or_su_delete(SnowballEnv& env) {
+  return delete_then_lar_chain(env, any_mark(env, {turkish_mark_possessives, turkish_mark_su}));
+}
+
+bool set_ket(SnowballEnv& env) {
+  env.set_ket(env.cursor());
+  return true;
+}
+
+// Step 6: as step 4, the first alternative that matches, each starting at
+// the end of the word with `ket` there.
+constexpr Joint kNounSuffixes[] = {
+    [](SnowballEnv& env) {
+      if (!turkish_mark_lar(env)) return false;
+      delete_to_ket(env);
+      attempt(env, [&] { return chain(env); });
+      return true;
+    },
+    [](SnowballEnv& env) {
+      if (!mark_nca(env)) return false;
+      delete_to_ket(env);
+      attempt(env, [&] {
+        return attempt(env, [&] { return lari_delete(env); }) ||
+               attempt(env, [&] { return possessives_or_su_delete(env); }) || lar_then_chain(env);
+      });
+      return true;
+    },
+    [](SnowballEnv& env) {
+      if (!any_mark(env, {mark_nda, mark_na})) return false;
+      return attempt(env, [&] { return lari_delete(env); }) ||
+             attempt(env, [&] { return delete_then_lar_chain(env, turkish_mark_su(env)); }) ||
+             chain(env);
+    },
+    [](SnowballEnv& env) {
+      if (!any_mark(env, {mark_ndan, mark_nu})) return false;
+      // A matching lArI deletes nothing here.
+      return attempt(env, [&] { return delete_then_lar_chain(env, turkish_mark_su(env)); }) ||
+             mark_lari(env);
+    },
+    [](SnowballEnv& env) {
+      if (!mark_dan(env)) return false;
+      delete_to_ket(env);
+      attempt(env, [&] {
+        set_ket(env);
+        return attempt(env,
+                       [&] { return delete_then_lar_chain(env, turkish_mark_possessives(env)); }) ||
+               attempt(env,
+                       [&] {
+                         if (!turkish_mark_lar(env)) return false;
+                         delete_to_ket(env);
+                         attempt(env, [&] { return chain(env); });
+                         return true;
+                       }) ||
+               chain(env);
+      });
+      return true;
+    },
+    [](SnowballEnv& env) {
+      if (!any_mark(env, {mark_nun, mark_yla})) return false;
+      delete_to_ket(env);
+      attempt(env, [&] {
+        return attempt(env, [&] { return lar_then_chain(env); }) ||
+               attempt(env, [&] { return set_ket(env) && possessives_or_su_delete(env); }) ||
+               chain(env);
+      });
+      return true;
+    },
+    lari_delete,
+    chain,
+    [](SnowballEnv& env) {
+      if (!any_mark(env, {mark_da, turkish_mark_yu, turkish_mark_ya})) return false;
+      delete_to_ket(env);
+      attempt(env, [&] {
+        set_ket(env);
+        const bool marked =
+            attempt(env,
+                    [&] {
+                      if (!turkish_mark_possessives(env)) return false;
+                      delete_to_ket(env);
+                      attempt(env, [&] { return set_ket(env) && turkish_mark_lar(env); });
+                      return true;
+                    }) ||
+            turkish_mark_lar(env);
+        if (!marked) return false;
+        delete_to_ket(env);
+        set_ket(env);
+        return chain(env);
+      });
+      return true;
+    },
+    possessives_or_su_delete,
+};
+
 void stem_noun_suffixes(SnowballEnv& env) {
-  auto chain = [&] { return turkish_stem_suffix_chain_before_ki(env); };
-  auto try_chain = [&] { attempt(env, chain); };
-  // "(possessives or sU) ] delete try([ lAr ] delete chain)"
-  auto possessive_or_su = [&] {
-    return delete_then_lar_chain(env, any_mark(env, {turkish_mark_possessives, turkish_mark_su}));
-  };
-  auto lari_delete = [&] {
-    if (!mark_lari(env)) return false;
-    delete_to_ket(env);
-    return true;
-  };
-  auto begin = [&] {
-    env.set_ket(env.cursor());
-    return true;
-  };
-  attempt(env, [&] {  // a
-    if (!(begin() && turkish_mark_lar(env))) return false;
-    delete_to_ket(env);
-    try_chain();
-    return true;
-  }) ||
-      attempt(env, [&] {  // b
-        if (!(begin() && mark_nca(env))) return false;
-        delete_to_ket(env);
-        attempt(env, [&] {
-          return attempt(env, [&] { return begin() && lari_delete(); }) ||
-                 attempt(env, [&] { return begin() && possessive_or_su(); }) ||
-                 lar_then_chain(env);
-        });
-        return true;
-      }) ||
-      attempt(env, [&] {  // c
-        if (!(begin() && any_mark(env, {mark_nda, mark_na}))) return false;
-        return attempt(env, lari_delete) ||
-               attempt(env, [&] { return delete_then_lar_chain(env, turkish_mark_su(env)); }) ||
-               chain();
-      }) ||
-      attempt(env, [&] {  // d
-        if (!(begin() && any_mark(env, {mark_ndan, mark_nu}))) return false;
-        // A matching lArI deletes nothing here.
-        return attempt(env, [&] { return delete_then_lar_chain(env, turkish_mark_su(env)); }) ||
-               mark_lari(env);
-      }) ||
-      attempt(env, [&] {  // e
-        if (!(begin() && mark_dan(env))) return false;
-        delete_to_ket(env);
-        attempt(env, [&] {
-          begin();
-          if (attempt(env, [&] {
-                return delete_then_lar_chain(env, turkish_mark_possessives(env));
-              })) {
-            return true;
-          }
-          if (attempt(env, [&] {
-                if (!turkish_mark_lar(env)) return false;
-                delete_to_ket(env);
-                try_chain();
-                return true;
-              })) {
-            return true;
-          }
-          return chain();
-        });
-        return true;
-      }) ||
-      attempt(env, [&] {  // f
-        if (!(begin() && any_mark(env, {mark_nun, mark_yla}))) return false;
-        delete_to_ket(env);
-        attempt(env, [&] {
-          return attempt(env, [&] { return lar_then_chain(env); }) ||
-                 attempt(env, [&] { return begin() && possessive_or_su(); }) || chain();
-        });
-        return true;
-      }) ||
-      attempt(env, [&] { return begin() && lari_delete(); }) ||  // g
-      attempt(env, chain) ||                                      // h
-      attempt(env, [&] {                                          // i
-        if (!(begin() && any_mark(env, {mark_da, turkish_mark_yu, turkish_mark_ya}))) {
-          return false;
-        }
-        delete_to_ket(env);
-        attempt(env, [&] {
-          begin();
-          const bool marked = attempt(env, [&] {
-            if (!turkish_mark_possessives(env)) return false;
-            delete_to_ket(env);
-            attempt(env, [&] { return begin() && turkish_mark_lar(env); });
-            return true;
-          }) || turkish_mark_lar(env);
-          if (!marked) return false;
-          delete_to_ket(env);
-          begin();
-          return chain();
-        });
-        return true;
-      }) ||
-      attempt(env, [&] { return begin() && possessive_or_su(); });  // j
+  for (Joint alternative : kNounSuffixes) {
+    if (attempt(env, [&] {
+          env.set_ket(env.cursor());
+          return alternative(env);
+        })) {
+      return;
+    }
+  }
 }
 
 // Step 7b: a final d or g takes the vowel that its last vowel calls for.
@@ -561,11 +594,20 @@ void post_process_last_consonants(SnowballEnv& env) {
   if (among_var == 0) return;
   env.set_bra(env.cursor());
   switch (among_var) {
-    case 1: env.slice_from("p"); break;
-    case 2: env.slice_from("ç"); break;
-    case 3: env.slice_from("t"); break;
-    case 4: env.slice_from("k"); break;
-    default: break;
+    case 1:
+      env.slice_from("p");
+      break;
+    case 2:
+      env.slice_from("ç");
+      break;
+    case 3:
+      env.slice_from("t");
+      break;
+    case 4:
+      env.slice_from("k");
+      break;
+    default:
+      break;
   }
 }
 
