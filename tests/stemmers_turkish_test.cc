@@ -55,6 +55,8 @@ TEST(Turkish, Apostrophes) {
       {"k'", "k'", false},          // the second: it stays
       {"a'b'c", "a'b", false},      // the first apostrophe from the third char on
   });
+  // The proper-noun suffix goes before any other step.
+  EXPECT_EQ(run_stemmer(stem_turkish, "ankara'da"), run_stemmer(stem_turkish, "ankara"));
 }
 
 }  // namespace
