@@ -329,7 +329,8 @@ bool lar_then_chain(SnowballEnv& env) {
   return turkish_stem_suffix_chain_before_ki(env);
 }
 
-// "X ] delete try([ lAr ] delete chain)" for the mark X.
+// "X ] delete try([ lAr ] delete chain)" for the mark X, and the other
+// pieces that come back in many alternatives of the chain and of step 6.
 bool delete_then_lar_chain(SnowballEnv& env, bool matched) {
   if (!matched) return false;
   delete_to_ket(env);
@@ -337,16 +338,33 @@ bool delete_then_lar_chain(SnowballEnv& env, bool matched) {
   return true;
 }
 
+bool chain(SnowballEnv& env) { return turkish_stem_suffix_chain_before_ki(env); }
+
+bool lari_delete(SnowballEnv& env) {
+  if (!mark_lari(env)) return false;
+  delete_to_ket(env);
+  return true;
+}
+
+bool possessives_or_su_delete(SnowballEnv& env) {
+  return delete_then_lar_chain(env, any_mark(env, {turkish_mark_possessives, turkish_mark_su}));
+}
+
+bool set_ket(SnowballEnv& env) {
+  env.set_ket(env.cursor());
+  return true;
+}
+
 bool turkish_stem_suffix_chain_before_ki(SnowballEnv& env) {
   env.set_ket(env.cursor());
   if (!mark_ki(env)) return false;
-  if (attempt(env, [&] { return mark_da(env); })) {
+  if (mark_da(env)) {
     delete_to_ket(env);
     attempt(env, [&] {
-      env.set_ket(env.cursor());
+      set_ket(env);
       if (turkish_mark_lar(env)) {
         delete_to_ket(env);
-        attempt(env, [&] { return turkish_stem_suffix_chain_before_ki(env); });
+        attempt(env, [&] { return chain(env); });
         return true;
       }
       return delete_then_lar_chain(env, turkish_mark_possessives(env));
@@ -356,32 +374,17 @@ bool turkish_stem_suffix_chain_before_ki(SnowballEnv& env) {
   if (mark_nun(env)) {
     delete_to_ket(env);
     attempt(env, [&] {
-      env.set_ket(env.cursor());
-      if (attempt(env, [&] {
-            if (!mark_lari(env)) return false;
-            delete_to_ket(env);
-            return true;
-          })) {
-        return true;
-      }
-      if (attempt(env, [&] {
-            return delete_then_lar_chain(
-                env, any_mark(env, {turkish_mark_possessives, turkish_mark_su}));
-          })) {
-        return true;
-      }
-      return turkish_stem_suffix_chain_before_ki(env);
+      set_ket(env);
+      return attempt(env, [&] { return lari_delete(env); }) ||
+             attempt(env, [&] { return possessives_or_su_delete(env); }) || chain(env);
     });
     return true;
   }
   return attempt(env, [&] {
     if (!mark_nda(env)) return false;
-    if (mark_lari(env)) {
-      delete_to_ket(env);
-      return true;
-    }
-    if (delete_then_lar_chain(env, turkish_mark_su(env))) return true;
-    return turkish_stem_suffix_chain_before_ki(env);
+    return attempt(env, [&] { return lari_delete(env); }) ||
+           attempt(env, [&] { return delete_then_lar_chain(env, turkish_mark_su(env)); }) ||
+           chain(env);
   });
 }
 
@@ -448,25 +451,6 @@ void stem_nominal_verb_suffixes(SnowballEnv& env, TurkishContext& ctx) {
       return;
     }
   }
-}
-
-// Step 6 helpers. "[ lAr ] delete chain", "X ] delete try([ lAr ] delete
-// chain)" and "lArI ] delete" come back in many alternatives.
-bool chain(SnowballEnv& env) { return turkish_stem_suffix_chain_before_ki(env); }
-
-bool lari_delete(SnowballEnv& env) {
-  if (!mark_lari(env)) return false;
-  delete_to_ket(env);
-  return true;
-}
-
-bool possessives_or_su_delete(SnowballEnv& env) {
-  return delete_then_lar_chain(env, any_mark(env, {turkish_mark_possessives, turkish_mark_su}));
-}
-
-bool set_ket(SnowballEnv& env) {
-  env.set_ket(env.cursor());
-  return true;
 }
 
 // Step 6: as step 4, the first alternative that matches, each starting at
