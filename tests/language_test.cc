@@ -223,7 +223,8 @@ TEST(LanguageTest, StemAndStopWords) {
   for (const Case& c : cases) EXPECT_EQ(lang(c.spec)->stemmed(c.word), c.expected) << c.spec;
 
   // Stemmer-table languages lowercase before stemming, with Turkish rules
-  // under "tr" only; both words stem to themselves in the test vectors.
+  // under "tr" only (I is ı there, İ is i), so the stemmer sees the same
+  // word either way.
   EXPECT_EQ(lang("de")->stemmed("ABBEISST"), lang("de")->stemmed("abbeisst"));
   EXPECT_EQ(lang("tr")->stemmed("ABALIYA"), lang("tr")->stemmed("abal\xC4\xB1ya"));
   EXPECT_EQ(lang("tr")->stemmed("\xC4\xB0" "KI"), lang("tr")->stemmed("ik\xC4\xB1"));  // İKI
