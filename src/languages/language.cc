@@ -24,7 +24,7 @@ const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"eu", stem_unchanged},         {"fa", stem_unchanged},        {"fi", stem_unchanged},
     {"fr", stem_unchanged},         {"ga", stem_unchanged},        {"hi", stem_unchanged},
     {"hu", stem_unchanged},         {"hy", stem_unchanged},        {"id", stem_unchanged},
-    {"it", stem_unchanged},         {"lt", stem_unchanged},        {"ne", stem_unchanged},
+    {"it", stem_unchanged},         {"lt", stem_lithuanian},        {"ne", stem_unchanged},
     {"nl", stem_unchanged},         {"no", stem_unchanged},        {"pl", stem_polish},
     {"pt", stem_unchanged},         {"ro", stem_unchanged},        {"ru", stem_unchanged},
     {"sr", stem_unchanged},         {"st", stem_unchanged},        {"sv", stem_unchanged},
