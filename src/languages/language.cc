@@ -18,7 +18,7 @@ namespace tesk {
 // The codes whose own stemmer is not in the tree yet keep their words as
 // they are (after lowercasing).
 const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
-    {"ar", stem_unchanged},         {"ca", stem_unchanged},        {"cs", stem_czech},
+    {"ar", stem_arabic},         {"ca", stem_unchanged},        {"cs", stem_czech},
     {"da", stem_unchanged},         {"de", stem_unchanged},        {"el", stem_unchanged},
     {"eo", stem_unchanged},         {"es", stem_unchanged},        {"et", stem_unchanged},
     {"eu", stem_unchanged},         {"fa", stem_unchanged},        {"fi", stem_unchanged},
