@@ -4,10 +4,7 @@
 // noun, removes verb or noun suffixes, then prefixes, and folds the hamza
 // carriers. Every condition is a test of the word's length in chars; there
 // are no regions.
-#include <array>
-#include <cstdint>
 #include <iterator>
-#include <string>
 
 #include "stemmers/stemmers.h"
 
@@ -101,41 +98,15 @@ constexpr auto ARABIC_AMONG_2 = make_among({
 });
 static_assert(ARABIC_AMONG_2.size() == 5);
 
-// The first two bytes of the rows of a forward table that has no empty row:
-// bit (s & 63) of starts[b] is set when a row starts with byte b and then s
-// (every bit, for a one-byte row). A scan that meets a char whose first two
-// bytes start no row steps over it without searching.
-using RowStarts = std::array<uint64_t, 256>;
-
-template <size_t N>
-consteval RowStarts row_starts(const AmongTable<AmongDirection::kForward, EmptyContext, N>& table) {
-  RowStarts starts{};
-  for (const auto& row : table.rows) {
-    if (row.text.empty()) throw "a table with an empty row matches everywhere";
-    const auto b = static_cast<unsigned char>(row.text[0]);
-    const auto s = static_cast<unsigned char>(row.text.size() > 1 ? row.text[1] : 0);
-    starts[b] |= row.text.size() == 1 ? ~uint64_t{0} : uint64_t{1} << (s & 63);
-  }
-  return starts;
-}
-
-bool may_start_row(const SnowballEnv& env, const RowStarts& starts) {
-  const std::string& w = env.current();
-  const size_t c = static_cast<size_t>(env.cursor());
-  const uint64_t bits = starts[static_cast<unsigned char>(w[c])];
-  if (c + 1 >= w.size()) return bits != 0;
-  return (bits >> (static_cast<unsigned char>(w[c + 1]) & 63)) & 1;
-}
-
 // Replaces, from the start of the word, every char that `table` matches by
 // the text of its result, and goes on after the replacement.
 template <size_t N, size_t R>
 void replace_all(SnowballEnv& env,
                  const AmongTable<AmongDirection::kForward, EmptyContext, N>& table,
-                 const RowStarts& starts, const std::string_view (&forms)[R]) {
+                 const AmongStarts& starts, const std::string_view (&forms)[R]) {
   env.set_cursor(0);
   while (env.cursor() < env.limit()) {
-    if (!may_start_row(env, starts)) {
+    if (!env.may_match(starts)) {
       env.next_char();
       continue;
     }
@@ -187,8 +158,8 @@ void check_article(SnowballEnv& env, ArabicContext& ctx) {
   }
 }
 
-constexpr RowStarts kNormalStarts = row_starts(ARABIC_AMONG_0);
-constexpr RowStarts kCarrierStarts = row_starts(ARABIC_AMONG_2);
+constexpr AmongStarts kNormalStarts = among_starts(ARABIC_AMONG_0);
+constexpr AmongStarts kCarrierStarts = among_starts(ARABIC_AMONG_2);
 constexpr std::string_view kCarrierLetters[] = {"ا", "و", "ي"};
 
 void normalize(SnowballEnv& env) {

@@ -161,6 +161,28 @@ consteval AmongTable<AmongDirection::kBackward, Context, N> make_among_b(
   return among_internal::make_table<AmongDirection::kBackward>(rows);
 }
 
+// The first two bytes of the non-empty rows of a forward table: bit (s & 63)
+// of `second[b]` is set when a row starts with byte b followed by byte s;
+// every bit is set for a one-byte row. A stemmer that searches a table at
+// every char of the word asks SnowballEnv::may_match first: where no
+// non-empty row can start, the search could only choose an empty row.
+struct AmongStarts {
+  std::array<uint64_t, 256> second;
+};
+
+template <typename Context, size_t N>
+consteval AmongStarts among_starts(
+    const AmongTable<AmongDirection::kForward, Context, N>& table) {
+  AmongStarts starts{};
+  for (const Among<Context>& row : table.rows) {
+    if (row.text.empty()) continue;
+    const auto b = static_cast<unsigned char>(row.text[0]);
+    const auto s = static_cast<unsigned char>(row.text.size() > 1 ? row.text[1] : 0);
+    starts.second[b] |= row.text.size() == 1 ? ~uint64_t{0} : uint64_t{1} << (s & 63);
+  }
+  return starts;
+}
+
 // A character class: a char (code point) c belongs when min <= c <= max and
 // bit (c - min) of the bitmap is set, bit ((c - min) & 7), least significant
 // first, of byte ((c - min) >> 3). The bitmap has (max - min) / 8 + 1 bytes.

@@ -110,6 +110,14 @@ class SnowballEnv {
     return find_among_b(table, none);
   }
 
+  // False when no non-empty row of the table that `starts` was made from can
+  // match at the cursor; true may still find none. REQUIRES: cursor < limit.
+  bool may_match(const AmongStarts& starts) const {
+    const uint64_t bits = starts.second[byte_at(cursor_)];
+    if (cursor_ + 1 >= length()) return bits != 0;
+    return (bits >> (byte_at(cursor_ + 1) & 63)) & 1;
+  }
+
   // False when cursor >= limit. Otherwise true when the bytes of `s` stand at
   // the cursor (they may run past limit, up to the end of the word), and the
   // cursor then moves past them. Unchanged cursor when false.
