@@ -21,7 +21,7 @@ const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"ar", stem_arabic},         {"ca", stem_unchanged},        {"cs", stem_czech},
     {"da", stem_unchanged},         {"de", stem_unchanged},        {"el", stem_unchanged},
     {"eo", stem_unchanged},         {"es", stem_unchanged},        {"et", stem_unchanged},
-    {"eu", stem_unchanged},         {"fa", stem_unchanged},        {"fi", stem_unchanged},
+    {"eu", stem_unchanged},         {"fa", stem_persian},        {"fi", stem_unchanged},
     {"fr", stem_unchanged},         {"ga", stem_unchanged},        {"hi", stem_unchanged},
     {"hu", stem_unchanged},         {"hy", stem_unchanged},        {"id", stem_unchanged},
     {"it", stem_unchanged},         {"lt", stem_lithuanian},        {"ne", stem_unchanged},
