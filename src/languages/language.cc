@@ -28,7 +28,7 @@ const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"nl", stem_unchanged},         {"no", stem_unchanged},        {"pl", stem_polish},
     {"pt", stem_unchanged},         {"ro", stem_unchanged},        {"ru", stem_unchanged},
     {"sr", stem_unchanged},         {"st", stem_unchanged},        {"sv", stem_unchanged},
-    {"ta", stem_unchanged},         {"tr", stem_unchanged},        {"yi", stem_unchanged},
+    {"ta", stem_unchanged},         {"tr", stem_unchanged},        {"yi", stem_yiddish},
     {"en-snowball", stem_english}, {"en-porter", stem_porter}, {"en-lovins", stem_lovins},
     {"nl-porter", stem_unchanged},
 }};
