@@ -111,7 +111,7 @@ void verb_prefix(SnowballEnv& env, PersianContext& ctx) {
   env.set_ket(env.cursor());
   if (!env.hop(2)) return;  // too short a verb to take a prefix
   ctx.verb_prefix = true;
-  if (among_var == 2) env.slice_del();  // the negated prefix stays
+  if (among_var == 2) env.slice_del();  // mi- goes, nemi- stays
 }
 
 void delete_zwnj(SnowballEnv& env) {

@@ -109,10 +109,10 @@ constexpr auto YIDDISH_AMONG_6 = make_among_b({
 });
 static_assert(YIDDISH_AMONG_6.size() == 9);
 
-// Folds the digraphs and final letters from the start of the word: a pair
-// before the point that splits it stays two letters.
 constexpr AmongStarts kFoldStarts = among_starts(YIDDISH_AMONG_0);
 
+// Folds the digraphs and final letters from the start of the word: a pair
+// before the point that splits it stays two letters.
 void fold_letters(SnowballEnv& env) {
   env.set_cursor(0);
   while (env.cursor() < env.limit()) {
