@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -72,10 +73,9 @@ TEST(AmongTable, IsSortedAndLinkedAtCompileTime) {
   EXPECT_EQ(forward.rows[3].substring_i, -1);
 }
 
-TEST(AmongTable, FirstBytesAreTheLeadBytesOfTheNonEmptyRows) {
+TEST(AmongTable, SkipUnstartedCharStepsOnlyWhereNoRowStarts) {
   constexpr auto table = make_among({{"\xC3\x9F", 1}, {"ae", 2}, {"qu"}, {"", 5}});
-  constexpr std::array<bool, 256> starts = among_first_bytes(table);
-  for (int b = 0; b < 256; ++b) EXPECT_EQ(starts[b], b == 0xC3 || b == 'a' || b == 'q') << b;
+  constexpr AmongStarts starts = among_starts(table);
   // Outside the set only the empty row can be chosen.
   SnowballEnv env("xae");
   EXPECT_EQ(env.find_among(table), 5);
@@ -214,6 +214,28 @@ TEST(FindAmong, AgreesWithTheLongestMatchOnEveryShortWord) {
     backward.set_cursor(backward.limit());
     EXPECT_EQ(backward.find_among_b(kNestedBackward), best_suffix) << w;
     EXPECT_EQ(backward.cursor(), static_cast<int32_t>(w.size()) - best_suffix_len) << w;
+  }
+}
+
+TEST(AmongStarts, NeverHidesARowThatMatches) {
+  constexpr auto table =
+      make_among({{"", 1}, {"ab", 2}, {"c", 3}, {"\xC3\xA4", 4}, {"\xC3\xA5x", 5}});
+  constexpr AmongStarts starts = among_starts(table);
+  // x a b c ä å x å: no row starts at x or b; the last å may start åx.
+  const std::string word = "xabc\xC3\xA4\xC3\xA5x\xC3\xA5";
+  const std::vector<int32_t> hidden = {0, 2, 8};
+  for (int32_t at = 0; at < static_cast<int32_t>(word.size()); ++at) {
+    if ((static_cast<unsigned char>(word[at]) & 0xC0) == 0x80) continue;
+    SnowballEnv env = make_env(word, at);
+    const bool may = env.may_match(starts);
+    if (std::find(hidden.begin(), hidden.end(), at) != hidden.end()) {
+      EXPECT_FALSE(may) << at;
+    } else {
+      EXPECT_TRUE(may) << at;
+    }
+    if (env.find_among(table) > 1) {
+      EXPECT_TRUE(may) << at;
+    }
   }
 }
 

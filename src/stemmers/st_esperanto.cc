@@ -72,7 +72,7 @@ bool at_word_start(SnowballEnv& env) {
 
 // Step 1. Returns false when the word holds a foreign letter after its last
 // hyphen: such a word is not stemmed further.
-constexpr std::array<bool, 256> kCanonicalStarts = among_first_bytes(ESPERANTO_AMONG_0);
+constexpr AmongStarts kCanonicalStarts = among_starts(ESPERANTO_AMONG_0);
 
 bool canonical_form(SnowballEnv& env, EsperantoContext& ctx) {
   ctx.foreign = false;

@@ -88,8 +88,8 @@ void mark_u_and_y(SnowballEnv& env) {
 }
 
 // The searches at every char skip the chars that start no row.
-constexpr std::array<bool, 256> kRespellStarts = among_first_bytes(GERMAN_AMONG_0);
-constexpr std::array<bool, 256> kPostludeStarts = among_first_bytes(GERMAN_AMONG_1);
+constexpr AmongStarts kRespellStarts = among_starts(GERMAN_AMONG_0);
+constexpr AmongStarts kPostludeStarts = among_starts(GERMAN_AMONG_1);
 
 void respell(SnowballEnv& env) {
   env.set_cursor(0);

@@ -161,16 +161,24 @@ consteval AmongTable<AmongDirection::kBackward, Context, N> make_among_b(
   return among_internal::make_table<AmongDirection::kBackward>(rows);
 }
 
-// The bytes that start the text of some non-empty row of a forward table.
-// At a byte outside this set find_among can only choose the empty row, so a
-// stemmer that searches a table at every char may step over such a char
-// without searching (a table without an empty row then returns 0).
+// The first two bytes of the non-empty rows of a forward table: bit (s & 63)
+// of `second[b]` is set when a row starts with byte b followed by byte s;
+// every bit is set for a one-byte row. A stemmer that searches a table at
+// every char of the word asks SnowballEnv::may_match first: where no
+// non-empty row can start, the search could only choose an empty row.
+struct AmongStarts {
+  std::array<uint64_t, 256> second;
+};
+
 template <typename Context, size_t N>
-consteval std::array<bool, 256> among_first_bytes(
+consteval AmongStarts among_starts(
     const AmongTable<AmongDirection::kForward, Context, N>& table) {
-  std::array<bool, 256> starts{};
+  AmongStarts starts{};
   for (const Among<Context>& row : table.rows) {
-    if (!row.text.empty()) starts[static_cast<unsigned char>(row.text[0])] = true;
+    if (row.text.empty()) continue;
+    const auto b = static_cast<unsigned char>(row.text[0]);
+    const auto s = static_cast<unsigned char>(row.text.size() > 1 ? row.text[1] : 0);
+    starts.second[b] |= row.text.size() == 1 ? ~uint64_t{0} : uint64_t{1} << (s & 63);
   }
   return starts;
 }

@@ -111,12 +111,20 @@ class SnowballEnv {
     return find_among_b(table, none);
   }
 
-  // Steps over the char at the cursor when its first byte is not marked in
-  // `starts` (among_first_bytes of a forward table): a find_among there could
-  // only choose the table's empty row. False, cursor unchanged, at limit or
-  // on a marked byte.
-  bool skip_unstarted_char(const std::array<bool, 256>& starts) {
-    if (cursor_ >= limit_ || starts[byte_at(cursor_)]) return false;
+  // False when no non-empty row of the table that `starts` was made from can
+  // match at the cursor; true may still find none. REQUIRES: cursor < limit.
+  bool may_match(const AmongStarts& starts) const {
+    const uint64_t bits = starts.second[byte_at(cursor_)];
+    if (cursor_ + 1 >= length()) return bits != 0;
+    return (bits >> (byte_at(cursor_ + 1) & 63)) & 1;
+  }
+
+  // Steps over the char at the cursor when no non-empty row of the table
+  // that `starts` was made from can match there: a find_among at that char
+  // could only choose the table's empty row. False, cursor unchanged, at
+  // limit or where a row may match.
+  bool skip_unstarted_char(const AmongStarts& starts) {
+    if (cursor_ >= limit_ || may_match(starts)) return false;
     next_char();
     return true;
   }
