@@ -1,6 +1,5 @@
 // Stemming throughput of every stemmer of STEMMER_TABLE, in words per second,
-// over the words of the shared stem vectors (a row on stem_unchanged is
-// skipped). Each run first checks
+// over the words of the shared stem vectors. Each run first checks
 // every stem against the vectors, so that a fast wrong stemmer cannot pass.
 #include <benchmark/benchmark.h>
 
@@ -62,10 +61,9 @@ void BM_Stem(benchmark::State& state, const std::string& code, StemFn fn) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-// One benchmark per stemming row, registered from the table itself.
+// One benchmark per row, registered from the table itself.
 [[maybe_unused]] const bool kRegistered = [] {
   for (const StemmerTableRow& row : STEMMER_TABLE) {
-    if (row.stemmer == stem_unchanged) continue;
     const std::string code(row.code);
     benchmark::RegisterBenchmark(("BM_Stem/" + code).c_str(), [code, fn = row.stemmer](
                                                                   benchmark::State& state) {

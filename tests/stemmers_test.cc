@@ -1,8 +1,7 @@
-// Every row of STEMMER_TABLE against the shared stem vectors: a row that
-// stems must agree with every line of <code>.tsv and <code>.edge.tsv (the
-// first must exist; a listed departure replaces a line's stem), and a row
-// still on stem_unchanged must leave words as they are. A stemmer wired into
-// the table is covered the day it lands.
+// Every row of STEMMER_TABLE against the shared stem vectors: each must agree
+// with every line of <code>.tsv and <code>.edge.tsv (the first must exist; a
+// listed departure replaces a line's stem). A stemmer wired into the table is
+// covered the day it lands.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,9 +44,8 @@ class StemVectors : public testing::Test {
   const std::filesystem::path kDir = TESK_STEM_VECTORS_DIR;
 };
 
-TEST_F(StemVectors, EveryStemmingRowAgreesWithItsFiles) {
+TEST_F(StemVectors, EveryRowAgreesWithItsFiles) {
   for (const StemmerTableRow& row : STEMMER_TABLE) {
-    if (row.stemmer == stem_unchanged) continue;
     const std::string code(row.code);
     const LanguageHandle language = language_for_code(code).language;
     for (const char* suffix : {".tsv", ".edge.tsv"}) {
@@ -73,17 +71,6 @@ TEST_F(StemVectors, EveryStemmingRowAgreesWithItsFiles) {
       }
       EXPECT_EQ(mismatches, 0) << path;
     }
-  }
-}
-
-TEST_F(StemVectors, RowsWithoutStemmerLeaveWordsAsTheyAre) {
-  for (const StemmerTableRow& row : STEMMER_TABLE) {
-    if (row.stemmer != stem_unchanged) continue;
-    const std::string code(row.code);
-    Pairs pairs;
-    read_vectors(kDir / (code + ".tsv"), pairs);
-    const LanguageHandle language = language_for_code(code).language;
-    for (const auto& [word, stem] : pairs) EXPECT_EQ(language->stemmed(word), word) << code;
   }
 }
 

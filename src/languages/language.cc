@@ -15,8 +15,6 @@
 
 namespace tesk {
 
-// The codes whose own stemmer is not in the tree yet keep their words as
-// they are (after lowercasing).
 const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"ar", stem_arabic},
     {"ca", stem_catalan},

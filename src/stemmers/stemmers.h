@@ -14,8 +14,8 @@
 //      a pattern for a module header: a module needs no header of its own.)
 //   2. The entry point stem_<language> is declared below.
 //   3. Its row in STEMMER_TABLE (languages/language.cc) names the entry
-//      point in place of stem_unchanged. tests/stemmers_test.cc then checks
-//      every line of its files in ../shared/stem-vectors/, and
+//      point. tests/stemmers_test.cc then checks every line of its files in
+//      ../shared/stem-vectors/ (a stemming row without them fails), and
 //      bench/stem_bench measures it; both read STEMMER_TABLE.
 #ifndef TESK_STEMMERS_STEMMERS_H_
 #define TESK_STEMMERS_STEMMERS_H_
@@ -61,10 +61,6 @@ bool stem_indonesian(SnowballEnv& env);    // "id", st_indonesian
 bool stem_irish(SnowballEnv& env);         // "ga", st_irish
 bool stem_sesotho(SnowballEnv& env);       // "st", st_sesotho
 bool stem_basque(SnowballEnv& env);        // "eu", st_basque
-
-// Leaves the word as it is: the entry of the codes whose stemmer does not
-// exist yet.
-bool stem_unchanged(SnowballEnv& env);
 
 }  // namespace tesk
 
