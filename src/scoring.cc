@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace tesk {
@@ -53,6 +55,7 @@ struct Cursor {
   uint32_t term;  // index into the clause's terms
   FieldId field;
   FieldPostings list;
+  bool record;  // false when an earlier clause recorded these postings
 
   // Moves to the first posting whose document is not below `doc`: decoding
   // forward over a few postings, a jump through the index's offsets over
@@ -81,15 +84,17 @@ struct CursorAfter {
 };
 
 std::vector<Cursor> open_cursors(std::span<const FieldId> fields,
-                                 std::span<const ExpandedTerm> terms) {
+                                 std::span<const ExpandedTerm> terms,
+                                 RecordedPostings& recorded) {
   std::vector<Cursor> cursors;
   for (size_t t = 0; t < terms.size(); ++t) {
     for (FieldId field : fields) {
       std::optional<FieldPostings> postings = terms[t].field_postings.in_field(field);
       if (!postings || postings->empty()) continue;
       std::span<const DocId> docs = postings->documents();
+      const bool record = recorded.mark(terms[t].field_postings.id(), field);
       cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), postings->begin(),
-                               static_cast<uint32_t>(t), field, *postings});
+                               static_cast<uint32_t>(t), field, *postings, record});
     }
   }
   return cursors;
@@ -102,6 +107,13 @@ std::vector<Cursor> open_cursors(std::span<const FieldId> fields,
 // needs at least one posting per kDocumentsPerPosting documents to use them.
 constexpr size_t kMergeMaxLists = 32;
 constexpr size_t kDocumentsPerPosting = 16;
+
+// A clause merges its documents into the ascending score list, at the cost
+// of a pass over that list, while the list holds at most this many entries
+// per posting of the clause; beyond, it finds its documents through
+// `slot_of`, so that many small clauses cost their postings and not the
+// documents gathered before them.
+constexpr size_t kMergeEntriesPerPosting = 8;
 
 // How many postings of a list ahead the scoring asks for document data.
 constexpr ptrdiff_t kPrefetchAhead = 8;
@@ -170,8 +182,10 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
   std::make_heap(heap.begin(), heap.end(), after);
 
   const InvertedIndex& inverted = index.inverted_index();
+  // Without slots, the entries are merged into a new ascending list.
+  const bool in_place = !state.slot_of.empty();
   std::vector<DocScore> merged;
-  merged.reserve(state.scores.size() + postings);
+  if (!in_place) merged.reserve(state.scores.size() + postings);
   const std::vector<DocScore>& old = state.scores;
   size_t o = 0;
   std::vector<VariantPart> variant_parts;
@@ -196,8 +210,15 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
         continue;
       }
     }
-    while (o < old.size() && old[o].doc < doc) merged.push_back(old[o++]);
-    DocScore entry = o < old.size() && old[o].doc == doc ? old[o++] : DocScore{doc};
+    DocScore entry{doc};
+    uint32_t slot = SearchState::kNoSlot;
+    if (in_place) {
+      slot = state.slot_of[doc];
+      if (slot != SearchState::kNoSlot) entry = state.scores[slot];
+    } else {
+      while (o < old.size() && old[o].doc < doc) merged.push_back(old[o++]);
+      if (o < old.size() && old[o].doc == doc) entry = old[o++];
+    }
     variant_parts.clear();
 
     while (!heap.empty() && *cursors[heap.front()].doc == doc) {
@@ -215,9 +236,11 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
       } else {
         entry.score += part;
       }
-      state.matches.push_back(
-          MatchRecord{posting.positions, term.field_postings.id(), c.field, entry.last_match});
-      entry.last_match = state.matches.size() - 1;
+      if (c.record) {
+        state.matches.push_back(
+            MatchRecord{posting.positions, term.field_postings.id(), c.field, entry.last_match});
+        entry.last_match = state.matches.size() - 1;
+      }
 
       ++c.posting;
       if (++c.doc == c.end) {
@@ -229,9 +252,17 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
       }
     }
     add_group_best(variant_parts, entry.score);
-    merged.push_back(entry);
+    if (!in_place) {
+      merged.push_back(entry);
+    } else if (slot != SearchState::kNoSlot) {
+      state.scores[slot] = entry;
+    } else {
+      state.slot_of[doc] = static_cast<uint32_t>(state.scores.size());
+      state.scores.push_back(entry);
+    }
     if (clause_documents) clause_documents->push_back(doc);
   }
+  if (in_place) return;
   merged.insert(merged.end(), old.begin() + static_cast<ptrdiff_t>(o), old.end());
   state.scores = std::move(merged);
 }
@@ -287,9 +318,11 @@ void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
       } else {
         entry.score += part;
       }
-      state.matches.push_back(
-          MatchRecord{posting.positions, term.field_postings.id(), c.field, entry.last_match});
-      entry.last_match = state.matches.size() - 1;
+      if (c.record) {
+        state.matches.push_back(
+            MatchRecord{posting.positions, term.field_postings.id(), c.field, entry.last_match});
+        entry.last_match = state.matches.size() - 1;
+      }
     }
   }
   if (!variant_records.empty()) {
@@ -316,20 +349,60 @@ void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
     }
   }
   state.scores = std::move(scores);
+  // The list is ascending again.
+  state.slot_of.clear();
 }
 
 }  // namespace
+
+void RecordedPostings::Free::operator()(uint64_t* p) const { std::free(p); }
+
+void RecordedPostings::enable(size_t term_count, size_t field_count) {
+  field_count_ = field_count;
+  const size_t words = (term_count * field_count + 63) / 64 + 1;
+  // calloc: pages of a large bit set stay untouched until a bit in them is.
+  bits_.reset(static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t))));
+  if (!bits_) throw std::bad_alloc();
+}
+
+bool RecordedPostings::mark(TermId term, FieldId field) {
+  if (!bits_) return true;
+  const size_t bit = static_cast<size_t>(term) * field_count_ + field;
+  uint64_t& word = bits_[bit / 64];
+  const uint64_t mask = uint64_t{1} << (bit % 64);
+  if (word & mask) return false;
+  word |= mask;
+  return true;
+}
+
+void order_scores(SearchState& state) {
+  if (state.slot_of.empty()) return;
+  std::sort(state.scores.begin(), state.scores.end(),
+            [](const DocScore& a, const DocScore& b) { return a.doc < b.doc; });
+  state.slot_of.clear();
+}
 
 void score_clause(const SearchIndex& index, const Bm25Params& params,
                   std::span<const FieldId> fields, std::span<const ExpandedTerm> terms,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
                   const std::vector<DocId>* allowed, SearchState& state,
                   std::vector<DocId>* clause_documents) {
-  std::vector<Cursor> cursors = open_cursors(fields, terms);
+  std::vector<Cursor> cursors = open_cursors(fields, terms, state.recorded);
   if (cursors.empty()) return;
   size_t postings = 0;
   for (const Cursor& c : cursors) postings += static_cast<size_t>(c.end - c.doc);
-  state.matches.reserve(state.matches.size() + postings);
+  // Room for this clause's records, growing geometrically: an exact reserve
+  // per clause would copy every record gathered so far, clause after clause.
+  const size_t wanted = state.matches.size() + postings;
+  if (state.matches.capacity() < wanted) {
+    state.matches.reserve(std::max(wanted, 2 * state.matches.capacity()));
+  }
+  if (state.slot_of.empty() && state.scores.size() > kMergeEntriesPerPosting * postings) {
+    state.slot_of.assign(index.document_rows(), SearchState::kNoSlot);
+    for (size_t i = 0; i < state.scores.size(); ++i) {
+      state.slot_of[state.scores[i].doc] = static_cast<uint32_t>(i);
+    }
+  }
   if (cursors.size() > kMergeMaxLists && constraints.empty() &&
       postings * kDocumentsPerPosting >= index.document_rows()) {
     accumulate_clause(index, params, terms, cursors, allowed, state, clause_documents);
