@@ -168,6 +168,16 @@ void add_variant_part(std::vector<VariantPart>& variant_parts, FieldId field,
   }
 }
 
+// From now on the scores are found through `slot_of` (and stay in order of
+// arrival until `order_scores`).
+void use_slots(const SearchIndex& index, SearchState& state) {
+  if (!state.slot_of.empty()) return;
+  state.slot_of.assign(index.document_rows(), SearchState::kNoSlot);
+  for (size_t i = 0; i < state.scores.size(); ++i) {
+    state.slot_of[state.scores[i].doc] = static_cast<uint32_t>(i);
+  }
+}
+
 // Document at a time: a k-way merge of the lists visits each document once
 // with all of its postings in term-then-field order, and merges into the
 // ascending score list as it goes.
@@ -267,51 +277,50 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
   state.scores = std::move(merged);
 }
 
-// Term at a time into arrays indexed by document id, for clauses of many
-// lists and no phrase constraints (the phrase cache expects each document to
-// be finished before the next). Parts still reach each document in
-// term-then-field order; alternatives are summed after all lists.
+// Term at a time through the search's slots, for clauses of many lists and
+// no phrase constraints (the phrase cache expects each document to be
+// finished before the next). Parts still reach each document in
+// term-then-field order; alternatives are summed after all lists. The
+// per-document tables live as long as the search, so each such clause costs
+// its postings.
 void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
                        std::span<const ExpandedTerm> terms, std::vector<Cursor>& cursors,
                        const std::vector<DocId>* allowed, SearchState& state,
                        std::vector<DocId>* clause_documents) {
-  const size_t rows = index.document_rows();
-  constexpr uint8_t kScored = 1;   // has an entry in the scores
-  constexpr uint8_t kReached = 2;  // reached by this clause
-  constexpr uint8_t kBarred = 4;   // outside the allowed documents
-  std::vector<uint8_t> flags(rows, allowed ? kBarred : 0);
+  use_slots(index, state);
+  const std::vector<uint64_t>* barred = nullptr;
   if (allowed) {
-    for (DocId d : *allowed) flags[d] = 0;
+    if (state.barred.empty()) {
+      state.barred.assign(index.document_rows() / 64 + 1, ~uint64_t{0});
+      for (DocId d : *allowed) state.barred[d / 64] &= ~(uint64_t{1} << (d % 64));
+    }
+    barred = &state.barred;
   }
-  std::vector<DocScore> slots(rows);
-  for (const DocScore& e : state.scores) {
-    slots[e.doc] = e;
-    flags[e.doc] = kScored;
-  }
+  std::vector<uint32_t>& slot_of = state.slot_of;
+  std::vector<DocScore>& scores = state.scores;
   struct VariantRecord {
     DocId doc;
     VariantPart part;
   };
   std::vector<VariantRecord> variant_records;
-  size_t scored = state.scores.size();
   for (Cursor& c : cursors) {
     const ExpandedTerm& term = terms[c.term];
     for (; c.doc != c.end; ++c.doc, ++c.posting) {
       const DocId doc = *c.doc;
       if (c.end - c.doc > kPrefetchAhead) {
         const DocId later = c.doc[kPrefetchAhead];
-        __builtin_prefetch(&flags[later]);
-        __builtin_prefetch(&slots[later]);
+        __builtin_prefetch(&slot_of[later]);
         index.prefetch_document(later, c.field);
       }
-      if (flags[doc] & kBarred) continue;
+      if (barred && (((*barred)[doc / 64] >> (doc % 64)) & 1)) continue;
       const Posting posting = *c.posting;
-      DocScore& entry = slots[doc];
-      if (!(flags[doc] & kScored)) {
-        entry = DocScore{doc};
-        ++scored;
+      uint32_t slot = slot_of[doc];
+      if (slot == SearchState::kNoSlot) {
+        slot = static_cast<uint32_t>(scores.size());
+        slot_of[doc] = slot;
+        scores.push_back(DocScore{doc});
       }
-      flags[doc] |= kScored | kReached;
+      DocScore& entry = scores[slot];
       const double part = posting_part(index, params, term, c.field, doc, posting.tf, 1.0);
       if (term.variant) {
         variant_records.push_back(VariantRecord{doc, VariantPart{c.field, *term.variant, part}});
@@ -323,6 +332,7 @@ void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
             MatchRecord{posting.positions, term.field_postings.id(), c.field, entry.last_match});
         entry.last_match = state.matches.size() - 1;
       }
+      if (clause_documents) clause_documents->push_back(doc);
     }
   }
   if (!variant_records.empty()) {
@@ -337,20 +347,14 @@ void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
         const VariantPart& p = variant_records[i].part;
         add_variant_part(variant_parts, p.field, p.variant, p.sum);
       }
-      add_group_best(variant_parts, slots[doc].score);
+      add_group_best(variant_parts, scores[slot_of[doc]].score);
     }
   }
-  std::vector<DocScore> scores;
-  scores.reserve(scored);
-  for (size_t d = 0; d < rows; ++d) {
-    if (flags[d] & kScored) scores.push_back(slots[d]);
-    if (clause_documents && (flags[d] & kReached)) {
-      clause_documents->push_back(static_cast<DocId>(d));
-    }
+  if (clause_documents) {
+    std::sort(clause_documents->begin(), clause_documents->end());
+    clause_documents->erase(std::unique(clause_documents->begin(), clause_documents->end()),
+                            clause_documents->end());
   }
-  state.scores = std::move(scores);
-  // The list is ascending again.
-  state.slot_of.clear();
 }
 
 }  // namespace
@@ -377,8 +381,20 @@ bool RecordedPostings::mark(TermId term, FieldId field) {
 
 void order_scores(SearchState& state) {
   if (state.slot_of.empty()) return;
-  std::sort(state.scores.begin(), state.scores.end(),
-            [](const DocScore& a, const DocScore& b) { return a.doc < b.doc; });
+  std::vector<DocScore>& scores = state.scores;
+  const size_t rows = state.slot_of.size();
+  if (scores.size() * kDocumentsPerPosting < rows) {
+    std::sort(scores.begin(), scores.end(),
+              [](const DocScore& a, const DocScore& b) { return a.doc < b.doc; });
+  } else {
+    // Most documents are scored: one walk of the slots is cheaper than a sort.
+    std::vector<DocScore> ordered;
+    ordered.reserve(scores.size());
+    for (size_t d = 0; d < rows; ++d) {
+      if (state.slot_of[d] != SearchState::kNoSlot) ordered.push_back(scores[state.slot_of[d]]);
+    }
+    scores = std::move(ordered);
+  }
   state.slot_of.clear();
 }
 
@@ -397,12 +413,7 @@ void score_clause(const SearchIndex& index, const Bm25Params& params,
   if (state.matches.capacity() < wanted) {
     state.matches.reserve(std::max(wanted, 2 * state.matches.capacity()));
   }
-  if (state.slot_of.empty() && state.scores.size() > kMergeEntriesPerPosting * postings) {
-    state.slot_of.assign(index.document_rows(), SearchState::kNoSlot);
-    for (size_t i = 0; i < state.scores.size(); ++i) {
-      state.slot_of[state.scores[i].doc] = static_cast<uint32_t>(i);
-    }
-  }
+  if (state.scores.size() > kMergeEntriesPerPosting * postings) use_slots(index, state);
   if (cursors.size() > kMergeMaxLists && constraints.empty() &&
       postings * kDocumentsPerPosting >= index.document_rows()) {
     accumulate_clause(index, params, terms, cursors, allowed, state, clause_documents);

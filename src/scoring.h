@@ -110,6 +110,7 @@ struct SearchState {
   static constexpr uint32_t kNoSlot = static_cast<uint32_t>(-1);
   std::vector<DocScore> scores;
   std::vector<uint32_t> slot_of;
+  std::vector<uint64_t> barred;  // a bit per document outside `required`, once needed
   std::vector<MatchRecord> matches;
   RecordedPostings recorded;
   std::vector<DocId> prohibited;

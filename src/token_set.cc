@@ -275,8 +275,9 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
   // max(|s|, n - j) of u for every j, and |s| is at most the longest term
   // less p: once that sum is within the bound for some j, every term below
   // the node matches, and they are listed without computing further rows.
-  auto whole_subtree_matches = [&](const uint64_t* row, size_t i) {
+  auto whole_subtree_matches = [&](const uint64_t* row, uint64_t row_min, size_t i) {
     const uint64_t rest = max_term_chars_ > i ? max_term_chars_ - i : 0;
+    if (row_min + rest > k) return false;  // the usual case, decided at once
     for (size_t t = 1; t <= width; ++t) {
       const int64_t j = column(i, t);
       if (row[t] >= kInfinite || j < 0 || j > static_cast<int64_t>(n)) continue;
@@ -292,7 +293,7 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
   }
   if (is_final(0) && rows[last_cell(0)] <= k) result.emplace_back();
   std::string prefix;
-  if (whole_subtree_matches(rows.data(), 0)) {
+  if (whole_subtree_matches(rows.data(), 0, 0)) {
     collect_subtree(0, prefix, result);
     return result;
   }
@@ -351,7 +352,7 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
     // row even when nothing below it can match.
     if (is_final(node) && row[last_cell(i)] <= k) result.push_back(prefix);
     if (row_min > k || children_begin(node) == children_end(node)) continue;
-    if (whole_subtree_matches(row, i)) {
+    if (whole_subtree_matches(row, row_min, i)) {
       collect_subtree(node, prefix, result);
       continue;
     }
