@@ -1,7 +1,7 @@
 // libFuzzer target for the query language: any query text must parse into
-// clauses or a parse error, and a parsed query must evaluate against a small
-// index without crashing, under several languages (the first input byte
-// picks one).
+// clauses or a parse error, and a parsed query must evaluate against an index
+// of a few thousand documents without crashing, and within the run's time
+// limit per input, under several languages (the first input byte picks one).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,23 +18,51 @@
 namespace tesk {
 namespace {
 
-// Longer queries explore nothing new; the cap keeps runs fast.
+// Long enough for thousands of clauses, where a search whose cost grows with
+// the square of its clauses shows.
 constexpr size_t kMaxInput = 4096;
 
 constexpr std::string_view kLanguages[] = {"en", "zh", "xx", "en,tr", "ja", "th", "en-lovins"};
 
+// Documents beside the three written ones in the first language's index,
+// enough that a search whose cost grows with the square of its clauses runs
+// past the per-input time limit. The other indexes stay small, so that their
+// inputs run fast.
+constexpr size_t kGeneratedDocuments = 3000;
+constexpr size_t kWordsPerDocument = 8;
+
+// Short words of a few letters, so that fuzzed terms, wildcards and edit
+// distances reach many of them.
+std::string generated_word(uint32_t& seed) {
+  seed = seed * 1664525u + 1013904223u;  // a fixed sequence, the same every run
+  std::string word;
+  const size_t length = 2 + (seed >> 28) % 5;
+  for (size_t i = 0; i < length; ++i) word += static_cast<char>('a' + ((seed >> (3 * i)) & 7));
+  return word;
+}
+
 std::shared_ptr<const SearchIndex> make_index(std::string_view code) {
-  std::vector<StagedDocument> docs(3);
   const char* texts[][2] = {
       {"Running with the wind", "Ｔｈｅ quick brown fox, 東京都 and ｶﾞｲﾄﾞ"},
       {"İstanbul ışık", "the lazy dog jumps over the fox; ที่นี่ ひらがな"},
       {"", "a b c d e f g runners run ran"},
   };
+  const size_t generated = code == kLanguages[0] ? kGeneratedDocuments : 0;
+  std::vector<StagedDocument> docs(std::size(texts) + generated);
+  uint32_t seed = 2026;
   for (size_t i = 0; i < docs.size(); ++i) {
     docs[i].reference = "d" + std::to_string(i);
-    docs[i].field_texts.emplace("title", texts[i][0]);
-    docs[i].field_texts.emplace("body", texts[i][1]);
-    docs[i].boost = 1.0 + static_cast<double>(i);
+    if (i < std::size(texts)) {
+      docs[i].field_texts.emplace("title", texts[i][0]);
+      docs[i].field_texts.emplace("body", texts[i][1]);
+    } else {
+      std::string title = generated_word(seed);
+      std::string body;
+      for (size_t w = 0; w < kWordsPerDocument; ++w) body += generated_word(seed) + " ";
+      docs[i].field_texts.emplace("title", std::move(title));
+      docs[i].field_texts.emplace("body", std::move(body));
+    }
+    docs[i].boost = 1.0 + static_cast<double>(i % 3);
   }
   std::vector<FieldDecl> fields = {{"title", 10.0}, {"body", 1.0}};
   return build_fresh_index("id", std::move(fields), language_from_spec(code).language, docs,

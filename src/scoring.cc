@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace tesk {
@@ -53,6 +55,7 @@ struct Cursor {
   uint32_t term;  // index into the clause's terms
   FieldId field;
   FieldPostings list;
+  bool record;  // false when an earlier clause recorded these postings
 
   // Moves to the first posting whose document is not below `doc`: decoding
   // forward over a few postings, a jump through the index's offsets over
@@ -81,15 +84,17 @@ struct CursorAfter {
 };
 
 std::vector<Cursor> open_cursors(std::span<const FieldId> fields,
-                                 std::span<const ExpandedTerm> terms) {
+                                 std::span<const ExpandedTerm> terms,
+                                 RecordedPostings& recorded) {
   std::vector<Cursor> cursors;
   for (size_t t = 0; t < terms.size(); ++t) {
     for (FieldId field : fields) {
       std::optional<FieldPostings> postings = terms[t].field_postings.in_field(field);
       if (!postings || postings->empty()) continue;
       std::span<const DocId> docs = postings->documents();
+      const bool record = recorded.mark(terms[t].field_postings.id(), field);
       cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), postings->begin(),
-                               static_cast<uint32_t>(t), field, *postings});
+                               static_cast<uint32_t>(t), field, *postings, record});
     }
   }
   return cursors;
@@ -102,6 +107,13 @@ std::vector<Cursor> open_cursors(std::span<const FieldId> fields,
 // needs at least one posting per kDocumentsPerPosting documents to use them.
 constexpr size_t kMergeMaxLists = 32;
 constexpr size_t kDocumentsPerPosting = 16;
+
+// A clause merges its documents into the ascending score list, at the cost
+// of a pass over that list, while the list holds at most this many entries
+// per posting of the clause; beyond, it finds its documents through
+// `slot_of`, so that many small clauses cost their postings and not the
+// documents gathered before them.
+constexpr size_t kMergeEntriesPerPosting = 8;
 
 // How many postings of a list ahead the scoring asks for document data.
 constexpr ptrdiff_t kPrefetchAhead = 8;
@@ -156,6 +168,16 @@ void add_variant_part(std::vector<VariantPart>& variant_parts, FieldId field,
   }
 }
 
+// From now on the scores are found through `slot_of` (and stay in order of
+// arrival until `order_scores`).
+void use_slots(const SearchIndex& index, SearchState& state) {
+  if (!state.slot_of.empty()) return;
+  state.slot_of.assign(index.document_rows(), SearchState::kNoSlot);
+  for (size_t i = 0; i < state.scores.size(); ++i) {
+    state.slot_of[state.scores[i].doc] = static_cast<uint32_t>(i);
+  }
+}
+
 // Document at a time: a k-way merge of the lists visits each document once
 // with all of its postings in term-then-field order, and merges into the
 // ascending score list as it goes.
@@ -170,8 +192,10 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
   std::make_heap(heap.begin(), heap.end(), after);
 
   const InvertedIndex& inverted = index.inverted_index();
+  // Without slots, the entries are merged into a new ascending list.
+  const bool in_place = !state.slot_of.empty();
   std::vector<DocScore> merged;
-  merged.reserve(state.scores.size() + postings);
+  if (!in_place) merged.reserve(state.scores.size() + postings);
   const std::vector<DocScore>& old = state.scores;
   size_t o = 0;
   std::vector<VariantPart> variant_parts;
@@ -196,8 +220,15 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
         continue;
       }
     }
-    while (o < old.size() && old[o].doc < doc) merged.push_back(old[o++]);
-    DocScore entry = o < old.size() && old[o].doc == doc ? old[o++] : DocScore{doc};
+    DocScore entry{doc};
+    uint32_t slot = SearchState::kNoSlot;
+    if (in_place) {
+      slot = state.slot_of[doc];
+      if (slot != SearchState::kNoSlot) entry = state.scores[slot];
+    } else {
+      while (o < old.size() && old[o].doc < doc) merged.push_back(old[o++]);
+      if (o < old.size() && old[o].doc == doc) entry = old[o++];
+    }
     variant_parts.clear();
 
     while (!heap.empty() && *cursors[heap.front()].doc == doc) {
@@ -215,9 +246,11 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
       } else {
         entry.score += part;
       }
-      state.matches.push_back(
-          MatchRecord{posting.positions, term.field_postings.id(), c.field, entry.last_match});
-      entry.last_match = state.matches.size() - 1;
+      if (c.record) {
+        state.matches.push_back(
+            MatchRecord{posting.positions, term.field_postings.id(), c.field, entry.last_match});
+        entry.last_match = state.matches.size() - 1;
+      }
 
       ++c.posting;
       if (++c.doc == c.end) {
@@ -229,67 +262,77 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
       }
     }
     add_group_best(variant_parts, entry.score);
-    merged.push_back(entry);
+    if (!in_place) {
+      merged.push_back(entry);
+    } else if (slot != SearchState::kNoSlot) {
+      state.scores[slot] = entry;
+    } else {
+      state.slot_of[doc] = static_cast<uint32_t>(state.scores.size());
+      state.scores.push_back(entry);
+    }
     if (clause_documents) clause_documents->push_back(doc);
   }
+  if (in_place) return;
   merged.insert(merged.end(), old.begin() + static_cast<ptrdiff_t>(o), old.end());
   state.scores = std::move(merged);
 }
 
-// Term at a time into arrays indexed by document id, for clauses of many
-// lists and no phrase constraints (the phrase cache expects each document to
-// be finished before the next). Parts still reach each document in
-// term-then-field order; alternatives are summed after all lists.
+// Term at a time through the search's slots, for clauses of many lists and
+// no phrase constraints (the phrase cache expects each document to be
+// finished before the next). Parts still reach each document in
+// term-then-field order; alternatives are summed after all lists. The
+// per-document tables live as long as the search, so each such clause costs
+// its postings.
 void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
                        std::span<const ExpandedTerm> terms, std::vector<Cursor>& cursors,
                        const std::vector<DocId>* allowed, SearchState& state,
                        std::vector<DocId>* clause_documents) {
-  const size_t rows = index.document_rows();
-  constexpr uint8_t kScored = 1;   // has an entry in the scores
-  constexpr uint8_t kReached = 2;  // reached by this clause
-  constexpr uint8_t kBarred = 4;   // outside the allowed documents
-  std::vector<uint8_t> flags(rows, allowed ? kBarred : 0);
+  use_slots(index, state);
+  const std::vector<uint64_t>* barred = nullptr;
   if (allowed) {
-    for (DocId d : *allowed) flags[d] = 0;
+    if (state.barred.empty()) {
+      state.barred.assign(index.document_rows() / 64 + 1, ~uint64_t{0});
+      for (DocId d : *allowed) state.barred[d / 64] &= ~(uint64_t{1} << (d % 64));
+    }
+    barred = &state.barred;
   }
-  std::vector<DocScore> slots(rows);
-  for (const DocScore& e : state.scores) {
-    slots[e.doc] = e;
-    flags[e.doc] = kScored;
-  }
+  std::vector<uint32_t>& slot_of = state.slot_of;
+  std::vector<DocScore>& scores = state.scores;
   struct VariantRecord {
     DocId doc;
     VariantPart part;
   };
   std::vector<VariantRecord> variant_records;
-  size_t scored = state.scores.size();
   for (Cursor& c : cursors) {
     const ExpandedTerm& term = terms[c.term];
     for (; c.doc != c.end; ++c.doc, ++c.posting) {
       const DocId doc = *c.doc;
       if (c.end - c.doc > kPrefetchAhead) {
         const DocId later = c.doc[kPrefetchAhead];
-        __builtin_prefetch(&flags[later]);
-        __builtin_prefetch(&slots[later]);
+        __builtin_prefetch(&slot_of[later]);
         index.prefetch_document(later, c.field);
       }
-      if (flags[doc] & kBarred) continue;
+      if (barred && (((*barred)[doc / 64] >> (doc % 64)) & 1)) continue;
       const Posting posting = *c.posting;
-      DocScore& entry = slots[doc];
-      if (!(flags[doc] & kScored)) {
-        entry = DocScore{doc};
-        ++scored;
+      uint32_t slot = slot_of[doc];
+      if (slot == SearchState::kNoSlot) {
+        slot = static_cast<uint32_t>(scores.size());
+        slot_of[doc] = slot;
+        scores.push_back(DocScore{doc});
       }
-      flags[doc] |= kScored | kReached;
+      DocScore& entry = scores[slot];
       const double part = posting_part(index, params, term, c.field, doc, posting.tf, 1.0);
       if (term.variant) {
         variant_records.push_back(VariantRecord{doc, VariantPart{c.field, *term.variant, part}});
       } else {
         entry.score += part;
       }
-      state.matches.push_back(
-          MatchRecord{posting.positions, term.field_postings.id(), c.field, entry.last_match});
-      entry.last_match = state.matches.size() - 1;
+      if (c.record) {
+        state.matches.push_back(
+            MatchRecord{posting.positions, term.field_postings.id(), c.field, entry.last_match});
+        entry.last_match = state.matches.size() - 1;
+      }
+      if (clause_documents) clause_documents->push_back(doc);
     }
   }
   if (!variant_records.empty()) {
@@ -304,32 +347,73 @@ void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
         const VariantPart& p = variant_records[i].part;
         add_variant_part(variant_parts, p.field, p.variant, p.sum);
       }
-      add_group_best(variant_parts, slots[doc].score);
+      add_group_best(variant_parts, scores[slot_of[doc]].score);
     }
   }
-  std::vector<DocScore> scores;
-  scores.reserve(scored);
-  for (size_t d = 0; d < rows; ++d) {
-    if (flags[d] & kScored) scores.push_back(slots[d]);
-    if (clause_documents && (flags[d] & kReached)) {
-      clause_documents->push_back(static_cast<DocId>(d));
-    }
+  if (clause_documents) {
+    std::sort(clause_documents->begin(), clause_documents->end());
+    clause_documents->erase(std::unique(clause_documents->begin(), clause_documents->end()),
+                            clause_documents->end());
   }
-  state.scores = std::move(scores);
 }
 
 }  // namespace
+
+void RecordedPostings::Free::operator()(uint64_t* p) const { std::free(p); }
+
+void RecordedPostings::enable(size_t term_count, size_t field_count) {
+  field_count_ = field_count;
+  const size_t words = (term_count * field_count + 63) / 64 + 1;
+  // calloc: pages of a large bit set stay untouched until a bit in them is.
+  bits_.reset(static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t))));
+  if (!bits_) throw std::bad_alloc();
+}
+
+bool RecordedPostings::mark(TermId term, FieldId field) {
+  if (!bits_) return true;
+  const size_t bit = static_cast<size_t>(term) * field_count_ + field;
+  uint64_t& word = bits_[bit / 64];
+  const uint64_t mask = uint64_t{1} << (bit % 64);
+  if (word & mask) return false;
+  word |= mask;
+  return true;
+}
+
+void order_scores(SearchState& state) {
+  if (state.slot_of.empty()) return;
+  std::vector<DocScore>& scores = state.scores;
+  const size_t rows = state.slot_of.size();
+  if (scores.size() * kDocumentsPerPosting < rows) {
+    std::sort(scores.begin(), scores.end(),
+              [](const DocScore& a, const DocScore& b) { return a.doc < b.doc; });
+  } else {
+    // Most documents are scored: one walk of the slots is cheaper than a sort.
+    std::vector<DocScore> ordered;
+    ordered.reserve(scores.size());
+    for (size_t d = 0; d < rows; ++d) {
+      if (state.slot_of[d] != SearchState::kNoSlot) ordered.push_back(scores[state.slot_of[d]]);
+    }
+    scores = std::move(ordered);
+  }
+  state.slot_of.clear();
+}
 
 void score_clause(const SearchIndex& index, const Bm25Params& params,
                   std::span<const FieldId> fields, std::span<const ExpandedTerm> terms,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
                   const std::vector<DocId>* allowed, SearchState& state,
                   std::vector<DocId>* clause_documents) {
-  std::vector<Cursor> cursors = open_cursors(fields, terms);
+  std::vector<Cursor> cursors = open_cursors(fields, terms, state.recorded);
   if (cursors.empty()) return;
   size_t postings = 0;
   for (const Cursor& c : cursors) postings += static_cast<size_t>(c.end - c.doc);
-  state.matches.reserve(state.matches.size() + postings);
+  // Room for this clause's records, growing geometrically: an exact reserve
+  // per clause would copy every record gathered so far, clause after clause.
+  const size_t wanted = state.matches.size() + postings;
+  if (state.matches.capacity() < wanted) {
+    state.matches.reserve(std::max(wanted, 2 * state.matches.capacity()));
+  }
+  if (state.scores.size() > kMergeEntriesPerPosting * postings) use_slots(index, state);
   if (cursors.size() > kMergeMaxLists && constraints.empty() &&
       postings * kDocumentsPerPosting >= index.document_rows()) {
     accumulate_clause(index, params, terms, cursors, allowed, state, clause_documents);

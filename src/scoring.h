@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -78,18 +79,46 @@ struct DocScore {
   size_t last_match = kNoMatchRecord;
 };
 
+// Which (term, field) posting lists a search has recorded matches for, so
+// that clauses reaching the same postings record them once: one bit per
+// pair, taken from zeroed memory that the system hands out untouched.
+// Disabled (every pair new) until `enable`.
+class RecordedPostings {
+ public:
+  // From now on each pair is new only once.
+  void enable(size_t term_count, size_t field_count);
+  // True when the pair was not marked before (always when disabled); marks it.
+  bool mark(TermId term, FieldId field);
+
+ private:
+  struct Free {
+    void operator()(uint64_t* p) const;
+  };
+  std::unique_ptr<uint64_t[], Free> bits_;
+  size_t field_count_ = 0;
+};
+
 // The accumulator of one search. Documents are index ids, never copied
-// references. `scores` is in ascending document id and holds every document
-// that a scoring clause reached (even with parts of 0.0); each such document
-// has at least one record in `matches`. `prohibited` and `required` are
-// ascending and hold no repeats; `required` is absent until the first
-// required clause.
+// references. `scores` holds every document that a scoring clause reached
+// (even with parts of 0.0), in ascending id unless `slot_of` is in use (then
+// in order of arrival, with slot_of[doc] its index or kNoSlot); `order_scores`
+// puts it back in id order. Each such document has at least one record in
+// `matches`, and each (document, term, field) posting is recorded once
+// however many clauses reach it. `prohibited` and `required` are ascending
+// and hold no repeats; `required` is absent until the first required clause.
 struct SearchState {
+  static constexpr uint32_t kNoSlot = static_cast<uint32_t>(-1);
   std::vector<DocScore> scores;
+  std::vector<uint32_t> slot_of;
+  std::vector<uint64_t> barred;  // a bit per document outside `required`, once needed
   std::vector<MatchRecord> matches;
+  RecordedPostings recorded;
   std::vector<DocId> prohibited;
   std::optional<std::vector<DocId>> required;
 };
+
+// Puts `state.scores` in ascending document id and stops using `slot_of`.
+void order_scores(SearchState& state);
 
 // Scores one optional or required clause: every posting of every term of
 // `terms` in every field of `fields` adds its part, (phrase factor x clause

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -52,12 +54,29 @@ void intersect(std::vector<DocId>& into, const std::vector<DocId>& other) {
   into = std::move(kept);
 }
 
-void unite(std::vector<DocId>& into, const std::vector<DocId>& other) {
-  if (other.empty()) return;
-  std::vector<DocId> merged;
-  merged.reserve(into.size() + other.size());
-  std::set_union(into.begin(), into.end(), other.begin(), other.end(), std::back_inserter(merged));
-  into = std::move(merged);
+// The union of ascending lists, ascending and without repeats, in one sort
+// (uniting them one by one would walk the union once per list).
+std::vector<DocId> unite_all(std::vector<std::vector<DocId>> lists) {
+  if (lists.size() == 1) return std::move(lists[0]);
+  size_t total = 0;
+  for (const std::vector<DocId>& l : lists) total += l.size();
+  std::vector<DocId> all;
+  all.reserve(total);
+  for (const std::vector<DocId>& l : lists) all.insert(all.end(), l.begin(), l.end());
+  std::sort(all.begin(), all.end());
+  all.erase(std::unique(all.begin(), all.end()), all.end());
+  return all;
+}
+
+// What a clause's expansion depends on, as one text: identical clause terms
+// of one query share their expansion.
+std::string expansion_key(const Clause& clause) {
+  std::string key = clause.term;
+  key += '\0';
+  key += clause.use_pipeline ? 'p' : '-';
+  key += clause.has_wildcard ? 'w' : '-';
+  if (clause.edit_distance) key += std::to_string(*clause.edit_distance);
+  return key;
 }
 
 }  // namespace
@@ -120,17 +139,33 @@ std::vector<Hit> SearchIndex::search(const Query& query) const {
   // Held for the whole call, whatever happens to other holders.
   const LanguageHandle language = language_;
   const Bm25Params params = effective_bm25_params(k1_, b_);
-  struct PreparedClause {
+  // A clause's terms and their expansion, shared by the clauses of the query
+  // that have the same term (and so the same expansion); the terms carry the
+  // boost of the first of them.
+  struct Expansion {
     ClauseTerms terms;
     std::vector<ExpandedTerm> expanded;
+  };
+  struct PreparedClause {
+    std::shared_ptr<const Expansion> expansion;
     std::vector<FieldId> fields;
   };
   std::vector<PreparedClause> prepared;
   prepared.reserve(query.clauses.size());
+  TextMap<size_t> first_with_key;  // expansion key -> index into `prepared`
+  size_t scoring_clauses = 0;
   for (const Clause& clause : query.clauses) {
     PreparedClause& p = prepared.emplace_back();
-    p.terms = clause_terms(clause, *language);
-    p.expanded = expand_clause_terms(*this, clause, p.terms);
+    auto [same, fresh] = first_with_key.try_emplace(expansion_key(clause), prepared.size() - 1);
+    if (fresh) {
+      auto expansion = std::make_shared<Expansion>();
+      expansion->terms = clause_terms(clause, *language);
+      expansion->expanded = expand_clause_terms(*this, clause, expansion->terms);
+      p.expansion = std::move(expansion);
+    } else {
+      p.expansion = prepared[same->second].expansion;
+    }
+    if (clause.presence != Presence::Prohibited) ++scoring_clauses;
     for (const std::string& name : clause.fields) {
       if (std::optional<FieldId> id = find_field(name)) p.fields.push_back(*id);
     }
@@ -142,7 +177,7 @@ std::vector<Hit> SearchIndex::search(const Query& query) const {
   for (size_t i = 0; i < prepared.size(); ++i) {
     if (query.clauses[i].presence != Presence::Required) continue;
     std::vector<DocId> documents = clause_documents(*this, prepared[i].fields,
-                                                    prepared[i].expanded);
+                                                    prepared[i].expansion->expanded);
     if (state.required) {
       intersect(*state.required, documents);
     } else {
@@ -152,22 +187,38 @@ std::vector<Hit> SearchIndex::search(const Query& query) const {
     if (state.required->empty()) return {};
   }
   const std::vector<DocId>* allowed = state.required ? &*state.required : nullptr;
+  // Clauses that reach the same postings record them once.
+  if (scoring_clauses > 1) state.recorded.enable(inverted_index().term_count(), field_count());
+  std::vector<std::vector<DocId>> prohibited;
   bool all_prohibited = true;
   for (size_t i = 0; i < prepared.size(); ++i) {
     const PreparedClause& p = prepared[i];
     PhraseCache cache;
     switch (query.clauses[i].presence) {
       case Presence::Prohibited:
-        unite(state.prohibited, clause_documents(*this, p.fields, p.expanded));
+        prohibited.push_back(clause_documents(*this, p.fields, p.expansion->expanded));
         break;
       case Presence::Required:
-      case Presence::Optional:
+      case Presence::Optional: {
         all_prohibited = false;
-        score_clause(*this, params, p.fields, p.expanded, p.terms.constraints, cache, allowed,
-                     state, nullptr);
+        const Expansion& e = *p.expansion;
+        const double boost = query.clauses[i].boost;
+        if (e.expanded.empty() || e.expanded.front().boost == boost) {
+          score_clause(*this, params, p.fields, e.expanded, e.terms.constraints, cache, allowed,
+                       state, nullptr);
+        } else {
+          // A shared expansion under another boost: a copy for this clause only.
+          std::vector<ExpandedTerm> boosted = e.expanded;
+          for (ExpandedTerm& term : boosted) term.boost = boost;
+          score_clause(*this, params, p.fields, boosted, e.terms.constraints, cache, allowed,
+                       state, nullptr);
+        }
         break;
+      }
     }
   }
+  if (!prohibited.empty()) state.prohibited = unite_all(std::move(prohibited));
+  order_scores(state);
   return all_prohibited ? list_unscored_hits(*this, state) : list_scored_hits(*this, state);
 }
 

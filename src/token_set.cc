@@ -114,15 +114,18 @@ TokenSet TokenSet::from_sorted_terms(std::span<const std::string_view> input) {
     size_t lo;
     size_t hi;
     size_t depth;  // bytes of the node's prefix
+    size_t chars;  // characters of the node's prefix
   };
   TokenSet set;
   std::vector<Node>& nodes = set.nodes_;
   nodes.assign(1, Node{0, 0});
-  std::deque<Range> pending{{0, terms.size(), 0}};
+  std::deque<Range> pending{{0, terms.size(), 0, 0}};
   for (size_t id = 0; id < nodes.size(); ++id) {
     nodes[id].first_child = static_cast<NodeId>(nodes.size());
-    auto [lo, hi, depth] = pending.front();
+    auto [lo, hi, depth, chars] = pending.front();
     pending.pop_front();
+    // Breadth first: the last node made is the deepest.
+    set.max_term_chars_ = chars;
     while (lo < hi && terms[lo].size() == depth) {
       nodes[id].label_and_final |= kFinalBit;
       ++lo;
@@ -146,7 +149,7 @@ TokenSet TokenSet::from_sorted_terms(std::span<const std::string_view> input) {
       }
       if (nodes.size() >= kNoNode - 1) internal_fault("term trie exceeds 2^32 - 2 nodes");
       nodes.push_back(Node{static_cast<uint32_t>(c), 0});
-      pending.push_back({lo, group_end, next});
+      pending.push_back({lo, group_end, next, chars + 1});
       lo = group_end;
     }
   }
@@ -240,7 +243,9 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
                                                         uint64_t max_distance) const {
   const std::vector<char32_t> u = decode(text);
   const size_t n = u.size();
-  const uint64_t k = max_distance;
+  // No two texts lie further apart than the longer one's length: a larger
+  // bound matches what that one does.
+  const uint64_t k = std::min<uint64_t>(max_distance, std::max(n, max_term_chars_));
   std::vector<std::string> result;
 
   // Row i of the distance matrix is the node at depth i. Cells with
@@ -266,12 +271,32 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
     return t >= 1 && t <= static_cast<int64_t>(width) ? static_cast<size_t>(t) : 0;
   };
 
+  // A term that extends a prefix p by s lies within d(p, u[0, j)) +
+  // max(|s|, n - j) of u for every j, and |s| is at most the longest term
+  // less p: once that sum is within the bound for some j, every term below
+  // the node matches, and they are listed without computing further rows.
+  auto whole_subtree_matches = [&](const uint64_t* row, uint64_t row_min, size_t i) {
+    const uint64_t rest = max_term_chars_ > i ? max_term_chars_ - i : 0;
+    if (row_min + rest > k) return false;  // the usual case, decided at once
+    for (size_t t = 1; t <= width; ++t) {
+      const int64_t j = column(i, t);
+      if (row[t] >= kInfinite || j < 0 || j > static_cast<int64_t>(n)) continue;
+      if (row[t] + std::max<uint64_t>(rest, n - static_cast<size_t>(j)) <= k) return true;
+    }
+    return false;
+  };
+
   std::vector<uint64_t> rows(stride * 2, kInfinite);
   for (size_t t = 1; t <= width; ++t) {
     const int64_t j = column(0, t);
     rows[t] = j >= 0 && j <= static_cast<int64_t>(n) ? static_cast<uint64_t>(j) : kInfinite;
   }
   if (is_final(0) && rows[last_cell(0)] <= k) result.emplace_back();
+  std::string prefix;
+  if (whole_subtree_matches(rows.data(), 0, 0)) {
+    collect_subtree(0, prefix, result);
+    return result;
+  }
 
   struct Level {
     NodeId node;
@@ -279,7 +304,6 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
     size_t prefix_bytes;
   };
   std::vector<Level> path{{0, children_begin(0), 0}};
-  std::string prefix;
   while (!path.empty()) {
     Level& level = path.back();
     if (level.next_child == children_end(level.node)) {
@@ -328,9 +352,37 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
     // row even when nothing below it can match.
     if (is_final(node) && row[last_cell(i)] <= k) result.push_back(prefix);
     if (row_min > k || children_begin(node) == children_end(node)) continue;
+    if (whole_subtree_matches(row, row_min, i)) {
+      collect_subtree(node, prefix, result);
+      continue;
+    }
     path.push_back({node, children_begin(node), prefix.size()});
   }
   return result;
+}
+
+void TokenSet::collect_subtree(NodeId node, std::string& prefix,
+                               std::vector<std::string>& out) const {
+  const size_t base = prefix.size();
+  struct Entry {
+    NodeId node;
+    size_t prefix_bytes;  // of the node's parent
+  };
+  // Depth first with children in ascending order, the order of the walk
+  // that would have reached the same terms (a clause's terms score in it).
+  std::vector<Entry> stack;
+  for (NodeId c = children_end(node); c-- > children_begin(node);) stack.push_back({c, base});
+  while (!stack.empty()) {
+    const Entry e = stack.back();
+    stack.pop_back();
+    prefix.resize(e.prefix_bytes);
+    utf8_append(prefix, label(e.node));
+    if (is_final(e.node)) out.push_back(prefix);
+    for (NodeId c = children_end(e.node); c-- > children_begin(e.node);) {
+      stack.push_back({c, prefix.size()});
+    }
+  }
+  prefix.resize(base);
 }
 
 std::string stem_wildcard_term(std::string_view term, std::string_view clause_term,

@@ -88,7 +88,12 @@ class TokenSet {
   // The child of `node` reached by `c`, or kNoNode.
   NodeId child(NodeId node, char32_t c) const;
 
+  // Appends every term of the subtree of `node` to `out`, `prefix` being the
+  // text of `node` (it is restored on return).
+  void collect_subtree(NodeId node, std::string& prefix, std::vector<std::string>& out) const;
+
   std::vector<Node> nodes_;
+  size_t max_term_chars_ = 0;  // characters of the longest term
 };
 
 // A wildcard term ready for lookup: "*" (when `term` starts with '*') +

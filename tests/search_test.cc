@@ -505,6 +505,8 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
     score_clause(*index, params, fields, all.subspan(10 * q, 10), {}, cache, nullptr, quarters,
                  q == 0 ? &quarter_docs : nullptr);
   }
+  order_scores(whole);
+  order_scores(quarters);
   ASSERT_EQ(whole.scores.size(), quarters.scores.size());
   for (size_t i = 0; i < whole.scores.size(); ++i) {
     EXPECT_EQ(whole.scores[i].doc, quarters.scores[i].doc);
@@ -526,6 +528,8 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
     score_clause(*index, params, fields, all.subspan(10 * q, 10), {}, cache, &allowed,
                  kept_quarters, nullptr);
   }
+  order_scores(kept_whole);
+  order_scores(kept_quarters);
   for (const SearchState* kept : {&kept_whole, &kept_quarters}) {
     ASSERT_EQ(kept->scores.size(), allowed.size());
     for (size_t i = 0; i < allowed.size(); ++i) {

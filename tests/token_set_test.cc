@@ -219,7 +219,10 @@ TEST(TokenSetTest, LookupsAgreeWithBruteForce) {
       }
       EXPECT_EQ(sorted(set.lookup_wildcard(text)), expected) << "wildcard " << text;
 
-      for (uint64_t k : {uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{6}}) {
+      // Large bounds take the walk's shortcuts: whole subtrees within the
+      // bound, and bounds beyond any two texts' distance.
+      for (uint64_t k : {uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{6}, uint64_t{9},
+                         uint64_t{13}, uint64_t{100}}) {
         expected.clear();
         for (const std::string& term : vocabulary) {
           if (osa_distance(term, text) <= k) expected.push_back(term);

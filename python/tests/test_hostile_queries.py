@@ -1,0 +1,86 @@
+"""Queries built to be costly (many clauses, repeated and overlapping clauses,
+large edit distances) give exactly the results they always gave.
+
+The digests were taken from the search before its costs were made linear in
+the clauses; each covers the refs, the scores to the bit, the matches and
+the terms of every hit, in order.
+"""
+
+import hashlib
+import random
+
+import pytest
+
+import tesk
+
+EXPECTED = {
+    "many words": ("a6f811efcb2f0bce", 1500),
+    "big then small": ("235e7ad09705b8ff", 1500),
+    "repeated word": ("b9b908dc33e77f4c", 129),
+    "repeated boosts": ("a27fe0ed61c5ad46", 130),
+    "stars": ("76c93e150abf9da9", 1500),
+    "overlapping wildcards": ("8f675fbb8d8b89ac", 1500),
+    "letters": ("6c6e11294bd452c4", 1500),
+    "fuzzy repeated": ("97178e29e56c42d8", 1500),
+    "fuzzy large": ("1173e852e6271a29", 1500),
+    "required and prohibited": ("1cf05b7363deba2c", 4),
+    "required many": ("b0c36f8136e47b78", 1427),
+    "only prohibited": ("a2176ea79e745fdd", 1),
+    "fields": ("e61ff39f26181b86", 1480),
+}
+
+
+def corpus():
+    rng = random.Random(7)
+    words = sorted({"".join(rng.choice("abcdefgh") for _ in range(rng.randint(3, 7)))
+                    for _ in range(400)})
+    docs = [{"id": f"d{i:04d}", "title": " ".join(rng.choices(words, k=3)),
+             "body": " ".join(rng.choices(words, k=30))} for i in range(1500)]
+    return words, docs, rng
+
+
+def queries(words, rng):
+    q = {}
+    q["many words"] = " ".join(rng.choices(words, k=300))
+    q["big then small"] = "a* " + " ".join(rng.choices(words, k=60))
+    q["repeated word"] = " ".join([words[5]] * 200)
+    q["repeated boosts"] = f"{words[9]}^2 {words[9]} title:{words[9]}^3 body:{words[9]}"
+    q["stars"] = "* * *"
+    q["overlapping wildcards"] = "a* ab* abc* a*c *b"
+    q["letters"] = " ".join(c + "*" for c in "abcdefghabcdefgh")
+    q["fuzzy repeated"] = " ".join(w + "~2" for w in rng.choices(words, k=40))
+    q["fuzzy large"] = "abcdefghabcdefghabcd~99 hgfedcba~7"
+    q["required and prohibited"] = (f"+{words[1]}* "
+                                    + " ".join("-" + w for w in rng.choices(words, k=50)) + " "
+                                    + " ".join(rng.choices(words, k=50)))
+    q["required many"] = (" ".join("+" + c + "*" for c in "abc") + " "
+                          + " ".join(rng.choices(words, k=100)))
+    q["only prohibited"] = " ".join("-" + w for w in rng.choices(words, k=80))
+    q["fields"] = (" ".join(f"title:{w}" for w in rng.choices(words, k=50)) + " "
+                   + " ".join(rng.choices(words, k=50)))
+    return q
+
+
+def digest(hits):
+    h = hashlib.sha256()
+    for r in hits:
+        matches = sorted((t, sorted(f.items())) for t, f in r.matches.items())
+        h.update(repr((r.ref, r.score.hex(), matches, r.terms)).encode())
+    return h.hexdigest()[:16]
+
+
+@pytest.fixture(scope="module")
+def index_and_queries():
+    words, docs, rng = corpus()
+    builder = tesk.IndexBuilder("en")
+    builder.field("title", 3.0)
+    builder.field("body")
+    builder.add_many(docs)
+    return builder.build(), queries(words, rng)
+
+
+@pytest.mark.parametrize("name", list(EXPECTED))
+def test_costly_queries_keep_their_results(index_and_queries, name):
+    index, qs = index_and_queries
+    hits = index.search(qs[name])
+    assert (digest(hits), len(hits)) == EXPECTED[name]
