@@ -161,10 +161,12 @@ class TestRoundTrip:
 # The language checks and index_language
 
 
+@pytest.fixture(scope="module")
+def en_zh():
+    return build([{"id": "a", "title": "北京", "body": "run"}], language=" en,zh ").to_bytes()
+
+
 class TestLanguage:
-    @pytest.fixture(scope="class")
-    def en_zh(self):
-        return build([{"id": "a", "title": "北京", "body": "run"}], language=" en,zh ").to_bytes()
 
     def test_index_language_reports_the_stored_code(self, en_zh):
         assert tesk.index_language(build([], language="en").to_bytes()) == "en"
