@@ -14,6 +14,7 @@
 #include "binary/reader.h"
 #include "binary/writer.h"
 #include "index.h"
+#include "index_builder.h"
 #include "languages/language.h"
 
 namespace tesk {

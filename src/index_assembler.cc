@@ -2,6 +2,8 @@
 // (`SearchIndexAssembler`): gives crafted bytes the meaning of the map model
 // and lays the result out through `IndexLayout`. Decoding the bytes is
 // binary/reader.cc; the layout itself is index.cc.
+#include "index_assembler.h"
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -10,7 +12,6 @@
 #include <unordered_map>
 
 #include "hash.h"
-#include "index.h"
 #include "index_layout.h"
 
 namespace tesk {

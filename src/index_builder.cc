@@ -1,6 +1,8 @@
 // Filling the core builder: field declarations and their checks, upserts,
 // removals, and the build that merges a restored index with the documents
 // added on top of it. The read side and the array layout are index.cc.
+#include "index_builder.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -8,7 +10,6 @@
 #include <numeric>
 
 #include "fault.h"
-#include "index.h"
 #include "index_layout.h"
 #include "text_forms.h"
 #include "unicode.h"

@@ -17,6 +17,8 @@
 #include "binary/format.h"
 #include "binary/writer.h"
 #include "index.h"
+#include "index_assembler.h"
+#include "index_builder.h"
 #include "languages/language.h"
 
 namespace tesk {

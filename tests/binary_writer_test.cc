@@ -14,6 +14,8 @@
 #include "binary/format.h"
 #include "binary/reader.h"
 #include "index.h"
+#include "index_assembler.h"
+#include "index_builder.h"
 #include "languages/language.h"
 
 namespace tesk {

@@ -20,6 +20,8 @@
 
 #include "hits.h"
 #include "index.h"
+#include "index_assembler.h"
+#include "index_builder.h"
 #include "languages/language.h"
 #include "normalizer.h"
 #include "query_parser.h"

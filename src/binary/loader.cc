@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "binary/format.h"
+#include "index_assembler.h"
 #include "index_layout.h"
 
 namespace tesk {
