@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "fault.h"
+#include "term_escape.h"
 #include "utf8.h"
 
 namespace tesk {
@@ -349,17 +350,18 @@ std::string stem_wildcard_term(std::string_view term, std::string_view clause_te
 }
 
 std::vector<std::string> expand_query_term(const TokenSet& token_set, const Language& language,
-                                           const Clause& clause, std::string_view term) {
-  if (has_unescaped_star(clause.term)) {
-    const std::string stemmed = stem_wildcard_term(term, clause.term, language);
+                                           std::string_view clause_term,
+                                           std::optional<uint64_t> edit_distance,
+                                           std::string_view term) {
+  if (has_unescaped_star(clause_term)) {
+    const std::string stemmed = stem_wildcard_term(term, clause_term, language);
     if (has_unescaped_star(stemmed)) return token_set.lookup_wildcard(stemmed);
     return token_set.lookup_exact(unescape_term(stemmed));
   }
-  if (clause.edit_distance) {
+  if (edit_distance) {
     const std::string literal = unescape_term(term);
     const size_t chars = utf8_count(literal);
-    const uint64_t max_distance =
-        chars == 0 ? 0 : std::min<uint64_t>(*clause.edit_distance, chars - 1);
+    const uint64_t max_distance = chars == 0 ? 0 : std::min<uint64_t>(*edit_distance, chars - 1);
     if (max_distance == 0) return token_set.lookup_exact(literal);
     return token_set.lookup_edit_distance(literal, max_distance);
   }

@@ -272,13 +272,7 @@ TEST(TokenSetTest, ExpandQueryTerm) {
       {"abx", 5, {"a", "a*", "ab", "abc", "abd", "b", "ba"}},  // capped to 2
   };
   for (const Case& c : cases) {
-    Query query;
-    query.all_fields = {"body"};
-    Clause clause;
-    clause.term = c.term;
-    clause.edit_distance = c.edit_distance;
-    query.clause(clause);
-    EXPECT_EQ(sorted(expand_query_term(set, language, query.clauses[0], c.term)),
+    EXPECT_EQ(sorted(expand_query_term(set, language, c.term, c.edit_distance, c.term)),
               sorted(c.expected))
         << c.term;
   }
@@ -289,12 +283,10 @@ TEST(TokenSetTest, ExpandUsesTheClauseTermForTheWildcardTest) {
   // the wildcard decision follows the clause.
   const FakeLanguage language;
   const TokenSet set = make_set({"ab", "abc", "ab*"});
-  Clause clause;
-  clause.term = "AB*";
-  EXPECT_EQ(sorted(expand_query_term(set, language, clause, "ab*")),
+  EXPECT_EQ(sorted(expand_query_term(set, language, "AB*", std::nullopt, "ab*")),
             (std::vector<std::string>{"ab", "ab*", "abc"}));
-  clause.term = "ab";
-  EXPECT_EQ(expand_query_term(set, language, clause, "ab*"), std::vector<std::string>{"ab*"});
+  EXPECT_EQ(expand_query_term(set, language, "ab", std::nullopt, "ab*"),
+            std::vector<std::string>{"ab*"});
 }
 
 TEST(TokenSetTest, EnglishStemsWildcardMiddles) {
