@@ -17,13 +17,6 @@
 namespace tesk {
 namespace {
 
-std::vector<char32_t> decode(std::string_view text) {
-  std::vector<char32_t> out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) out.push_back(utf8_next(text, i));
-  return out;
-}
-
 bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 bool is_ascii_word(char32_t c) {
@@ -34,7 +27,7 @@ bool is_ascii_word(char32_t c) {
 class QueryLexer {
  public:
   QueryLexer(std::string_view query, std::string_view separators)
-      : chars_(decode(query)), separators_(decode(separators)) {}
+      : chars_(utf8_decode(query)), separators_(utf8_decode(separators)) {}
 
   std::vector<Lexeme> run() {
     const size_t n = chars_.size();

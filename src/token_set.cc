@@ -16,13 +16,6 @@
 namespace tesk {
 namespace {
 
-std::vector<char32_t> decode(std::string_view text) {
-  std::vector<char32_t> out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) out.push_back(utf8_next(text, i));
-  return out;
-}
-
 // Pairs (node, pattern index) already handled by a wildcard lookup. A dense
 // bit set while it stays small, a hash set beyond.
 class VisitedStates {
@@ -239,7 +232,7 @@ std::vector<std::string> TokenSet::lookup_wildcard(std::string_view text) const 
 
 std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
                                                         uint64_t max_distance) const {
-  const std::vector<char32_t> u = decode(text);
+  const std::vector<char32_t> u = utf8_decode(text);
   const size_t n = u.size();
   const uint64_t k = max_distance;
   std::vector<std::string> result;
