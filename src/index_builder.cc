@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <numeric>
 
 #include "fault.h"
 #include "index_layout.h"
+#include "score_params.h"
 #include "text_forms.h"
 #include "unicode.h"
 #include "utf8.h"
@@ -23,11 +23,6 @@ constexpr uint32_t kNoId = 0xFFFFFFFF;
 // Flags of a document version (a base document or an added one).
 constexpr uint8_t kDocGone = 1;       // replaced or removed: not a document any more
 constexpr uint8_t kPostingsGone = 2;  // its postings are left out
-
-double sanitized_boost(double boost) {
-  if (!std::isfinite(boost)) return 1.0;
-  return boost > 0.0 ? boost : 0.0;  // negatives and -0.0 become 0.0
-}
 
 // Open-addressed ids keyed by text; the texts live with the caller, who
 // passes `text_of(id)`. Entries are never removed. A slot holds 32 bits of
@@ -378,7 +373,7 @@ SearchIndexBuilder& SearchIndexBuilder::field(std::string name, double boost) {
   for (const FieldDecl& f : fields_) {
     if (f.name == t) return *this;
   }
-  fields_.push_back(FieldDecl{std::string(t), sanitized_boost(boost)});
+  fields_.push_back(FieldDecl{std::string(t), sanitize_boost(boost)});
   return *this;
 }
 
@@ -412,7 +407,7 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
     internal_fault("empty document references are rejected at the binding boundary");
   }
   State& s = *state_;
-  const double boost = sanitized_boost(doc.boost);
+  const double boost = sanitize_boost(doc.boost);
   State::Live old = s.find_live(doc.reference);
   if (old.kind != State::Live::kNone) {
     s.walked = true;
@@ -672,8 +667,8 @@ std::shared_ptr<const SearchIndex> build_fresh_index(std::string ref_field,
                                                      double k1, double b) {
   SearchIndexBuilder builder(std::move(language));
   builder.set_ref_field(std::move(ref_field));
-  if (std::isfinite(k1) && !(k1 < 0.0)) builder.set_k1(k1);
-  if (std::isfinite(b)) builder.set_b(b < 0.0 ? 0.0 : b > 1.0 ? 1.0 : b);
+  builder.set_k1(sanitize_k1(k1));
+  builder.set_b(sanitize_b(b));
   for (FieldDecl& f : fields) builder.field(std::move(f.name), f.boost);
   for (const StagedDocument& doc : staged) builder.add_document(doc);
   return std::move(builder).build();

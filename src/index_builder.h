@@ -68,7 +68,7 @@ class SearchIndexBuilder {
   // trimmed name is empty, holds white space or a language separator, a
   // query operator (\ ^ ~ :) or '/', or starts with '+' or '-'. A name
   // already declared changes nothing; the boost is clamped to [0, inf) and
-  // a non-finite one becomes 1.0.
+  // a non-finite one becomes 1.0 (`sanitize_boost`).
   SearchIndexBuilder& field(std::string name, double boost);
 
   // The reference field becomes `name` trimmed (an empty result too).
@@ -120,9 +120,10 @@ class SearchIndexBuilder {
 };
 
 // The build of a fresh builder: reference field, fields in order, the k1
-// rule (kept when finite and not negative, else 1.2) and the b rule
-// (finite: clamped to [0, 1], else 0.75), then every staged document in
-// order, then `build`. `staged` is read in place.
+// and b rules (`sanitize_k1`, `sanitize_b` of score_params.h: k1 kept when
+// finite and not negative, else 1.2; b clamped to [0, 1] when finite, else
+// 0.75), then every staged document in order, then `build`. `staged` is
+// read in place.
 std::shared_ptr<const SearchIndex> build_fresh_index(std::string ref_field,
                                                      std::vector<FieldDecl> fields,
                                                      LanguageHandle language,

@@ -3,37 +3,15 @@
 // way in.
 #include "binary/loader.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "binary/format.h"
 #include "index_assembler.h"
+#include "score_params.h"
 #include "index_layout.h"
 
 namespace tesk {
-
-namespace {
-
-// A boost as a build would have stored it: finite and not negative (a
-// negative zero becomes zero); anything else 1.0.
-double sanitize_boost(double v) {
-  if (!std::isfinite(v)) return 1.0;
-  return v > 0.0 ? v : 0.0;
-}
-
-// k1 is kept when finite and not below zero (so -0.0 stays), else 1.2.
-double sanitize_k1(double v) { return std::isfinite(v) && !(v < 0.0) ? v : 1.2; }
-
-// b is clamped to [0, 1] when finite (-0.0 stays), else 0.75.
-double sanitize_b(double v) {
-  if (!std::isfinite(v)) return 0.75;
-  if (v < 0.0) return 0.0;
-  if (v > 1.0) return 1.0;
-  return v;
-}
-
-}  // namespace
 
 ReadResult<std::shared_ptr<const SearchIndex>> load_index(std::span<const uint8_t> bytes,
                                                           LanguageHandle language) {
