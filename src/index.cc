@@ -15,7 +15,6 @@
 namespace tesk {
 
 using posting_code::get_varint;
-using posting_code::put_varint;
 using posting_code::read_header;
 
 namespace {

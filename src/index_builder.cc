@@ -479,9 +479,9 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
       posting_code::encode(encoded, static_cast<uint32_t>(j - i), term_positions);
       State::TermStream& ts = s.streams[term];
       uint8_t head[30];
-      uint8_t* end = posting_code::put_varint(head, version - ts.last_version);
-      end = posting_code::put_varint(end, f);
-      end = posting_code::put_varint(end, encoded.size());
+      uint8_t* end = put_varint(head, version - ts.last_version);
+      end = put_varint(end, f);
+      end = put_varint(end, encoded.size());
       s.pool.append(ts.stream, head, static_cast<size_t>(end - head));
       s.pool.append(ts.stream, encoded.data(), encoded.size());
       ts.last_version = version;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_encoding.h"
 #include "index.h"
 
 namespace tesk {
@@ -22,29 +23,12 @@ namespace tesk {
 // from tf), then per position varint(start delta) varint(length). Start
 // deltas are plain differences from the previous start (the first from 0)
 // or, when some start is smaller than the one before, zigzag-coded wrapping
-// differences. Exact for every 64-bit value.
+// differences. Exact for every 64-bit value. The varints are written with
+// `put_varint` (byte_encoding.h).
 namespace posting_code {
 
 inline constexpr uint64_t kExplicitCount = 1;
 inline constexpr uint64_t kZigzag = 2;
-
-inline void put_varint(std::vector<uint8_t>& out, uint64_t v) {
-  while (v >= 0x80) {
-    out.push_back(static_cast<uint8_t>(v | 0x80));
-    v >>= 7;
-  }
-  out.push_back(static_cast<uint8_t>(v));
-}
-
-// Writes v at p, which has room for ten bytes; returns the byte after it.
-inline uint8_t* put_varint(uint8_t* p, uint64_t v) {
-  while (v >= 0x80) {
-    *p++ = static_cast<uint8_t>(v | 0x80);
-    v >>= 7;
-  }
-  *p++ = static_cast<uint8_t>(v);
-  return p;
-}
 
 // REQUIRES: p points at a varint this module wrote.
 inline uint64_t get_varint(const uint8_t*& p) {

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "binary/format.h"
+#include "byte_encoding.h"
 #include "index_assembler.h"
-#include "score_params.h"
 #include "index_layout.h"
+#include "score_params.h"
 
 namespace tesk {
 
@@ -89,8 +90,8 @@ ReadResult<std::shared_ptr<const SearchIndex>> load_index(std::span<const uint8_
         const uint32_t count = with_positions ? entry.position_count : 0;
         uint64_t head = uint64_t{entry.term_frequency} << 2;
         if (count != entry.term_frequency) head |= posting_code::kExplicitCount;
-        uint8_t* w = posting_code::put_varint(encoded.data(), head);
-        if (count != entry.term_frequency) w = posting_code::put_varint(w, count);
+        uint8_t* w = put_varint(encoded.data(), head);
+        if (count != entry.term_frequency) w = put_varint(w, count);
         size_t end = static_cast<size_t>(w - encoded.data());
         if (count > 0) {
           auto written = binary::read_positions_as_deltas(header, entry.positions_offset, count,

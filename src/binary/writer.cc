@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "binary/format.h"
+#include "byte_encoding.h"
 #include "fault.h"
 
 namespace tesk {
@@ -27,52 +28,6 @@ constexpr std::string_view kIndexSize = "index size";
 constexpr std::string_view kPositionLength = "position length";
 
 using Bytes = std::vector<uint8_t>;
-
-inline void put_varint(Bytes& out, uint64_t v) {
-  if (v < 0x80) {
-    out.push_back(static_cast<uint8_t>(v));
-    return;
-  }
-  uint8_t tmp[binary::kMaxVarintBytes];
-  size_t n = 0;
-  while (v >= 0x80) {
-    tmp[n++] = static_cast<uint8_t>(v | 0x80);
-    v >>= 7;
-  }
-  tmp[n++] = static_cast<uint8_t>(v);
-  out.insert(out.end(), tmp, tmp + n);
-}
-
-inline void store_u16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-inline void store_u32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-inline void store_u64(uint8_t* p, uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-inline void store_f64(uint8_t* p, double d) {
-  uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  store_u64(p, bits);
-}
-
-inline void put_u32(Bytes& out, uint32_t v) {
-  size_t at = out.size();
-  out.resize(at + 4);
-  store_u32(out.data() + at, v);
-}
-
-inline void put_f64(Bytes& out, double d) {
-  size_t at = out.size();
-  out.resize(at + 8);
-  store_f64(out.data() + at, d);
-}
 
 // Length in bytes of the longest common prefix of `a` and `b` made of whole
 // characters: equal bytes up to the first difference, cut back to the start
