@@ -252,6 +252,11 @@ class InvertedIndex {
     uint64_t data;    // byte offset of its first posting in data_
   };
 
+  // A posting's data start is kept in skip_ for one posting in kSkipStride,
+  // so finding any posting scans at most kSkipStride - 1 others.
+  static constexpr uint64_t kSkipShift = 5;
+  static constexpr uint64_t kSkipStride = uint64_t{1} << kSkipShift;
+
   // Byte offset in data_ of global posting `n` (skip table plus a scan).
   uint64_t data_offset(uint64_t n) const;
   void build_lookup();

@@ -1,7 +1,7 @@
-// Internal to the index (index.cc, index_builder.cc): the encoding of one
-// posting's term frequency and positions, and `IndexLayout`, which lays out
-// the flat arrays of a `SearchIndex` term by term. Not for other modules:
-// they read an index through the views of index.h.
+// Internal to the index (index.cc, index_builder.cc, index_assembler.cc and
+// the loader): the encoding of one posting's term frequency and positions,
+// and `IndexLayout`, which lays out the flat arrays of a `SearchIndex` term
+// by term. Other modules read an index through the views of index.h.
 #ifndef TESK_INDEX_LAYOUT_H_
 #define TESK_INDEX_LAYOUT_H_
 
@@ -29,6 +29,12 @@ namespace posting_code {
 
 inline constexpr uint64_t kExplicitCount = 1;
 inline constexpr uint64_t kZigzag = 2;
+
+// The zigzag code of a wrapping start difference, and back.
+inline uint64_t zigzag(uint64_t delta) {
+  return (delta << 1) ^ static_cast<uint64_t>(static_cast<int64_t>(delta) >> 63);
+}
+inline uint64_t unzigzag(uint64_t v) { return (v >> 1) ^ (~(v & 1) + 1); }
 
 // REQUIRES: p points at a varint this module wrote.
 inline uint64_t get_varint(const uint8_t*& p) {
