@@ -244,7 +244,7 @@ class InvertedIndex {
  private:
   friend class FieldPostings;
   friend class TermPostings;
-  friend class IndexLayout;  // index.cc: fills the arrays
+  friend class IndexLayout;  // index_layout.cc: fills the arrays
 
   struct Group {
     FieldId field;

@@ -1,6 +1,7 @@
 // Filling the core builder: field declarations and their checks, upserts,
 // removals, and the build that merges a restored index with the documents
-// added on top of it. The read side and the array layout are index.cc.
+// added on top of it. The read side is index.cc, the array layout
+// index_layout.cc.
 #include "index_builder.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "byte_encoding.h"
 #include "fault.h"
 #include "index_layout.h"
 #include "score_params.h"

@@ -1,6 +1,7 @@
 // The separator tokenizer: the default separator text and the split of an
-// already normalized text at separator characters, with character positions. Normalization is the caller's
-// business (normalizer.h); script runs are languages/cjk.h.
+// already normalized text at separator characters, with character
+// positions. Normalization is the caller's business (normalizer.h); script
+// runs are languages/cjk.h.
 #ifndef TESK_TOKENIZER_H_
 #define TESK_TOKENIZER_H_
 
