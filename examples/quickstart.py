@@ -86,11 +86,15 @@ ZH = [
     {"id": "z1", "title": "北京大学", "body": "北京大学是一所大学。"},
     {"id": "z2", "title": "大学生活", "body": "他在北京读书，后来去了另一所大学。"},
 ]
-zh = tesk.IndexBuilder("zh")
-zh.field("title", 2.0)
-zh.field("body")
-zh.add_many(ZH)
-zh_index = zh.build()
+def title_and_body_index(language, docs):
+    builder = tesk.IndexBuilder(language)
+    builder.field("title", 2.0)
+    builder.field("body")
+    builder.add_many(docs)
+    return builder.build()
+
+
+zh_index = title_and_body_index("zh", ZH)
 print(f"\n{zh_index}")
 for hit in zh_index.search("北京大学"):
     print(f"  {hit.ref} score={hit.score:.3f} terms={hit.terms}")
@@ -101,8 +105,4 @@ JA = [
     {"id": "j1", "title": "ファイルの検索", "body": "ファイルを開いて検索します。"},
     {"id": "j2", "title": "設定", "body": "設定ファイルを編集します。"},
 ]
-ja = tesk.IndexBuilder("ja")
-ja.field("title", 2.0)
-ja.field("body")
-ja.add_many(JA)
-show(ja.build(), "ファイル", JA, "ja")
+show(title_and_body_index("ja", JA), "ファイル", JA, "ja")
