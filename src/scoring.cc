@@ -258,8 +258,16 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
       if (++c.doc == c.end) {
         heap.pop_back();
       } else {
-        // The lengths and boosts of later documents are far apart in memory.
-        if (c.end - c.doc > kPrefetchAhead) index.prefetch_document(c.doc[kPrefetchAhead], c.field);
+        // The lengths and boosts of later documents are far apart in memory,
+        // and so are their entries when found through the slots.
+        if (c.end - c.doc > kPrefetchAhead) {
+          const DocId later = c.doc[kPrefetchAhead];
+          index.prefetch_document(later, c.field);
+          if (in_place) {
+            const uint32_t later_slot = state.slot_of[later];
+            if (later_slot != SearchState::kNoSlot) __builtin_prefetch(&state.scores[later_slot]);
+          }
+        }
         std::push_heap(heap.begin(), heap.end(), after);
       }
     }
@@ -309,9 +317,14 @@ void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
     const ExpandedTerm& term = terms[c.term];
     for (; c.doc != c.end; ++c.doc, ++c.posting) {
       const DocId doc = *c.doc;
+      // Two steps: the slot of a document further ahead, then the entry of
+      // a nearer one, whose slot was asked for earlier. Entries come in
+      // order of arrival, so without this nearly every add misses the cache.
+      if (c.end - c.doc > 2 * kPrefetchAhead) __builtin_prefetch(&slot_of[c.doc[2 * kPrefetchAhead]]);
       if (c.end - c.doc > kPrefetchAhead) {
         const DocId later = c.doc[kPrefetchAhead];
-        __builtin_prefetch(&slot_of[later]);
+        const uint32_t later_slot = slot_of[later];
+        if (later_slot != SearchState::kNoSlot) __builtin_prefetch(&scores[later_slot]);
         index.prefetch_document(later, c.field);
       }
       if (barred && (((*barred)[doc / 64] >> (doc % 64)) & 1)) continue;
