@@ -69,9 +69,11 @@ ENGINE_NAMES = {"tesk": "tesk", "fts5": "FTS5", "xapian": "Xapian", "tantivy": "
 # --- corpus and queries ---------------------------------------------------
 
 def load_docs(scale=1.0, limit=None):
-    """GCIDE at `scale` times its size, or `limit` documents spread evenly
-    over it. Above 1 the corpus repeats with unique references (ref#2, ...)."""
+    """GCIDE, or `limit` documents spread evenly over it, at `scale` times
+    that size. Above 1 it repeats with unique references (ref#2, ...)."""
     base = gcide.load_documents()
+    if limit is not None:
+        base = evenly(base, limit)
     if scale > 1:
         if scale != int(scale):
             raise SystemExit(f"--scale above 1 must be a whole number, not {scale}")
@@ -81,8 +83,6 @@ def load_docs(scale=1.0, limit=None):
                         for d in base)
     else:
         docs = evenly(base, round(len(base) * scale))
-    if limit is not None:
-        docs = evenly(docs, limit)
     return docs
 
 
@@ -201,13 +201,17 @@ def timed_queries(run, queries):
 
 
 def hit_counts(count, queries):
-    """Mean number of documents matching each query class (all of them, not
-    the top 10); None for a class the engine lacks."""
+    """Number of documents matching each query (all of them, not the top 10),
+    by class; None for a class the engine lacks."""
     out = {}
     for cls in QUERY_CLASSES:
         counts = [count(q) for q in queries[cls]]
-        out[cls] = None if counts[0] is None else statistics.fmean(counts)
+        out[cls] = None if counts[0] is None else counts
     return out
+
+
+def mean_hits(r, cls):
+    return statistics.fmean(r["counts"][cls])
 
 
 def throughput(run, qs, threads, seconds):
@@ -573,7 +577,11 @@ def ratio_cell(a, b, suffix="x"):
     return f"{a / b:.2f}{suffix}"
 
 
+TABLES = []  # every table printed, for --json
+
+
 def print_table(title, head, rows):
+    TABLES.append({"title": title, "head": list(head), "rows": [list(r) for r in rows]})
     print()
     print(title)
     table = [tuple(head)] + [tuple(r) for r in rows]
@@ -585,7 +593,7 @@ def print_table(title, head, rows):
             print("  ".join("-" * w for w in widths))
 
 
-def report_peers(res):
+def report_peers(res, queries):
     first = next(r for r in res.values() if r)[0]
     docs, mb = first["docs"], first["text_mb"]
     rounds = len(next(iter(res.values())))
@@ -606,7 +614,7 @@ def report_peers(res):
     for cls in QUERY_CLASSES:
         row = [cls + (" (Tantivy: regex)" if cls == "prefix wildcard" and "tantivy" in have
                       else ""),
-               cell(spread(res.get("tesk", []), lambda r: r["counts"][cls])),
+               cell(spread(res.get("tesk", []), lambda r: mean_hits(r, cls))),
                cell(q("tesk", cls)), cell(q("tesk", cls, "queries_first10"))]
         row += [cell(q(e, cls)) for e in peers]
         if "xapian" in have:
@@ -616,28 +624,32 @@ def report_peers(res):
                 head, rows)
     if "tesk" in have:
         per_hit = spread(res["tesk"], lambda r: r["queries"][HIGH_DF]["mean"] * 1e6
-                         / r["counts"][HIGH_DF])
+                         / mean_hits(r, HIGH_DF))
         print(f"tesk all-in cost per hit, {HIGH_DF}: {cell(per_hit, ' ns')} "
               "(mean time over mean hits)")
 
     # Hit counts against tesk's.
     others = [e for e in ("fts5", "xapian", "tantivy") if e in have]
     if "tesk" in have and others:
-        rows = []
+        rows, apart = [], []
         for cls in QUERY_CLASSES:
-            base = median_of(spread(res["tesk"], lambda r: r["counts"][cls]))
+            base = median_of(spread(res["tesk"], lambda r: mean_hits(r, cls)))
             row, off = [cls, num(base)], []
             for e in others:
-                c = median_of(spread(res[e], lambda r: r["counts"][cls]))
+                c = median_of(spread(res[e], lambda r: mean_hits(r, cls)))
                 row.append(ratio_cell(c, base, ""))
                 if c is not None and base and abs(c / base - 1) > HIT_COUNT_TOLERANCE:
                     off.append(ENGINE_NAMES[e])
             row.append("DIFFERS: " + ", ".join(off) if off else "ok")
             rows.append(row)
+            if off:
+                apart.append(most_apart(res, others, cls, queries))
         print_table("Hit counts: every match of the same queries, as a ratio to tesk's "
                     f"(flagged beyond {HIT_COUNT_TOLERANCE:.0%}).",
                     ["class", "tesk mean hits"] + [f"{ENGINE_NAMES[e]} / tesk" for e in others]
                     + ["agreement"], rows)
+        for line in apart:
+            print(line)
 
     # Build and memory.
     fts5_rate = median_of(spread(res.get("fts5", []), lambda r: r["docs"] / r["build_s"]))
@@ -680,6 +692,21 @@ def report_peers(res):
                     "total queries/s and the speed-up over one thread.", head, rows)
 
 
+def most_apart(res, others, cls, queries):
+    """The query of a class whose hit counts differ most from tesk's (counts
+    do not change between rounds, so the first round's serve)."""
+    base = res["tesk"][0]["counts"][cls]
+    peers = {e: res[e][0]["counts"][cls] for e in others if res[e][0]["counts"][cls]}
+
+    def gap(i):
+        return max(abs((c[i] + 1) / (base[i] + 1) - 1) for c in peers.values())
+
+    i = max(range(len(base)), key=gap)
+    kind, words = queries[cls][i]
+    counts = ", ".join(f"{ENGINE_NAMES[e]} {c[i]:,}" for e, c in peers.items())
+    return f"  {cls}: most apart {kind} {' '.join(words)!r}: tesk {base[i]:,}, {counts}"
+
+
 def tesk_build_rows(rs):
     """Rows of tesk's build and load figures, each a (label, spread) pair."""
     return [
@@ -718,7 +745,7 @@ def report_scales(by_scale):
                       for s in scales]))
     rows.append((f"{HIGH_DF}: ns per hit",
                  [cell(spread(by_scale[s], lambda r: r["queries"][HIGH_DF]["mean"] * 1e6
-                              / r["counts"][HIGH_DF])) for s in scales]))
+                              / mean_hits(r, HIGH_DF))) for s in scales]))
     rounds = len(by_scale[scales[0]])
     print_table(f"tesk at several sizes of GCIDE; {rounds} rounds, median (min..max).",
                 ["measurement"] + [f"{s:g}x" for s in scales],
@@ -727,7 +754,8 @@ def report_scales(by_scale):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--quick", action="store_true", help="a 10,000-document slice")
+    ap.add_argument("--quick", action="store_true",
+                    help="a 10,000-document slice (then scaled by --scale or --scales)")
     ap.add_argument("--scale", type=float, default=1.0,
                     help="times GCIDE: 0.25, 0.5, 1, 2, 4, ... (default 1)")
     ap.add_argument("--scales", help="tesk alone at these scales, e.g. 0.25,1,2,4")
@@ -763,10 +791,11 @@ def main():
         else:
             queries = make_queries(load_docs(args.scale, limit), per_class)
             res = run_rounds(runs, args.scale, limit, queries, args.rounds, opts, tmp)
-            report_peers(res)
-            out = {"mode": "peers", "scale": args.scale, "rounds": res}
+            report_peers(res, queries)
+            out = {"mode": "peers", "scale": args.scale, "queries": queries, "rounds": res}
     if args.json:
         out["quick"] = args.quick
+        out["tables"] = TABLES
         with open(args.json, "w") as f:
             json.dump(out, f, indent=1)
 
