@@ -521,8 +521,10 @@ def run_rounds(runs, scale, limit, queries, rounds, opts, tmp):
             cfile = os.path.join(tmp, "config.json")
             with open(cfile, "w") as f:
                 json.dump(cfg, f)
-            subprocess.run([sys.executable, os.path.abspath(__file__), "--child", cfile],
-                           check=True)
+            done = subprocess.run([sys.executable, os.path.abspath(__file__), "--child", cfile])
+            if done.returncode != 0:
+                raise SystemExit(f"the {run} run failed (its error is above); "
+                                 "leave it out with --engines")
             with open(cfg["out"]) as f:
                 results[run].append(json.load(f))
     return results
@@ -597,7 +599,7 @@ def report_peers(res, queries):
     first = next(r for r in res.values() if r)[0]
     docs, mb = first["docs"], first["text_mb"]
     rounds = len(next(iter(res.values())))
-    print(f"GCIDE: {docs:,} documents, {mb:.1f} MB of field text; {rounds} rounds, "
+    print(f"GCIDE: {docs:,} documents, {mb:.1f} MB of field text; {rounds} round{'' if rounds == 1 else 's'}, "
           "median (min..max of the rounds).")
     have = [e for e in PEER_RUNS if res.get(e)]
 
@@ -608,8 +610,8 @@ def report_peers(res, queries):
     head = ["class (mean ms)", "tesk hits", "tesk, all hits", "tesk, first 10 taken"]
     peers = [e for e in ("tantivy", "xapian", "fts5") if e in have]
     head += [f"{ENGINE_NAMES[e]} top 10" for e in peers]
-    if "xapian" in have:
-        head.append("tesk / Xapian")
+    ratios = [e for e in ("xapian", "tantivy") if e in have]
+    head += [f"tesk / {ENGINE_NAMES[e]}" for e in ratios]
     rows = []
     for cls in QUERY_CLASSES:
         row = [cls + (" (Tantivy: regex)" if cls == "prefix wildcard" and "tantivy" in have
@@ -617,8 +619,7 @@ def report_peers(res, queries):
                cell(spread(res.get("tesk", []), lambda r: mean_hits(r, cls))),
                cell(q("tesk", cls)), cell(q("tesk", cls, "queries_first10"))]
         row += [cell(q(e, cls)) for e in peers]
-        if "xapian" in have:
-            row.append(ratio_cell(median_of(q("tesk", cls)), median_of(q("xapian", cls))))
+        row += [ratio_cell(median_of(q("tesk", cls)), median_of(q(e, cls))) for e in ratios]
         rows.append(row)
     print_table("Queries: mean ms per query. tesk returns every hit; the peers their top 10.",
                 head, rows)
@@ -747,9 +748,12 @@ def report_scales(by_scale):
                  [cell(spread(by_scale[s], lambda r: r["queries"][HIGH_DF]["mean"] * 1e6
                               / mean_hits(r, HIGH_DF))) for s in scales]))
     rounds = len(by_scale[scales[0]])
-    print_table(f"tesk at several sizes of GCIDE; {rounds} rounds, median (min..max).",
+    print_table(f"tesk at several sizes of GCIDE; {rounds} round{'' if rounds == 1 else 's'}, median (min..max).",
                 ["measurement"] + [f"{s:g}x" for s in scales],
                 [[label] + cells for label, cells in rows])
+    if max(scales) > 1:
+        print("Above 1x the same texts repeat under new references: the vocabulary stays "
+              "while the postings grow.")
 
 
 def main():
