@@ -6,6 +6,9 @@
     python3 bench/compare.py --scales 0.25,1,2,4  # tesk alone at several sizes
     python3 bench/compare.py --json out.json      # every number, per round
 
+Run it with the Python whose `import tesk` finds the build to measure, for
+instance build/venv/bin/python (see the README's Benchmarks section).
+
 Each engine runs in a child process of its own, once per round, and the rounds
 interleave the engines (tesk, FTS5, Xapian, Tantivy, Tantivy with 8 writers;
 then again), so that a slow spell of a shared machine does not fall on one
@@ -14,7 +17,9 @@ spread (min..max) of the rounds.
 
 All engines index the same documents (fields title, weighted 10, and body)
 and answer the same seeded query sets. tesk returns every hit as a Result
-object; the peers return their top 10. Peers are used through their public
+object ("first 10 taken" times index.search(q)[:10]); the peers return their
+top 10. Their hit counts are checked separately, by counting every match of
+each query (FTS5 count(*), Xapian's exact match count, Tantivy's count). Peers are used through their public
 Python APIs only: sqlite3's FTS5, Debian's python3-xapian (from
 /usr/lib/python3/dist-packages) and the PyPI package tantivy.
 
@@ -569,6 +574,10 @@ def cell(s, suffix=""):
     return f"{num(med)}{suffix} ({num(lo)}..{num(hi)})"
 
 
+def plural(n, word):
+    return f"{n} {word}" + ("" if n == 1 else "s")
+
+
 def median_of(s):
     return None if s is None else s[0]
 
@@ -599,7 +608,7 @@ def report_peers(res, queries):
     first = next(r for r in res.values() if r)[0]
     docs, mb = first["docs"], first["text_mb"]
     rounds = len(next(iter(res.values())))
-    print(f"GCIDE: {docs:,} documents, {mb:.1f} MB of field text; {rounds} round{'' if rounds == 1 else 's'}, "
+    print(f"GCIDE: {docs:,} documents, {mb:.1f} MB of field text; {plural(rounds, 'round')}, "
           "median (min..max of the rounds).")
     have = [e for e in PEER_RUNS if res.get(e)]
 
@@ -641,6 +650,7 @@ def report_peers(res, queries):
                 row.append(ratio_cell(c, base, ""))
                 if c is not None and base and abs(c / base - 1) > HIT_COUNT_TOLERANCE:
                     off.append(ENGINE_NAMES[e])
+            row.append(" / ".join(agreeing_share(res, e, cls) for e in others))
             row.append("DIFFERS: " + ", ".join(off) if off else "ok")
             rows.append(row)
             if off:
@@ -648,7 +658,8 @@ def report_peers(res, queries):
         print_table("Hit counts: every match of the same queries, as a ratio to tesk's "
                     f"(flagged beyond {HIT_COUNT_TOLERANCE:.0%}).",
                     ["class", "tesk mean hits"] + [f"{ENGINE_NAMES[e]} / tesk" for e in others]
-                    + ["agreement"], rows)
+                    + [f"queries within {HIT_COUNT_TOLERANCE:.0%} ("
+                       + " / ".join(ENGINE_NAMES[e] for e in others) + ")", "agreement"], rows)
         for line in apart:
             print(line)
 
@@ -691,6 +702,16 @@ def report_peers(res, queries):
             head += [f"{ENGINE_NAMES[e]} queries/s", f"{ENGINE_NAMES[e]} speed-up"]
         print_table(f"Threads searching {MID_DF} terms (tesk: every hit; Tantivy: top 10): "
                     "total queries/s and the speed-up over one thread.", head, rows)
+
+
+def agreeing_share(res, engine, cls):
+    """The share of a class' queries whose count is within the tolerance of
+    tesk's: low when the peers disagree throughout, high when a few words do."""
+    base, counts = res["tesk"][0]["counts"][cls], res[engine][0]["counts"][cls]
+    if not counts:
+        return "–"
+    near = sum(abs(c - b) <= HIT_COUNT_TOLERANCE * b for b, c in zip(base, counts))
+    return f"{near / len(base):.0%}"
 
 
 def most_apart(res, others, cls, queries):
@@ -748,7 +769,7 @@ def report_scales(by_scale):
                  [cell(spread(by_scale[s], lambda r: r["queries"][HIGH_DF]["mean"] * 1e6
                               / mean_hits(r, HIGH_DF))) for s in scales]))
     rounds = len(by_scale[scales[0]])
-    print_table(f"tesk at several sizes of GCIDE; {rounds} round{'' if rounds == 1 else 's'}, median (min..max).",
+    print_table(f"tesk at several sizes of GCIDE; {plural(rounds, 'round')}, median (min..max).",
                 ["measurement"] + [f"{s:g}x" for s in scales],
                 [[label] + cells for label, cells in rows])
     if max(scales) > 1:
