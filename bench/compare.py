@@ -19,9 +19,10 @@ All engines index the same documents (fields title, weighted 10, and body)
 and answer the same seeded query sets. tesk returns every hit as a Result
 object ("first 10 taken" times index.search(q)[:10]); the peers return their
 top 10. Their hit counts are checked separately, by counting every match of
-each query (FTS5 count(*), Xapian's exact match count, Tantivy's count). Peers are used through their public
-Python APIs only: sqlite3's FTS5, Debian's python3-xapian (from
-/usr/lib/python3/dist-packages) and the PyPI package tantivy.
+each query (FTS5 count(*), Xapian's exact match count, Tantivy's count).
+Peers are used through their public Python APIs only: sqlite3's FTS5,
+Debian's python3-xapian (from /usr/lib/python3/dist-packages) and the PyPI
+package tantivy.
 
 Memory is each engine's own: the peak RSS of its build minus the RSS of the
 child with the documents already loaded (Linux: VmHWM reset through
