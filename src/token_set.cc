@@ -292,19 +292,56 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
     return result;
   }
 
+  // Below a node whose best cell is exactly k, a child survives only when its
+  // character is one of the query's within reach of the band (a match on the
+  // diagonal, or a transposition): every other child's cells all exceed k.
+  // Such a node's children are looked up by those characters instead of all
+  // computed. `reach[d]` holds the children of the level at depth d that are
+  // visited, ascending (the order of the full walk).
   struct Level {
     NodeId node;
-    NodeId next_child;
+    NodeId next_child;  // the next child, or the next index into reach[depth]
     size_t prefix_bytes;
+    bool by_reach;
   };
-  std::vector<Level> path{{0, children_begin(0), 0}};
+  std::vector<std::vector<NodeId>> reach;
+  std::vector<char32_t> reach_chars;
+  auto children_in_reach = [&](NodeId node, size_t depth) {
+    // The child row `depth + 1` reads query characters u[j - 1] (match) and
+    // u[j - 2] (transposition) for its columns j within the band.
+    const size_t child_row = depth + 1;
+    const size_t lo = band ? (child_row > k + 1 ? child_row - k - 2 : 0) : 0;
+    const size_t hi = band ? std::min(n, child_row + k) : n;  // exclusive
+    reach_chars.assign(u.begin() + static_cast<ptrdiff_t>(std::min(lo, n)),
+                       u.begin() + static_cast<ptrdiff_t>(std::max(hi, std::min(lo, n))));
+    std::sort(reach_chars.begin(), reach_chars.end());
+    reach_chars.erase(std::unique(reach_chars.begin(), reach_chars.end()), reach_chars.end());
+    if (reach.size() <= depth) reach.resize(depth + 1);
+    std::vector<NodeId>& out = reach[depth];
+    out.clear();
+    for (char32_t c : reach_chars) {
+      const NodeId found = child(node, c);
+      if (found != kNoNode) out.push_back(found);
+    }
+  };
+  std::vector<Level> path{{0, children_begin(0), 0, false}};
   while (!path.empty()) {
     Level& level = path.back();
-    if (level.next_child == children_end(level.node)) {
-      path.pop_back();
-      continue;
+    NodeId node;
+    if (level.by_reach) {
+      const std::vector<NodeId>& visit = reach[path.size() - 1];
+      if (level.next_child == visit.size()) {
+        path.pop_back();
+        continue;
+      }
+      node = visit[level.next_child++];
+    } else {
+      if (level.next_child == children_end(level.node)) {
+        path.pop_back();
+        continue;
+      }
+      node = level.next_child++;
     }
-    const NodeId node = level.next_child++;
     const size_t parent_depth = path.size() - 1;
     const size_t i = parent_depth + 1;
     const char32_t ch = label(node);
@@ -350,7 +387,12 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
       collect_subtree(node, prefix, result);
       continue;
     }
-    path.push_back({node, children_begin(node), prefix.size()});
+    if (row_min == k) {
+      children_in_reach(node, i);
+      path.push_back({node, 0, prefix.size(), true});
+    } else {
+      path.push_back({node, children_begin(node), prefix.size(), false});
+    }
   }
   return result;
 }
