@@ -119,6 +119,18 @@ class SnowballEnv {
     return (bits >> (byte_at(cursor_ + 1) & 63)) & 1;
   }
 
+  // False when no non-empty row of the table that `starts` was made from can
+  // match at any position of [cursor, limit): a scan that searches the table
+  // at every char from the cursor would only step through.
+  bool may_match_ahead(const AmongStarts& starts) const {
+    for (int32_t i = cursor_; i < limit_; ++i) {
+      const uint64_t bits = starts.second[byte_at(i)];
+      if (bits == 0) continue;
+      if (i + 1 >= length() || ((bits >> (byte_at(i + 1) & 63)) & 1)) return true;
+    }
+    return false;
+  }
+
   // Steps over the char at the cursor when no non-empty row of the table
   // that `starts` was made from can match there: a find_among at that char
   // could only choose the table's empty row. False, cursor unchanged, at
@@ -127,6 +139,40 @@ class SnowballEnv {
     if (cursor_ >= limit_ || may_match(starts)) return false;
     next_char();
     return true;
+  }
+
+  // False when no row of the backward table that `ends` was made from can
+  // end at the cursor; true may still find none. At limit_backward only an
+  // empty row can match.
+  bool may_match_b(const AmongEnds& ends) const {
+    if (cursor_ <= limit_backward_) return ends.has_empty_row;
+    const unsigned char b = byte_at(cursor_ - 1);
+    return (ends.last[b >> 6] >> (b & 63)) & 1;
+  }
+
+  // The backward search limited to the region that starts at `mark`: 0, with
+  // nothing changed, when the cursor lies before `mark`. Otherwise ket is set
+  // at the cursor and `table` is searched with limit_backward at `mark`
+  // (restored afterwards); on a match bra is set where the match starts, so
+  // that [bra, ket) is the matched row.
+  template <typename Context, size_t N>
+  int32_t find_among_b_in_region(
+      int32_t mark, const AmongTable<AmongDirection::kBackward, Context, N>& table,
+      Context& context) {
+    if (cursor_ < mark) return 0;
+    const int32_t saved = limit_backward_;
+    limit_backward_ = mark;
+    ket_ = cursor_;
+    const int32_t among_var = find_among_b(table, context);
+    if (among_var != 0) bra_ = cursor_;
+    limit_backward_ = saved;
+    return among_var;
+  }
+  template <size_t N>
+  int32_t find_among_b_in_region(
+      int32_t mark, const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
+    EmptyContext none;
+    return find_among_b_in_region(mark, table, none);
   }
 
   // False when cursor >= limit. Otherwise true when the bytes of `s` stand at
@@ -148,6 +194,18 @@ class SnowballEnv {
     if (!is_char_start(start)) return false;
     if (current_.compare(start, s.size(), s) != 0) return false;
     cursor_ = start;
+    return true;
+  }
+
+  // When `s` ends at the cursor (as eq_s_b tests it), makes it the slice and
+  // deletes it: true, the cursor where `s` started. False, with nothing
+  // changed, otherwise.
+  bool delete_s_b(std::string_view s) {
+    const int32_t end = cursor_;
+    if (!eq_s_b(s)) return false;
+    ket_ = end;
+    bra_ = cursor_;
+    slice_del();
     return true;
   }
 
