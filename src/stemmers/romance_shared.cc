@@ -74,8 +74,9 @@ void romance_mark_u_i(SnowballEnv& env, const Grouping& v) {
 }
 
 void romance_restore_u_i(SnowballEnv& env) {
-  if (env.current().find_first_of("IU") == std::string::npos) return;  // nothing to restore
+  static constexpr AmongStarts kMarkStarts = among_starts(SHARED_AMONG_2);
   env.set_cursor(0);
+  if (!env.may_match_ahead(kMarkStarts)) return;  // nothing to restore
   while (true) {
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(SHARED_AMONG_2);

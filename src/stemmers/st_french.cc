@@ -497,18 +497,14 @@ void unaccent(SnowballEnv& env) {
   env.slice_from("e");
 }
 
+constexpr AmongStarts kMarkStarts = among_starts(FRENCH_AMONG_1);
+
 // Only a mark (I, U, Y or H) starts a row other than the empty one, so the
 // search runs only where one stands.
 void postlude(SnowballEnv& env) {
   env.set_cursor(0);
   while (true) {
-    if (env.cursor() < env.limit()) {
-      const char byte = env.current()[env.cursor()];
-      if (byte != 'I' && byte != 'U' && byte != 'Y' && byte != 'H') {
-        env.next_char();
-        continue;
-      }
-    }
+    if (env.skip_unstarted_char(kMarkStarts)) continue;
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(FRENCH_AMONG_1);
     env.set_ket(env.cursor());

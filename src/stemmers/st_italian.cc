@@ -95,12 +95,14 @@ void elided_article(SnowballEnv& env) {
   env.set_cursor(0);
 }
 
+constexpr AmongStarts kRespellStarts = among_starts(ITALIAN_AMONG_1);
+
 // Acute accents become grave and qu becomes qU.
 void respell(SnowballEnv& env) {
-  // All rows but the empty one start with q or 0xC3, the lead byte of á to
-  // ú; a word without either would only be stepped through.
-  if (env.current().find_first_of("q\xC3") == std::string::npos) return;
   env.set_cursor(0);
+  // Most words hold neither an acute accent nor qu and would only be
+  // stepped through.
+  if (!env.may_match_ahead(kRespellStarts)) return;
   while (true) {
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(ITALIAN_AMONG_1);

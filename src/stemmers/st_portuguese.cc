@@ -76,11 +76,12 @@ constexpr auto PORTUGUESE_AMONG_6 = make_among_b({
 });
 static_assert(PORTUGUESE_AMONG_6.size() == 4);
 
+constexpr AmongStarts kNasalStarts = among_starts(PORTUGUESE_AMONG_0);
+
 void prelude(SnowballEnv& env) {
-  // ã and õ start with 0xC3; a word without that byte would only be stepped
-  // through.
-  if (env.current().find('\xC3') == std::string::npos) return;
   env.set_cursor(0);
+  // Most words hold no ã or õ and would only be stepped through.
+  if (!env.may_match_ahead(kNasalStarts)) return;
   while (true) {
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(PORTUGUESE_AMONG_0);

@@ -491,25 +491,14 @@ constexpr auto SERBIAN_AMONG_3 = make_among_b({
 });
 static_assert(SERBIAN_AMONG_3.size() == 26);
 
-// The rows of SERBIAN_AMONG_0 are Cyrillic letters, whose first byte is
-// 0xD0 or 0xD1: a position with another byte is passed without a search.
-consteval bool cyrillic_rows_start_with_d0_or_d1() {
-  for (const Among<EmptyContext>& row : SERBIAN_AMONG_0.rows) {
-    const auto b = static_cast<unsigned char>(row.text[0]);
-    if (b != 0xD0 && b != 0xD1) return false;
-  }
-  return true;
-}
-static_assert(cyrillic_rows_start_with_d0_or_d1());
+// Most words are written in Latin letters, where no row of SERBIAN_AMONG_0
+// can start: those positions are passed without a search.
+constexpr AmongStarts kCyrillicStarts = among_starts(SERBIAN_AMONG_0);
 
 void cyr_to_lat(SnowballEnv& env) {
   env.set_cursor(0);
   while (env.cursor() < env.limit()) {
-    const auto b = static_cast<unsigned char>(env.current()[env.cursor()]);
-    if (b != 0xD0 && b != 0xD1) {
-      env.next_char();
-      continue;
-    }
+    if (env.skip_unstarted_char(kCyrillicStarts)) continue;
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(SERBIAN_AMONG_0);
     if (among_var == 0) {

@@ -228,11 +228,12 @@ void residual_suffix(SnowballEnv& env, const RomanceRegions& r) {
   if (env.cursor() >= r.pV) env.slice_del();
 }
 
+constexpr AmongStarts kAccentStarts = among_starts(SPANISH_AMONG_0);
+
 void postlude(SnowballEnv& env) {
-  // All rows but the empty one start with 0xC3, the lead byte of á to ú; a
-  // word without that byte would only be stepped through.
-  if (env.current().find('\xC3') == std::string::npos) return;
   env.set_cursor(0);
+  // Most words hold no accented vowel and would only be stepped through.
+  if (!env.may_match_ahead(kAccentStarts)) return;
   while (true) {
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(SPANISH_AMONG_0);
