@@ -314,10 +314,7 @@ void tidy(SnowballEnv& env, FinnishContext& ctx) {
 
 void remove_final_apostrophe(SnowballEnv& env) {
   env.set_cursor(env.limit());
-  env.set_ket(env.cursor());
-  if (!env.eq_s_b("'")) return;
-  env.set_bra(env.cursor());
-  env.slice_del();
+  env.delete_s_b("'");
 }
 
 }  // namespace

@@ -72,9 +72,7 @@ void mark_regions(SnowballEnv& env, PolishContext& ctx) {
 
 void remove_particle(SnowballEnv& env, PolishContext& ctx) {
   env.set_cursor(env.limit());
-  env.set_ket(env.cursor());
-  if (!env.limited_b(ctx.p1, [&] { return env.find_among_b(POLISH_AMONG_0) != 0; })) return;
-  env.set_bra(env.cursor());
+  if (env.find_among_b_in_region(ctx.p1, POLISH_AMONG_0) == 0) return;
   env.slice_del();
 }
 

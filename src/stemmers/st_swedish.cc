@@ -56,22 +56,6 @@ void mark_regions(SnowballEnv& env, SwedishContext& ctx) {
   ctx.p1 = std::max(env.cursor(), x);
 }
 
-// Searches `table` backward from the cursor with limit_backward at p1 (0 when
-// the cursor lies before p1), then restores limit_backward; bra is set at the
-// start of the match.
-template <size_t N>
-int32_t find_in_r1(SnowballEnv& env, const SwedishContext& ctx,
-                   const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
-  if (env.cursor() < ctx.p1) return 0;
-  const int32_t saved = env.limit_backward();
-  env.set_limit_backward(ctx.p1);
-  env.set_ket(env.cursor());
-  const int32_t among_var = env.find_among_b(table);
-  env.set_bra(env.cursor());
-  env.set_limit_backward(saved);
-  return among_var;
-}
-
 // With the cursor at the start of et: a non-vowel, after a vowel that is not
 // the first char, and not one of the listed stems. The cursor is back at the
 // start of et when it holds.
@@ -87,7 +71,7 @@ bool swedish_et_condition(SnowballEnv& env, SwedishContext&) {
 
 void main_suffix(SnowballEnv& env, SwedishContext& ctx) {
   env.set_cursor(env.limit());
-  switch (find_in_r1(env, ctx, SWEDISH_AMONG_1)) {
+  switch (env.find_among_b_in_region(ctx.p1, SWEDISH_AMONG_1)) {
     case 1:
       env.slice_del();
       break;
@@ -111,7 +95,7 @@ void main_suffix(SnowballEnv& env, SwedishContext& ctx) {
 void consonant_pair(SnowballEnv& env, const SwedishContext& ctx) {
   env.set_cursor(env.limit());
   const int32_t end = env.cursor();
-  if (find_in_r1(env, ctx, SWEDISH_AMONG_2) == 0) return;
+  if (env.find_among_b_in_region(ctx.p1, SWEDISH_AMONG_2) == 0) return;
   env.set_cursor(end);
   env.set_ket(end);
   env.prev_char();
@@ -121,7 +105,7 @@ void consonant_pair(SnowballEnv& env, const SwedishContext& ctx) {
 
 void other_suffix(SnowballEnv& env, const SwedishContext& ctx) {
   env.set_cursor(env.limit());
-  switch (find_in_r1(env, ctx, SWEDISH_AMONG_3)) {
+  switch (env.find_among_b_in_region(ctx.p1, SWEDISH_AMONG_3)) {
     case 1:
       env.slice_del();
       break;
