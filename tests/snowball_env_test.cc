@@ -538,7 +538,7 @@ TEST(FindAmongBInRegion, MatchesOnlyRowsThatStartInTheRegion) {
   }
 }
 
-TEST(DeleteSB, DeletesTheTextBeforeTheCursorOrNothing) {
+TEST(DeleteSB, DeletesTheTextBeforeTheCursorWhenItStartsAtTheMark) {
   SnowballEnv env("cat's");
   env.set_cursor(5);
   EXPECT_FALSE(env.delete_s_b("'"));  // s, not ', ends at the cursor
@@ -558,6 +558,35 @@ TEST(DeleteSB, DeletesTheTextBeforeTheCursorOrNothing) {
   split.set_cursor(2);
   EXPECT_FALSE(split.delete_s_b("\xA4"));
   EXPECT_EQ(split.current(), "\xC3\xA4");
+  // Starting before the mark, it stays, though the cursor moved over it.
+  SnowballEnv region = make_env("icat", 4);
+  EXPECT_FALSE(region.delete_s_b("at", 3));
+  EXPECT_EQ(region.current(), "icat");
+  EXPECT_EQ(region.cursor(), 2);
+  EXPECT_TRUE(region.delete_s_b("ic", 0));
+  EXPECT_EQ(region.current(), "at");
+}
+
+TEST(DeleteAmongB, DeletesTheLongestRowOnlyWhenItStartsAtTheMark) {
+  constexpr auto table = make_among_b({{"s", 1}, {"es", 2}});
+  struct Case {
+    std::string word;
+    int32_t mark;
+    int32_t expected_result;
+    std::string expected_word;
+  };
+  const std::vector<Case> cases = {
+      {"boxes", 3, 2, "box"},
+      {"boxes", 4, 0, "boxes"},  // es starts before the mark; s is not tried
+      {"boxes", 5, 0, "boxes"},
+      {"box", 0, 0, "box"},
+  };
+  for (const Case& c : cases) {
+    SnowballEnv env(c.word);
+    env.set_cursor(env.limit());
+    EXPECT_EQ(env.delete_among_b(table, c.mark), c.expected_result) << c.word << c.mark;
+    EXPECT_EQ(env.current(), c.expected_word) << c.word << c.mark;
+  }
 }
 
 TEST(RunStemmer, ReturnsTheFinalTextAndKeepsAnUneditedBuffer) {

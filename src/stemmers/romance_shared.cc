@@ -96,13 +96,4 @@ void romance_restore_u_i(SnowballEnv& env) {
   }
 }
 
-bool romance_delete_before(SnowballEnv& env, std::string_view s, int32_t mark) {
-  env.set_ket(env.cursor());
-  if (!env.eq_s_b(s)) return false;
-  env.set_bra(env.cursor());
-  if (env.cursor() < mark) return false;
-  env.slice_del();
-  return true;
-}
-
 }  // namespace tesk

@@ -230,15 +230,6 @@ void ic_to_iqu(SnowballEnv& env, const FrenchContext& ctx) {
   }
 }
 
-// ['at'] R2 delete, at the cursor; true when it deleted.
-bool delete_at_in_r2(SnowballEnv& env, const FrenchContext& ctx) {
-  env.set_ket(env.cursor());
-  if (!env.eq_s_b("at")) return false;
-  env.set_bra(env.cursor());
-  if (env.cursor() < ctx.p2) return false;
-  env.slice_del();
-  return true;
-}
 
 // A. True when a suffix was dealt with; -amment, -emment and -ment rewrite
 // the word and still report false, so that the verb steps see the result.
@@ -285,7 +276,7 @@ bool standard_suffix(SnowballEnv& env, const FrenchContext& ctx) {
         case 1:
           if (b < ctx.p2) break;
           env.slice_del();
-          delete_at_in_r2(env, ctx);
+          env.delete_s_b("at", ctx.p2);
           break;
         case 2:
           if (b >= ctx.p2) {
@@ -335,7 +326,7 @@ bool standard_suffix(SnowballEnv& env, const FrenchContext& ctx) {
     case 8:
       if (!r2) return false;
       env.slice_del();
-      if (delete_at_in_r2(env, ctx)) ic_to_iqu(env, ctx);
+      if (env.delete_s_b("at", ctx.p2)) ic_to_iqu(env, ctx);
       return true;
     case 9:
       env.slice_from("eau");

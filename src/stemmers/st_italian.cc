@@ -156,7 +156,7 @@ bool standard_suffix(SnowballEnv& env, const RomanceRegions& r) {
     case 2:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_before(env, "ic", r.p2);
+      env.delete_s_b("ic", r.p2);
       break;
     case 3:
       if (env.cursor() < r.p2) return false;
@@ -177,19 +177,19 @@ bool standard_suffix(SnowballEnv& env, const RomanceRegions& r) {
     case 7:
       if (env.cursor() < r.p1) return false;
       env.slice_del();
-      if (romance_delete_among(env, ITALIAN_AMONG_4, r.p2) == 1) {
-        romance_delete_before(env, "at", r.p2);
+      if (env.delete_among_b(ITALIAN_AMONG_4, r.p2) == 1) {
+        env.delete_s_b("at", r.p2);
       }
       break;
     case 8:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_among(env, SHARED_AMONG_1, r.p2);
+      env.delete_among_b(SHARED_AMONG_1, r.p2);
       break;
     case 9:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      if (romance_delete_before(env, "at", r.p2)) romance_delete_before(env, "ic", r.p2);
+      if (env.delete_s_b("at", r.p2)) env.delete_s_b("ic", r.p2);
       break;
   }
   return true;
@@ -211,7 +211,7 @@ void vowel_suffix(SnowballEnv& env, const RomanceRegions& r) {
     env.set_bra(env.cursor());
     if (env.cursor() >= r.pV) {
       env.slice_del();
-      romance_delete_before(env, "i", r.pV);
+      env.delete_s_b("i", r.pV);
     }
   }
   // A final -ch or -gh keeps its hard sound without the h.

@@ -185,7 +185,7 @@ void verb_suffix(SnowballEnv& env, const RomanceRegions& r) {
 }
 
 void vowel_suffix(SnowballEnv& env, const RomanceRegions& r) {
-  romance_delete_among(env, ROMANIAN_AMONG_5, r.pV);
+  env.delete_among_b(ROMANIAN_AMONG_5, r.pV);
 }
 
 }  // namespace

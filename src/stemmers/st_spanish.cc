@@ -124,7 +124,7 @@ bool standard_suffix(SnowballEnv& env, const RomanceRegions& r) {
     case 2:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_before(env, "ic", r.p2);
+      env.delete_s_b("ic", r.p2);
       break;
     case 3:
       if (env.cursor() < r.p2) return false;
@@ -141,24 +141,24 @@ bool standard_suffix(SnowballEnv& env, const RomanceRegions& r) {
     case 6:
       if (env.cursor() < r.p1) return false;
       env.slice_del();
-      if (romance_delete_among(env, SHARED_AMONG_3, r.p2) == 1) {
-        romance_delete_before(env, "at", r.p2);
+      if (env.delete_among_b(SHARED_AMONG_3, r.p2) == 1) {
+        env.delete_s_b("at", r.p2);
       }
       break;
     case 7:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_among(env, SPANISH_AMONG_3, r.p2);
+      env.delete_among_b(SPANISH_AMONG_3, r.p2);
       break;
     case 8:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_among(env, SHARED_AMONG_1, r.p2);
+      env.delete_among_b(SHARED_AMONG_1, r.p2);
       break;
     case 9:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_before(env, "at", r.p2);
+      env.delete_s_b("at", r.p2);
       break;
   }
   return true;

@@ -197,16 +197,32 @@ class SnowballEnv {
     return true;
   }
 
-  // When `s` ends at the cursor (as eq_s_b tests it), makes it the slice and
-  // deletes it: true, the cursor where `s` started. False, with nothing
-  // changed, otherwise.
-  bool delete_s_b(std::string_view s) {
-    const int32_t end = cursor_;
+  // The deletion of a region rule. ket is set at the cursor; when `s` ends
+  // there (as eq_s_b tests it), bra is set where it starts, and when that
+  // lies at or after `mark` the slice is deleted: true, the cursor at bra.
+  // False, with nothing edited, otherwise; the cursor and bra may then have
+  // moved to the start of `s`.
+  bool delete_s_b(std::string_view s, int32_t mark = 0) {
+    ket_ = cursor_;
     if (!eq_s_b(s)) return false;
-    ket_ = end;
     bra_ = cursor_;
+    if (cursor_ < mark) return false;
     slice_del();
     return true;
+  }
+  // The same for the row of `table` that ends at the cursor: its result when
+  // it starts at or after `mark` and was deleted, else 0. A row that starts
+  // before `mark` is not deleted, even where a shorter row would fit.
+  template <size_t N>
+  int32_t delete_among_b(const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table,
+                         int32_t mark) {
+    ket_ = cursor_;
+    const int32_t among_var = find_among_b(table);
+    if (among_var == 0) return 0;
+    bra_ = cursor_;
+    if (cursor_ < mark) return 0;
+    slice_del();
+    return among_var;
   }
 
   // Tests the char at the cursor; on success the cursor moves past it.
