@@ -347,6 +347,11 @@ TEST(GroupingTests, MoveOverWholeCharsWithinTheLimits) {
       {"go_out_b", &SnowballEnv::go_out_grouping_b, &only_y, "yxz", 3, -1, 1, false, 1},
       {"go_in_b", &SnowballEnv::go_in_grouping_b, &vowels, "b\xC3\xA4" "a", 4, -1, 0, true, 1},
       {"go_in_b", &SnowballEnv::go_in_grouping_b, &vowels, "ea", 2, -1, 0, false, 0},
+      {"gopast", &SnowballEnv::gopast_grouping, &vowels, "bc\xC3\xA4" "d", 0, -1, 0, true, 4},
+      {"gopast", &SnowballEnv::gopast_grouping, &vowels, "bca", 0, 2, 0, false, 2},
+      {"gopast_non", &SnowballEnv::gopast_non_grouping, &vowels, "a\xC3\xA4" "bc", 0, -1, 0,
+       true, 4},
+      {"gopast_non", &SnowballEnv::gopast_non_grouping, &vowels, "ae", 0, -1, 0, false, 2},
   };
   for (const Case& c : cases) {
     SnowballEnv env = make_env(c.word, c.cursor, c.limit, c.limit_backward);

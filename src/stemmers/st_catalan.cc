@@ -126,15 +126,11 @@ void mark_regions(SnowballEnv& env, CatalanContext& ctx) {
   ctx.p1 = env.limit();
   ctx.p2 = env.limit();
   env.set_cursor(0);
-  if (!env.go_out_grouping(kCatalanV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kCatalanV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kCatalanV)) return;
+  if (!env.gopast_non_grouping(kCatalanV)) return;
   ctx.p1 = env.cursor();
-  if (!env.go_out_grouping(kCatalanV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kCatalanV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kCatalanV)) return;
+  if (!env.gopast_non_grouping(kCatalanV)) return;
   ctx.p2 = env.cursor();
 }
 

@@ -106,11 +106,9 @@ void mark_regions(SnowballEnv& env, CzechContext& ctx) {
   env.set_cursor(0);
   if (!env.in_grouping(kV)) {
     env.next_char();
-    if (!env.go_out_grouping(kVlr)) return;
-    env.next_char();
+    if (!env.gopast_grouping(kVlr)) return;
   }
-  if (!env.go_in_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_non_grouping(kV)) return;
   ctx.p1 = std::max(env.cursor(), three);
 }
 

@@ -100,11 +100,7 @@ void prelude(SnowballEnv& env) {
 
 // gopast v, then gopast non-v; false at the end of the word.
 bool gopast_v_non_v(SnowballEnv& env) {
-  if (!env.go_out_grouping(kDutchPorterV)) return false;
-  env.next_char();
-  if (!env.go_in_grouping(kDutchPorterV)) return false;
-  env.next_char();
-  return true;
+  return env.gopast_grouping(kDutchPorterV) && env.gopast_non_grouping(kDutchPorterV);
 }
 
 // p1 lies at least three chars into the word; the search for p2 goes on

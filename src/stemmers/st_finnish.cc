@@ -111,11 +111,7 @@ static_assert(FINNISH_AMONG_9.size() == 2);
 
 // gopast V1, then gopast non-V1; false when either is missing.
 bool gopast_v_non_v(SnowballEnv& env) {
-  if (!env.go_out_grouping(kV1)) return false;
-  env.next_char();
-  if (!env.go_in_grouping(kV1)) return false;
-  env.next_char();
-  return true;
+  return env.gopast_grouping(kV1) && env.gopast_non_grouping(kV1);
 }
 
 void mark_regions(SnowballEnv& env, FinnishContext& ctx) {

@@ -179,11 +179,7 @@ void prelude(SnowballEnv& env) {
 
 // gopast v, then gopast non-v; false at the end of the word.
 bool gopast_v_non_v(SnowballEnv& env) {
-  if (!env.go_out_grouping(kFrenchV)) return false;
-  env.next_char();
-  if (!env.go_in_grouping(kFrenchV)) return false;
-  env.next_char();
-  return true;
+  return env.gopast_grouping(kFrenchV) && env.gopast_non_grouping(kFrenchV);
 }
 
 void mark_regions(SnowballEnv& env, FrenchContext& ctx) {
@@ -201,10 +197,7 @@ void mark_regions(SnowballEnv& env, FrenchContext& ctx) {
       env.set_cursor(0);
       if (env.cursor() < env.limit()) {
         env.next_char();
-        if (env.go_out_grouping(kFrenchV)) {
-          env.next_char();
-          ctx.pV = env.cursor();
-        }
+        if (env.gopast_grouping(kFrenchV)) ctx.pV = env.cursor();
       }
     }
   }

@@ -72,10 +72,8 @@ void mark_regions(SnowballEnv& env, LithuanianContext& ctx) {
   env.set_cursor(0);
   // A long word's initial a does not count in the region search.
   if (env.char_count() > 6) env.eq_s("a");
-  if (!env.go_out_grouping(kV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kV)) return;
+  if (!env.gopast_non_grouping(kV)) return;
   ctx.p1 = env.cursor();
 }
 

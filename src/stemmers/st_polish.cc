@@ -63,10 +63,8 @@ static_assert(POLISH_AMONG_3.size() == 4);
 void mark_regions(SnowballEnv& env, PolishContext& ctx) {
   ctx.p1 = env.limit();
   env.set_cursor(0);
-  if (!env.go_out_grouping(kV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kV)) return;
+  if (!env.gopast_non_grouping(kV)) return;
   ctx.p1 = env.cursor();
 }
 

@@ -554,25 +554,18 @@ void prelude(SnowballEnv& env) {
   }
 }
 
-// Moves past the next char in (`member`) or out of `g`; false at the limit.
-bool gopast(SnowballEnv& env, const Grouping& g, bool member) {
-  if (!(member ? env.go_out_grouping(g) : env.go_in_grouping(g))) return false;
-  env.next_char();
-  return true;
-}
-
 void mark_regions(SnowballEnv& env, SerbianContext& ctx) {
   env.set_cursor(0);
-  ctx.no_diacritics = !gopast(env, kSa, true);
+  ctx.no_diacritics = !env.gopast_grouping(kSa);
   ctx.p1 = env.limit();
   env.set_cursor(0);
-  if (gopast(env, kV, true)) {
+  if (env.gopast_grouping(kV)) {
     ctx.p1 = env.cursor();
-    if (ctx.p1 == 1 && gopast(env, kV, false)) ctx.p1 = env.cursor();
+    if (ctx.p1 == 1 && env.gopast_non_grouping(kV)) ctx.p1 = env.cursor();
   }
   env.set_cursor(0);
-  if (!gopast(env, kRg, true)) return;
-  if (env.cursor() == 1 && !gopast(env, kRg, false)) return;
+  if (!env.gopast_grouping(kRg)) return;
+  if (env.cursor() == 1 && !env.gopast_non_grouping(kRg)) return;
   // A syllabic r: the region may start after it (the difference is in bytes).
   if (ctx.p1 - env.cursor() > 1) ctx.p1 = env.cursor();
 }

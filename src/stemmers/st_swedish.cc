@@ -49,10 +49,8 @@ void mark_regions(SnowballEnv& env, SwedishContext& ctx) {
   if (!env.hop(3)) return;
   const int32_t x = env.cursor();
   env.set_cursor(0);
-  if (!env.go_out_grouping(kV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kV)) return;
+  if (!env.gopast_non_grouping(kV)) return;
   ctx.p1 = std::max(env.cursor(), x);
 }
 

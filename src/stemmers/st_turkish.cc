@@ -600,8 +600,7 @@ void remove_apostrophes(SnowballEnv& env) {
 bool more_than_one_syllable_word(SnowballEnv& env) {
   env.set_cursor(0);
   for (int vowels = 0; vowels < 2; ++vowels) {
-    if (!env.go_out_grouping(kVowel)) return false;
-    env.next_char();
+    if (!env.gopast_grouping(kVowel)) return false;
   }
   return true;
 }

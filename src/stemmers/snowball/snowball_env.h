@@ -246,6 +246,20 @@ class SnowballEnv {
   bool go_in_grouping_b(const Grouping& g) { return go_backward(g, true); }
   bool go_out_grouping_b(const Grouping& g) { return go_backward(g, false); }
 
+  // gopast: moves forward past the next char that belongs to (gopast_grouping)
+  // or lies outside (gopast_non_grouping) the grouping. False when limit
+  // comes first (cursor at limit).
+  bool gopast_grouping(const Grouping& g) {
+    if (!go_out_grouping(g)) return false;
+    next_char();
+    return true;
+  }
+  bool gopast_non_grouping(const Grouping& g) {
+    if (!go_in_grouping(g)) return false;
+    next_char();
+    return true;
+  }
+
   // The cursor forward one char. REQUIRES: cursor < limit.
   void next_char() {
     ++cursor_;
