@@ -199,7 +199,8 @@ class SnowballEnv {
 
   // The deletion of a region rule. ket is set at the cursor; when `s` ends
   // there (as eq_s_b tests it), bra is set where it starts, and when that
-  // lies at or after `mark` the slice is deleted: true, the cursor at bra.
+  // lies at or after `mark` (by default anywhere) the slice is deleted: true,
+  // the cursor at bra.
   // False, with nothing edited, otherwise; the cursor and bra may then have
   // moved to the start of `s`.
   bool delete_s_b(std::string_view s, int32_t mark = 0) {
