@@ -94,6 +94,65 @@ TEST(AmongTable, SkipUnstartedCharStepsOnlyWhereNoRowStarts) {
   EXPECT_EQ(at_limit.cursor(), 0);
 }
 
+TEST(AmongTable, MayMatchAheadLooksAtEveryPositionBeforeLimit) {
+  constexpr auto table = make_among({{"\xC3\xA1", 1}, {"qu", 2}, {"", 3}});
+  constexpr AmongStarts starts = among_starts(table);
+  struct Case {
+    std::string word;
+    int32_t cursor;
+    int32_t limit;  // -1: the word's end
+    bool may_match;
+  };
+  const std::vector<Case> cases = {
+      {"casa", 0, -1, false},
+      {"qua", 0, -1, true},
+      {"mas\xC3\xA1", 0, -1, true},      // á at the end
+      {"ma\xC3\xB1" "a", 0, -1, false},  // ñ shares only the lead byte of á
+      {"qa", 0, -1, false},              // q without u
+      {"quasi", 1, -1, false},           // qu lies before the cursor
+      {"casqu", 0, 3, false},            // and here after limit
+      {"", 0, -1, false},
+  };
+  for (const Case& c : cases) {
+    SnowballEnv env = make_env(c.word, c.cursor, c.limit);
+    EXPECT_EQ(env.may_match_ahead(starts), c.may_match) << c.word;
+    EXPECT_EQ(env.cursor(), c.cursor) << c.word;
+  }
+}
+
+TEST(AmongTable, MayMatchBTestsTheByteBeforeTheCursor) {
+  constexpr auto table = make_among_b({{"\xC3\xA4", 1}, {"es", 2}, {"q", 3}});
+  constexpr AmongEnds ends = among_ends(table);
+  struct Case {
+    std::string word;
+    int32_t cursor;
+    int32_t limit_backward;
+    bool may_match;
+  };
+  const std::vector<Case> cases = {
+      {"des", 3, 0, true},        // s ends a row
+      {"dex", 3, 0, false},       // no row ends in x
+      {"xs", 1, 0, false},        // the byte before the cursor decides, not the last
+      {"z\xC3\xA4", 3, 0, true},  // the last byte of a two-byte char
+      {"s", 1, 1, false},         // at limit_backward no non-empty row fits
+      {"", 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SnowballEnv env = make_env(c.word, c.cursor, -1, c.limit_backward);
+    EXPECT_EQ(env.may_match_b(ends), c.may_match) << c.word << " " << c.cursor;
+    // Where it says no, the search finds nothing either.
+    if (!c.may_match) {
+      EXPECT_EQ(env.find_among_b(table), 0) << c.word;
+    }
+  }
+  // A table with an empty row may match anywhere, at limit_backward too.
+  constexpr AmongEnds with_empty = among_ends(make_among_b({{"es", 2}, {"", 4}}));
+  SnowballEnv at_start = make_env("x", 0);
+  EXPECT_TRUE(at_start.may_match_b(with_empty));
+  SnowballEnv after_x = make_env("x", 1);
+  EXPECT_TRUE(after_x.may_match_b(with_empty));
+}
+
 struct SearchCase {
   std::string word;
   int32_t cursor;
@@ -288,6 +347,11 @@ TEST(GroupingTests, MoveOverWholeCharsWithinTheLimits) {
       {"go_out_b", &SnowballEnv::go_out_grouping_b, &only_y, "yxz", 3, -1, 1, false, 1},
       {"go_in_b", &SnowballEnv::go_in_grouping_b, &vowels, "b\xC3\xA4" "a", 4, -1, 0, true, 1},
       {"go_in_b", &SnowballEnv::go_in_grouping_b, &vowels, "ea", 2, -1, 0, false, 0},
+      {"gopast", &SnowballEnv::gopast_grouping, &vowels, "bc\xC3\xA4" "d", 0, -1, 0, true, 4},
+      {"gopast", &SnowballEnv::gopast_grouping, &vowels, "bca", 0, 2, 0, false, 2},
+      {"gopast_non", &SnowballEnv::gopast_non_grouping, &vowels, "a\xC3\xA4" "bc", 0, -1, 0,
+       true, 4},
+      {"gopast_non", &SnowballEnv::gopast_non_grouping, &vowels, "ae", 0, -1, 0, false, 2},
   };
   for (const Case& c : cases) {
     SnowballEnv env = make_env(c.word, c.cursor, c.limit, c.limit_backward);
@@ -451,6 +515,83 @@ TEST(LimitedB, RunsTheStepInsideTheRegionOnly) {
   env.set_cursor(1);
   EXPECT_FALSE(env.limited_b(2, [&] { return ++runs > 0; }));
   EXPECT_EQ(runs, 1);
+}
+
+TEST(FindAmongBInRegion, MatchesOnlyRowsThatStartInTheRegion) {
+  constexpr auto table = make_among_b({{"s", 1}, {"es", 2}, {"ies", 3}});
+  struct Case {
+    int32_t mark;
+    int32_t expected_result;
+    int32_t expected_bra;  // -1: bra untouched
+  };
+  // "fries" ends in ies (from 2), es (from 3) and s (from 4).
+  const std::vector<Case> cases = {
+      {0, 3, 2}, {2, 3, 2}, {3, 2, 3}, {4, 1, 4},
+      {5, 0, -1},  // the region is empty
+      {6, 0, -1},  // the cursor lies before the mark
+  };
+  for (const Case& c : cases) {
+    SnowballEnv env = make_env("fries", 5);
+    env.set_limit_backward(1);
+    env.set_bra(-1);
+    env.set_ket(-1);
+    EXPECT_EQ(env.find_among_b_in_region(c.mark, table), c.expected_result) << c.mark;
+    EXPECT_EQ(env.limit_backward(), 1) << c.mark;
+    EXPECT_EQ(env.bra(), c.expected_bra) << c.mark;
+    EXPECT_EQ(env.ket(), c.mark <= 5 ? 5 : -1) << c.mark;
+    EXPECT_EQ(env.cursor(), c.expected_result != 0 ? c.expected_bra : 5) << c.mark;
+  }
+}
+
+TEST(DeleteSB, DeletesTheTextBeforeTheCursorWhenItStartsAtTheMark) {
+  SnowballEnv env("cat's");
+  env.set_cursor(5);
+  EXPECT_FALSE(env.delete_s_b("'"));  // s, not ', ends at the cursor
+  EXPECT_EQ(env.current(), "cat's");
+  EXPECT_EQ(env.cursor(), 5);
+  EXPECT_TRUE(env.delete_s_b("s"));
+  EXPECT_TRUE(env.delete_s_b("'"));
+  EXPECT_EQ(env.current(), "cat");
+  EXPECT_EQ(env.cursor(), 3);
+  EXPECT_EQ(env.bra(), 3);
+  EXPECT_EQ(env.ket(), 3);
+  EXPECT_EQ(env.limit(), 3);
+  // Not across limit_backward, nor from inside a char.
+  SnowballEnv limited = make_env("ab", 2, -1, 1);
+  EXPECT_FALSE(limited.delete_s_b("ab"));
+  SnowballEnv split("\xC3\xA4");
+  split.set_cursor(2);
+  EXPECT_FALSE(split.delete_s_b("\xA4"));
+  EXPECT_EQ(split.current(), "\xC3\xA4");
+  // Starting before the mark, it stays, though the cursor moved over it.
+  SnowballEnv region = make_env("icat", 4);
+  EXPECT_FALSE(region.delete_s_b("at", 3));
+  EXPECT_EQ(region.current(), "icat");
+  EXPECT_EQ(region.cursor(), 2);
+  EXPECT_TRUE(region.delete_s_b("ic", 0));
+  EXPECT_EQ(region.current(), "at");
+}
+
+TEST(DeleteAmongB, DeletesTheLongestRowOnlyWhenItStartsAtTheMark) {
+  constexpr auto table = make_among_b({{"s", 1}, {"es", 2}});
+  struct Case {
+    std::string word;
+    int32_t mark;
+    int32_t expected_result;
+    std::string expected_word;
+  };
+  const std::vector<Case> cases = {
+      {"boxes", 3, 2, "box"},
+      {"boxes", 4, 0, "boxes"},  // es starts before the mark; s is not tried
+      {"boxes", 5, 0, "boxes"},
+      {"box", 0, 0, "box"},
+  };
+  for (const Case& c : cases) {
+    SnowballEnv env(c.word);
+    env.set_cursor(env.limit());
+    EXPECT_EQ(env.delete_among_b(table, c.mark), c.expected_result) << c.word << c.mark;
+    EXPECT_EQ(env.current(), c.expected_word) << c.word << c.mark;
+  }
 }
 
 TEST(RunStemmer, ReturnsTheFinalTextAndKeepsAnUneditedBuffer) {

@@ -6,25 +6,13 @@
 #include <vector>
 
 #include "stemmers/stemmers.h"
+#include "stem_examples.h"
 
 namespace tesk {
 namespace {
 
-struct Example {
-  std::string word;
-  std::string stem;
-};
-
-void expect_stems(const std::vector<Example>& examples) {
-  for (const Example& e : examples) {
-    SnowballEnv env(e.word);
-    EXPECT_TRUE(stem_arabic(env)) << e.word;
-    EXPECT_EQ(std::move(env).release(), e.stem) << e.word;
-  }
-}
-
 TEST(Arabic, Examples) {
-  expect_stems({
+  expect_stems(stem_arabic, {
       {"", ""},
       {"hello", "hello"},
       {"١٢٣", "123"},            // Arabic-Indic digits
@@ -49,7 +37,7 @@ TEST(Arabic, Examples) {
 // The presentation forms are the generated rows: a letter in its four
 // shapes, the ends of the block and the lam-alef ligatures.
 TEST(Arabic, PresentationFormsBecomeTheirLetters) {
-  expect_stems({
+  expect_stems(stem_arabic, {
       {"\uFEDB\uFE98\uFE8E\uFE8F", "كتاب"},  // initial kaf, medial teh, final alef, isolated beh
       {"\uFE80", "ء"},                      // the first row
       {"\uFEF4", "ي"},                      // the last letter form

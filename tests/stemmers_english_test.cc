@@ -7,22 +7,10 @@
 #include <vector>
 
 #include "stemmers/stemmers.h"
+#include "stem_examples.h"
 
 namespace tesk {
 namespace {
-
-struct Example {
-  std::string word;
-  std::string stem;
-};
-
-void expect_stems(StemFn fn, const std::vector<Example>& examples) {
-  for (const Example& e : examples) {
-    SnowballEnv env(e.word);
-    EXPECT_TRUE(fn(env)) << e.word;
-    EXPECT_EQ(std::move(env).release(), e.stem) << e.word;
-  }
-}
 
 TEST(EnglishSnowball, Examples) {
   expect_stems(stem_english, {

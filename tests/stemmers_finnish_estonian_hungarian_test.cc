@@ -7,20 +7,10 @@
 #include <vector>
 
 #include "stemmers/stemmers.h"
+#include "stem_examples.h"
 
 namespace tesk {
 namespace {
-
-struct Example {
-  std::string word;
-  std::string stem;
-};
-
-void expect_stems(StemFn fn, const std::vector<Example>& examples) {
-  for (const Example& e : examples) {
-    EXPECT_EQ(run_stemmer(fn, e.word), e.stem) << e.word;
-  }
-}
 
 TEST(Finnish, Examples) {
   expect_stems(stem_finnish, {
@@ -32,7 +22,7 @@ TEST(Finnish, Examples) {
                                 // and a final apostrophe goes last
       {"kaløhön", "kalø"},      // hön also after ø
       {"kata'", "kata"},
-  });
+  }, /*check_flag=*/false);
 }
 
 TEST(Estonian, Examples) {
@@ -43,7 +33,7 @@ TEST(Estonian, Examples) {
       {"saanud", "saanu"},      // a beginning of a listed form is not one
       {"bmw'ga", "bmw"},        // p1 after an apostrophe at the third char
       {"cd'st", "cd"},          // or later; the final apostrophe goes last
-  });
+  }, /*check_flag=*/false);
 }
 
 TEST(Hungarian, Examples) {
@@ -56,7 +46,7 @@ TEST(Hungarian, Examples) {
       {"ablakban", "abl"},      // p1 after the b: the first non-vowel
                                 // after the initial vowels
       {"ében", "ében"},         // ben fails R1 and en is not tried
-  });
+  }, /*check_flag=*/false);
 }
 
 }  // namespace

@@ -7,20 +7,10 @@
 #include <vector>
 
 #include "stemmers/stemmers.h"
+#include "stem_examples.h"
 
 namespace tesk {
 namespace {
-
-struct Example {
-  std::string word;
-  std::string stem;
-};
-
-void expect_stems(StemFn fn, const std::vector<Example>& examples) {
-  for (const Example& e : examples) {
-    EXPECT_EQ(run_stemmer(fn, e.word), e.stem) << e.word;
-  }
-}
 
 TEST(Irish, Examples) {
   expect_stems(stem_irish, {
@@ -31,7 +21,7 @@ TEST(Irish, Examples) {
       {"h-athair", "athair"},
       {"h-", ""},               // the prefix alone
       {"éireannach", "éireann"},  // ach in R2
-  });
+  }, /*check_flag=*/false);
 }
 
 TEST(Sesotho, Examples) {
@@ -41,7 +31,7 @@ TEST(Sesotho, Examples) {
       {"sebetsa", "bets"},      // suffix a, then prefix se
       {"a", "a"},               // fewer than two chars
       {"hmm", "hmm"},           // no vowel
-  });
+  }, /*check_flag=*/false);
 }
 
 TEST(Basque, Examples) {
@@ -50,7 +40,7 @@ TEST(Basque, Examples) {
       {"gizona", "gizo"},       // nominal na in RV
       {"etxea", "etxea"},       // matches whole but fails RV
       {"ikasgaiarabera", "ikasarabera"},  // arabera stays; gai before it goes
-  });
+  }, /*check_flag=*/false);
 }
 
 }  // namespace

@@ -6,22 +6,10 @@
 #include <vector>
 
 #include "stemmers/stemmers.h"
+#include "stem_examples.h"
 
 namespace tesk {
 namespace {
-
-struct Example {
-  std::string word;
-  std::string stem;
-};
-
-void expect_stems(StemFn fn, const std::vector<Example>& examples) {
-  for (const Example& e : examples) {
-    SnowballEnv env(e.word);
-    EXPECT_TRUE(fn(env)) << e.word;
-    EXPECT_EQ(std::move(env).release(), e.stem) << e.word;
-  }
-}
 
 // Persian joins the prefixes mi- and nemi- and the plural -ha with a
 // zero-width non-joiner (U+200C), written out here.

@@ -7,26 +7,13 @@
 #include <vector>
 
 #include "stemmers/stemmers.h"
+#include "stem_examples.h"
 
 namespace tesk {
 namespace {
 
-struct Example {
-  std::string word;
-  std::string stem;
-  bool stemmed;  // the flag stem_turkish returns
-};
-
-void expect_stems(const std::vector<Example>& examples) {
-  for (const Example& e : examples) {
-    SnowballEnv env(e.word);
-    EXPECT_EQ(stem_turkish(env), e.stemmed) << e.word;
-    EXPECT_EQ(std::move(env).release(), e.stem) << e.word;
-  }
-}
-
 TEST(Turkish, Examples) {
-  expect_stems({
+  expect_stems(stem_turkish, {
       {"", "", false},
       {"ev", "ev", false},      // fewer than two vowels
       {"gerd", "gerd", false},  // not even the final d is touched
@@ -45,7 +32,7 @@ TEST(Turkish, Examples) {
 
 // The pipeline would split or trim these, so the entry is called directly.
 TEST(Turkish, Apostrophes) {
-  expect_stems({
+  expect_stems(stem_turkish, {
       {"ankara'da", "ankar", true},  // the proper-noun suffix goes first
       {"efendimiz'in", "efendi", true},
       {"adamı''", "ada", true},     // from the first apostrophe on

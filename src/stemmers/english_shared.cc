@@ -4,11 +4,7 @@
 namespace tesk {
 
 bool english_gopast_v_non_v(SnowballEnv& env) {
-  if (!env.go_out_grouping(kEnglishV)) return false;
-  env.next_char();
-  if (!env.go_in_grouping(kEnglishV)) return false;
-  env.next_char();
-  return true;
+  return env.gopast_grouping(kEnglishV) && env.gopast_non_grouping(kEnglishV);
 }
 
 bool english_vowel_before(SnowballEnv& env) {

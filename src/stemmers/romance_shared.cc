@@ -5,30 +5,16 @@
 namespace tesk {
 namespace {
 
-// gopast v: past the next vowel. False (cursor at limit) when there is none.
-bool gopast_v(SnowballEnv& env, const Grouping& v) {
-  if (!env.go_out_grouping(v)) return false;
-  env.next_char();
-  return true;
-}
-
-// gopast non-v: past the next non-vowel.
-bool gopast_non_v(SnowballEnv& env, const Grouping& v) {
-  if (!env.go_in_grouping(v)) return false;
-  env.next_char();
-  return true;
-}
-
 // Moves the cursor to pV; false when the way the first two chars choose
 // finds nothing. Each failing way also rules out the others: a first vowel
 // is no non-vowel, and a second char that fails one test passes the other.
 bool find_pV(SnowballEnv& env, const Grouping& v) {
   if (env.in_grouping(v)) {
-    if (env.out_grouping(v)) return gopast_v(env, v);
-    return env.in_grouping(v) && gopast_non_v(env, v);
+    if (env.out_grouping(v)) return env.gopast_grouping(v);
+    return env.in_grouping(v) && env.gopast_non_grouping(v);
   }
   if (!env.out_grouping(v)) return false;  // the empty word
-  if (env.out_grouping(v)) return gopast_v(env, v);
+  if (env.out_grouping(v)) return env.gopast_grouping(v);
   if (!env.in_grouping(v) || env.cursor() >= env.limit()) return false;
   env.next_char();
   return true;
@@ -41,9 +27,9 @@ RomanceRegions romance_mark_regions(SnowballEnv& env, const Grouping& v) {
   env.set_cursor(0);
   if (find_pV(env, v)) r.pV = env.cursor();
   env.set_cursor(0);
-  if (gopast_v(env, v) && gopast_non_v(env, v)) {
+  if (env.gopast_grouping(v) && env.gopast_non_grouping(v)) {
     r.p1 = env.cursor();
-    if (gopast_v(env, v) && gopast_non_v(env, v)) r.p2 = env.cursor();
+    if (env.gopast_grouping(v) && env.gopast_non_grouping(v)) r.p2 = env.cursor();
   }
   env.set_cursor(0);
   return r;
@@ -74,8 +60,9 @@ void romance_mark_u_i(SnowballEnv& env, const Grouping& v) {
 }
 
 void romance_restore_u_i(SnowballEnv& env) {
-  if (env.current().find_first_of("IU") == std::string::npos) return;  // nothing to restore
+  static constexpr AmongStarts kMarkStarts = among_starts(SHARED_AMONG_2);
   env.set_cursor(0);
+  if (!env.may_match_ahead(kMarkStarts)) return;  // nothing to restore
   while (true) {
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(SHARED_AMONG_2);
@@ -93,15 +80,6 @@ void romance_restore_u_i(SnowballEnv& env) {
         break;
     }
   }
-}
-
-bool romance_delete_before(SnowballEnv& env, std::string_view s, int32_t mark) {
-  env.set_ket(env.cursor());
-  if (!env.eq_s_b(s)) return false;
-  env.set_bra(env.cursor());
-  if (env.cursor() < mark) return false;
-  env.slice_del();
-  return true;
 }
 
 }  // namespace tesk

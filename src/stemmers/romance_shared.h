@@ -5,9 +5,7 @@
 #ifndef TESK_STEMMERS_ROMANCE_SHARED_H_
 #define TESK_STEMMERS_ROMANCE_SHARED_H_
 
-#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "stemmers/snowball/snowball_env.h"
 
@@ -42,26 +40,6 @@ void romance_mark_u_i(SnowballEnv& env, const Grouping& v);
 
 // Turns every U and I of the word back into u and i.
 void romance_restore_u_i(SnowballEnv& env);
-
-// Backward: when `s` ends at the cursor and starts at or after `mark`,
-// deletes it and returns true (the cursor then stands where `s` started).
-// On false nothing is edited and the cursor may have moved.
-bool romance_delete_before(SnowballEnv& env, std::string_view s, int32_t mark);
-
-// Backward, the same for the row of `table` that ends at the cursor: its
-// result when it starts at or after `mark` and was deleted, else 0.
-template <size_t N>
-int32_t romance_delete_among(SnowballEnv& env,
-                             const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table,
-                             int32_t mark) {
-  env.set_ket(env.cursor());
-  const int32_t among_var = env.find_among_b(table);
-  if (among_var == 0) return 0;
-  env.set_bra(env.cursor());
-  if (env.cursor() < mark) return 0;
-  env.slice_del();
-  return among_var;
-}
 
 }  // namespace tesk
 

@@ -61,15 +61,11 @@ void mark_regions(SnowballEnv& env, ArmenianContext& ctx) {
   ctx.pV = env.limit();
   ctx.p2 = env.limit();
   env.set_cursor(0);
-  if (!env.go_out_grouping(kArmenianV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kArmenianV)) return;
   ctx.pV = env.cursor();
-  if (!env.go_in_grouping(kArmenianV)) return;
-  env.next_char();
-  if (!env.go_out_grouping(kArmenianV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kArmenianV)) return;
-  env.next_char();
+  if (!env.gopast_non_grouping(kArmenianV)) return;
+  if (!env.gopast_grouping(kArmenianV)) return;
+  if (!env.gopast_non_grouping(kArmenianV)) return;
   ctx.p2 = env.cursor();
 }
 

@@ -93,11 +93,7 @@ static_assert(BASQUE_AMONG_2.size() == 19);
 
 // gopast v, then gopast non-v; false when either is missing.
 bool gopast_v_non_v(SnowballEnv& env) {
-  if (!env.go_out_grouping(kV)) return false;
-  env.next_char();
-  if (!env.go_in_grouping(kV)) return false;
-  env.next_char();
-  return true;
+  return env.gopast_grouping(kV) && env.gopast_non_grouping(kV);
 }
 
 // pV after the first char: past the next vowel after a second non-vowel,
@@ -107,23 +103,14 @@ bool mark_pV(SnowballEnv& env) {
   env.set_cursor(0);
   if (env.in_grouping(kV)) {
     const int32_t second = env.cursor();
-    if (env.out_grouping(kV) && env.go_out_grouping(kV)) {
-      env.next_char();
-      return true;
-    }
+    if (env.out_grouping(kV) && env.gopast_grouping(kV)) return true;
     env.set_cursor(second);
-    if (env.in_grouping(kV) && env.go_in_grouping(kV)) {
-      env.next_char();
-      return true;
-    }
+    if (env.in_grouping(kV) && env.gopast_non_grouping(kV)) return true;
     return false;
   }
   if (!env.out_grouping(kV)) return false;
   const int32_t second = env.cursor();
-  if (env.out_grouping(kV) && env.go_out_grouping(kV)) {
-    env.next_char();
-    return true;
-  }
+  if (env.out_grouping(kV) && env.gopast_grouping(kV)) return true;
   env.set_cursor(second);
   if (!env.in_grouping(kV) || env.cursor() >= env.limit()) return false;
   env.next_char();

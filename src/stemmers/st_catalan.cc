@@ -126,15 +126,11 @@ void mark_regions(SnowballEnv& env, CatalanContext& ctx) {
   ctx.p1 = env.limit();
   ctx.p2 = env.limit();
   env.set_cursor(0);
-  if (!env.go_out_grouping(kCatalanV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kCatalanV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kCatalanV)) return;
+  if (!env.gopast_non_grouping(kCatalanV)) return;
   ctx.p1 = env.cursor();
-  if (!env.go_out_grouping(kCatalanV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kCatalanV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kCatalanV)) return;
+  if (!env.gopast_non_grouping(kCatalanV)) return;
   ctx.p2 = env.cursor();
 }
 
@@ -205,21 +201,16 @@ void residual_suffix(SnowballEnv& env, const CatalanContext& ctx) {
   }
 }
 
+constexpr AmongStarts kCleaningStarts = among_starts(CATALAN_AMONG_0);
+
 // Forward over the whole word, after the suffix steps so that their tables
 // see the accented forms.
 void cleaning(SnowballEnv& env) {
   env.set_cursor(0);
   while (true) {
-    // Every row but the empty one is a two-byte char with the lead byte
-    // 0xC3 (the accented letters) or 0xC2 (the middle dot); at any other
-    // byte only the empty row matches, so the search is skipped there.
-    if (env.cursor() < env.limit()) {
-      const auto byte = static_cast<unsigned char>(env.current()[env.cursor()]);
-      if (byte != 0xC3 && byte != 0xC2) {
-        env.next_char();
-        continue;
-      }
-    }
+    // Where no accented letter or middle dot starts only the empty row
+    // could match.
+    if (env.skip_unstarted_char(kCleaningStarts)) continue;
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(CATALAN_AMONG_0);
     env.set_ket(env.cursor());

@@ -106,22 +106,17 @@ void mark_regions(SnowballEnv& env, CzechContext& ctx) {
   env.set_cursor(0);
   if (!env.in_grouping(kV)) {
     env.next_char();
-    if (!env.go_out_grouping(kVlr)) return;
-    env.next_char();
+    if (!env.gopast_grouping(kVlr)) return;
   }
-  if (!env.go_in_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_non_grouping(kV)) return;
   ctx.p1 = std::max(env.cursor(), three);
 }
 
 void case_ending(SnowballEnv& env, CzechContext& ctx) {
   env.set_cursor(env.limit());
-  env.set_ket(env.cursor());
-  int32_t among_var = 0;
-  env.limited_b(ctx.p1, [&] { return (among_var = env.find_among_b(CZECH_AMONG_6)) != 0; });
+  const int32_t among_var = env.find_among_b_in_region(ctx.p1, CZECH_AMONG_6);
   if (among_var == 0) return;
   const int32_t start = env.cursor();
-  env.set_bra(start);
   switch (among_var) {
     case 1:
       env.slice_del();

@@ -41,32 +41,14 @@ void mark_regions(SnowballEnv& env, DanishContext& ctx) {
     return;
   }
   env.set_cursor(0);
-  if (!env.go_out_grouping(kV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kV)) return;
+  if (!env.gopast_non_grouping(kV)) return;
   ctx.p1 = env.cursor();
-}
-
-// Searches `table` backward from the cursor with limit_backward at p1 (0 when
-// the cursor lies before p1), then restores limit_backward; bra is set at the
-// start of the match.
-template <size_t N>
-int32_t find_in_r1(SnowballEnv& env, const DanishContext& ctx,
-                   const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
-  if (env.cursor() < ctx.p1) return 0;
-  const int32_t saved = env.limit_backward();
-  env.set_limit_backward(ctx.p1);
-  env.set_ket(env.cursor());
-  const int32_t among_var = env.find_among_b(table);
-  env.set_bra(env.cursor());
-  env.set_limit_backward(saved);
-  return among_var;
 }
 
 void main_suffix(SnowballEnv& env, const DanishContext& ctx) {
   env.set_cursor(env.limit());
-  switch (find_in_r1(env, ctx, DANISH_AMONG_0)) {
+  switch (env.find_among_b_in_region(ctx.p1, DANISH_AMONG_0)) {
     case 1:
       env.slice_del();
       break;
@@ -78,7 +60,7 @@ void main_suffix(SnowballEnv& env, const DanishContext& ctx) {
 
 bool danish_consonant_pair(SnowballEnv& env, DanishContext& ctx) {
   const int32_t end = env.cursor();
-  if (find_in_r1(env, ctx, DANISH_AMONG_1) == 0) return false;
+  if (env.find_among_b_in_region(ctx.p1, DANISH_AMONG_1) == 0) return false;
   env.set_cursor(end);
   env.set_ket(end);
   env.prev_char();  // a pair was found, so a char lies before the cursor
@@ -95,7 +77,7 @@ void other_suffix(SnowballEnv& env, DanishContext& ctx) {
     if (env.eq_s_b("ig")) env.slice_del();
   }
   env.set_cursor(env.limit());
-  switch (find_in_r1(env, ctx, DANISH_AMONG_2)) {
+  switch (env.find_among_b_in_region(ctx.p1, DANISH_AMONG_2)) {
     case 1:
       env.slice_del();
       env.set_cursor(env.limit());
@@ -123,11 +105,7 @@ void undouble(SnowballEnv& env, DanishContext& ctx) {
 
 bool final_apostrophe(SnowballEnv& env) {
   env.set_cursor(env.limit());
-  env.set_ket(env.cursor());
-  if (!env.eq_s_b("'")) return false;
-  env.set_bra(env.cursor());
-  env.slice_del();
-  return true;
+  return env.delete_s_b("'");
 }
 
 }  // namespace

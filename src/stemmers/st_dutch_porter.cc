@@ -45,22 +45,16 @@ static_assert(DUTCH_PORTER_AMONG_2.size() == 3);
 constexpr auto DUTCH_PORTER_AMONG_5 = make_among_b({{"aa"}, {"ee"}, {"oo"}, {"uu"}});
 static_assert(DUTCH_PORTER_AMONG_5.size() == 4);
 
-// REQUIRES: cursor < limit.
-unsigned char byte_at_cursor(const SnowballEnv& env) {
-  return static_cast<unsigned char>(env.current()[env.cursor()]);
-}
+constexpr AmongStarts kAccentStarts = among_starts(DUTCH_PORTER_AMONG_0);
+constexpr AmongStarts kMarkStarts = among_starts(DUTCH_PORTER_AMONG_1);
 
 // Accents off, an initial y and every i or y that acts as a consonant
 // marked. Each rewrite keeps the position of what follows.
 void prelude(SnowballEnv& env) {
   env.set_cursor(0);
   while (true) {
-    // The accented rows all start with the lead byte 0xC3; at any other
-    // byte only the empty row matches, so the search is skipped there.
-    if (env.cursor() < env.limit() && byte_at_cursor(env) != 0xC3) {
-      env.next_char();
-      continue;
-    }
+    // Where no accented row starts only the empty row could match.
+    if (env.skip_unstarted_char(kAccentStarts)) continue;
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(DUTCH_PORTER_AMONG_0);
     env.set_ket(env.cursor());
@@ -106,11 +100,7 @@ void prelude(SnowballEnv& env) {
 
 // gopast v, then gopast non-v; false at the end of the word.
 bool gopast_v_non_v(SnowballEnv& env) {
-  if (!env.go_out_grouping(kDutchPorterV)) return false;
-  env.next_char();
-  if (!env.go_in_grouping(kDutchPorterV)) return false;
-  env.next_char();
-  return true;
+  return env.gopast_grouping(kDutchPorterV) && env.gopast_non_grouping(kDutchPorterV);
 }
 
 // p1 lies at least three chars into the word; the search for p2 goes on
@@ -254,10 +244,7 @@ void postlude(SnowballEnv& env) {
   env.set_cursor(0);
   while (true) {
     // Only a mark starts a row other than the empty one.
-    if (env.cursor() < env.limit() && byte_at_cursor(env) != 'Y' && byte_at_cursor(env) != 'I') {
-      env.next_char();
-      continue;
-    }
+    if (env.skip_unstarted_char(kMarkStarts)) continue;
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(DUTCH_PORTER_AMONG_1);
     env.set_ket(env.cursor());

@@ -178,10 +178,8 @@ void mark_regions(SnowballEnv& env, EstonianContext& ctx) {
     }
   }
   env.set_cursor(0);
-  if (!env.go_out_grouping(kV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kV)) return;
+  if (!env.gopast_non_grouping(kV)) return;
   ctx.p1 = env.cursor();
 }
 
@@ -192,15 +190,7 @@ template <size_t N>
 int32_t search_r1(SnowballEnv& env, const EstonianContext& ctx,
                   const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
   env.set_cursor(env.limit());
-  int32_t among_var = 0;
-  env.limited_b(ctx.p1, [&] {
-    env.set_ket(env.cursor());
-    among_var = env.find_among_b(table);
-    if (among_var == 0) return false;
-    env.set_bra(env.cursor());
-    return true;
-  });
-  return among_var;
+  return env.find_among_b_in_region(ctx.p1, table);
 }
 
 void emphasis(SnowballEnv& env, const EstonianContext& ctx) {
@@ -330,11 +320,7 @@ void undouble_kpt(SnowballEnv& env, const EstonianContext& ctx) {
 // True when an apostrophe went.
 bool remove_final_apostrophe(SnowballEnv& env) {
   env.set_cursor(env.limit());
-  env.set_ket(env.cursor());
-  if (!env.eq_s_b("'")) return false;
-  env.set_bra(env.cursor());
-  env.slice_del();
-  return true;
+  return env.delete_s_b("'");
 }
 
 }  // namespace

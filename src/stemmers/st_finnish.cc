@@ -111,11 +111,7 @@ static_assert(FINNISH_AMONG_9.size() == 2);
 
 // gopast V1, then gopast non-V1; false when either is missing.
 bool gopast_v_non_v(SnowballEnv& env) {
-  if (!env.go_out_grouping(kV1)) return false;
-  env.next_char();
-  if (!env.go_in_grouping(kV1)) return false;
-  env.next_char();
-  return true;
+  return env.gopast_grouping(kV1) && env.gopast_non_grouping(kV1);
 }
 
 void mark_regions(SnowballEnv& env, FinnishContext& ctx) {
@@ -314,10 +310,7 @@ void tidy(SnowballEnv& env, FinnishContext& ctx) {
 
 void remove_final_apostrophe(SnowballEnv& env) {
   env.set_cursor(env.limit());
-  env.set_ket(env.cursor());
-  if (!env.eq_s_b("'")) return;
-  env.set_bra(env.cursor());
-  env.slice_del();
+  env.delete_s_b("'");
 }
 
 }  // namespace

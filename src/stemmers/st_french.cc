@@ -179,11 +179,7 @@ void prelude(SnowballEnv& env) {
 
 // gopast v, then gopast non-v; false at the end of the word.
 bool gopast_v_non_v(SnowballEnv& env) {
-  if (!env.go_out_grouping(kFrenchV)) return false;
-  env.next_char();
-  if (!env.go_in_grouping(kFrenchV)) return false;
-  env.next_char();
-  return true;
+  return env.gopast_grouping(kFrenchV) && env.gopast_non_grouping(kFrenchV);
 }
 
 void mark_regions(SnowballEnv& env, FrenchContext& ctx) {
@@ -201,10 +197,7 @@ void mark_regions(SnowballEnv& env, FrenchContext& ctx) {
       env.set_cursor(0);
       if (env.cursor() < env.limit()) {
         env.next_char();
-        if (env.go_out_grouping(kFrenchV)) {
-          env.next_char();
-          ctx.pV = env.cursor();
-        }
+        if (env.gopast_grouping(kFrenchV)) ctx.pV = env.cursor();
       }
     }
   }
@@ -230,15 +223,6 @@ void ic_to_iqu(SnowballEnv& env, const FrenchContext& ctx) {
   }
 }
 
-// ['at'] R2 delete, at the cursor; true when it deleted.
-bool delete_at_in_r2(SnowballEnv& env, const FrenchContext& ctx) {
-  env.set_ket(env.cursor());
-  if (!env.eq_s_b("at")) return false;
-  env.set_bra(env.cursor());
-  if (env.cursor() < ctx.p2) return false;
-  env.slice_del();
-  return true;
-}
 
 // A. True when a suffix was dealt with; -amment, -emment and -ment rewrite
 // the word and still report false, so that the verb steps see the result.
@@ -285,7 +269,7 @@ bool standard_suffix(SnowballEnv& env, const FrenchContext& ctx) {
         case 1:
           if (b < ctx.p2) break;
           env.slice_del();
-          delete_at_in_r2(env, ctx);
+          env.delete_s_b("at", ctx.p2);
           break;
         case 2:
           if (b >= ctx.p2) {
@@ -335,7 +319,7 @@ bool standard_suffix(SnowballEnv& env, const FrenchContext& ctx) {
     case 8:
       if (!r2) return false;
       env.slice_del();
-      if (delete_at_in_r2(env, ctx)) ic_to_iqu(env, ctx);
+      if (env.delete_s_b("at", ctx.p2)) ic_to_iqu(env, ctx);
       return true;
     case 9:
       env.slice_from("eau");
@@ -497,18 +481,14 @@ void unaccent(SnowballEnv& env) {
   env.slice_from("e");
 }
 
+constexpr AmongStarts kMarkStarts = among_starts(FRENCH_AMONG_1);
+
 // Only a mark (I, U, Y or H) starts a row other than the empty one, so the
 // search runs only where one stands.
 void postlude(SnowballEnv& env) {
   env.set_cursor(0);
   while (true) {
-    if (env.cursor() < env.limit()) {
-      const char byte = env.current()[env.cursor()];
-      if (byte != 'I' && byte != 'U' && byte != 'Y' && byte != 'H') {
-        env.next_char();
-        continue;
-      }
-    }
+    if (env.skip_unstarted_char(kMarkStarts)) continue;
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(FRENCH_AMONG_1);
     env.set_ket(env.cursor());

@@ -115,11 +115,7 @@ void respell(SnowballEnv& env) {
 
 // gopast v, then gopast non-v.
 bool gopast_v_non_v(SnowballEnv& env) {
-  if (!env.go_out_grouping(kV)) return false;
-  env.next_char();
-  if (!env.go_in_grouping(kV)) return false;
-  env.next_char();
-  return true;
+  return env.gopast_grouping(kV) && env.gopast_non_grouping(kV);
 }
 
 void mark_regions(SnowballEnv& env, GermanContext& ctx) {

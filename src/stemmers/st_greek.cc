@@ -441,8 +441,6 @@ constexpr auto GREEK_AMONG_65 = make_among_b({
     {"οτατ", 1},
 });
 static_assert(GREEK_AMONG_65.size() == 8);
-template <size_t N>
-using GreekTable = AmongTable<AmongDirection::kBackward, EmptyContext, N>;
 
 // The letters the folding table changes, as a grouping built from its rows,
 // so that the fold steps over any other char without a search.
@@ -491,27 +489,12 @@ void fold_letters(SnowballEnv& env) {
   }
 }
 
-// The last bytes of a table's rows as a set of 256 bits, or every byte when
-// a row is empty: no row can match unless the byte before the cursor is one
-// of them. Most steps fail on that byte alone.
-template <size_t N>
-consteval std::array<uint64_t, 4> last_bytes(const GreekTable<N>& table) {
-  std::array<uint64_t, 4> bits{};
-  for (const auto& row : table.rows) {
-    if (row.text.empty()) return {~0ull, ~0ull, ~0ull, ~0ull};
-    const auto b = static_cast<unsigned char>(row.text.back());
-    bits[b >> 6] |= 1ull << (b & 63);
-  }
-  return bits;
-}
-
-// find_among_b over `Table`, skipped when its rows cannot match.
+// find_among_b over `Table`, skipped when its rows cannot match: most steps
+// fail on the byte before the cursor alone.
 template <const auto& Table>
 int32_t search_b(SnowballEnv& env) {
-  static constexpr std::array<uint64_t, 4> kLast = last_bytes(Table);
-  if (env.cursor() <= env.limit_backward()) return env.find_among_b(Table);
-  const auto b = static_cast<unsigned char>(env.current()[env.cursor() - 1]);
-  if (((kLast[b >> 6] >> (b & 63)) & 1) == 0) return 0;
+  static constexpr AmongEnds kEnds = among_ends(Table);
+  if (!env.may_match_b(kEnds)) return 0;
   return env.find_among_b(Table);
 }
 

@@ -147,10 +147,7 @@ bool remove_first_order_prefix(SnowballEnv& env, IndonesianContext& ctx) {
 bool stem_indonesian(SnowballEnv& env) {
   IndonesianContext ctx;
   env.set_cursor(0);
-  while (env.go_out_grouping(kVowel)) {
-    env.next_char();
-    ++ctx.measure;
-  }
+  while (env.gopast_grouping(kVowel)) ++ctx.measure;
   if (ctx.measure < 3) return true;
   env.set_cursor(0);
   env.enter_backward_mode();

@@ -65,16 +65,12 @@ void initial_mutation(SnowballEnv& env) {
 void mark_regions(SnowballEnv& env, IrishContext& ctx) {
   ctx.pV = ctx.p1 = ctx.p2 = env.limit();
   env.set_cursor(0);
-  if (!env.go_out_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kV)) return;
   ctx.pV = env.cursor();
-  if (!env.go_in_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_non_grouping(kV)) return;
   ctx.p1 = env.cursor();
-  if (!env.go_out_grouping(kV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kV)) return;
+  if (!env.gopast_non_grouping(kV)) return;
   ctx.p2 = env.cursor();
 }
 

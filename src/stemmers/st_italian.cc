@@ -95,12 +95,14 @@ void elided_article(SnowballEnv& env) {
   env.set_cursor(0);
 }
 
+constexpr AmongStarts kRespellStarts = among_starts(ITALIAN_AMONG_1);
+
 // Acute accents become grave and qu becomes qU.
 void respell(SnowballEnv& env) {
-  // All rows but the empty one start with q or 0xC3, the lead byte of á to
-  // ú; a word without either would only be stepped through.
-  if (env.current().find_first_of("q\xC3") == std::string::npos) return;
   env.set_cursor(0);
+  // Most words hold neither an acute accent nor qu and would only be
+  // stepped through.
+  if (!env.may_match_ahead(kRespellStarts)) return;
   while (true) {
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(ITALIAN_AMONG_1);
@@ -154,7 +156,7 @@ bool standard_suffix(SnowballEnv& env, const RomanceRegions& r) {
     case 2:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_before(env, "ic", r.p2);
+      env.delete_s_b("ic", r.p2);
       break;
     case 3:
       if (env.cursor() < r.p2) return false;
@@ -175,19 +177,19 @@ bool standard_suffix(SnowballEnv& env, const RomanceRegions& r) {
     case 7:
       if (env.cursor() < r.p1) return false;
       env.slice_del();
-      if (romance_delete_among(env, ITALIAN_AMONG_4, r.p2) == 1) {
-        romance_delete_before(env, "at", r.p2);
+      if (env.delete_among_b(ITALIAN_AMONG_4, r.p2) == 1) {
+        env.delete_s_b("at", r.p2);
       }
       break;
     case 8:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_among(env, SHARED_AMONG_1, r.p2);
+      env.delete_among_b(SHARED_AMONG_1, r.p2);
       break;
     case 9:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      if (romance_delete_before(env, "at", r.p2)) romance_delete_before(env, "ic", r.p2);
+      if (env.delete_s_b("at", r.p2)) env.delete_s_b("ic", r.p2);
       break;
   }
   return true;
@@ -209,7 +211,7 @@ void vowel_suffix(SnowballEnv& env, const RomanceRegions& r) {
     env.set_bra(env.cursor());
     if (env.cursor() >= r.pV) {
       env.slice_del();
-      romance_delete_before(env, "i", r.pV);
+      env.delete_s_b("i", r.pV);
     }
   }
   // A final -ch or -gh keeps its hard sound without the h.

@@ -72,10 +72,8 @@ void mark_regions(SnowballEnv& env, LithuanianContext& ctx) {
   env.set_cursor(0);
   // A long word's initial a does not count in the region search.
   if (env.char_count() > 6) env.eq_s("a");
-  if (!env.go_out_grouping(kV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kV)) return;
+  if (!env.gopast_non_grouping(kV)) return;
   ctx.p1 = env.cursor();
 }
 
@@ -102,9 +100,7 @@ template <size_t N>
 bool delete_in_r1(SnowballEnv& env, LithuanianContext& ctx,
                   const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
   env.set_cursor(env.limit());
-  env.set_ket(env.cursor());
-  if (!env.limited_b(ctx.p1, [&] { return env.find_among_b(table) != 0; })) return false;
-  env.set_bra(env.cursor());
+  if (env.find_among_b_in_region(ctx.p1, table) == 0) return false;
   env.slice_del();
   return true;
 }
@@ -128,11 +124,7 @@ void fix_gd(SnowballEnv& env) {
 
 bool remove_apostrophe(SnowballEnv& env) {
   env.set_cursor(env.limit());
-  env.set_ket(env.cursor());
-  if (!env.eq_s_b("'")) return false;
-  env.set_bra(env.cursor());
-  env.slice_del();
-  return true;
+  return env.delete_s_b("'");
 }
 
 }  // namespace

@@ -46,27 +46,9 @@ void mark_regions(SnowballEnv& env, NorwegianContext& ctx) {
     return;
   }
   env.set_cursor(0);
-  if (!env.go_out_grouping(kV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kV)) return;
+  if (!env.gopast_non_grouping(kV)) return;
   ctx.p1 = env.cursor();
-}
-
-// Searches `table` backward from the cursor with limit_backward at p1 (0 when
-// the cursor lies before p1), then restores limit_backward; bra is set at the
-// start of the match.
-template <size_t N>
-int32_t find_in_r1(SnowballEnv& env, const NorwegianContext& ctx,
-                   const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
-  if (env.cursor() < ctx.p1) return 0;
-  const int32_t saved = env.limit_backward();
-  env.set_limit_backward(ctx.p1);
-  env.set_ket(env.cursor());
-  const int32_t among_var = env.find_among_b(table);
-  env.set_bra(env.cursor());
-  env.set_limit_backward(saved);
-  return among_var;
 }
 
 // The s of a main suffix goes after a char of s_ending, after an r not
@@ -86,7 +68,7 @@ bool s_may_go(SnowballEnv& env) {
 
 void main_suffix(SnowballEnv& env, const NorwegianContext& ctx) {
   env.set_cursor(env.limit());
-  switch (find_in_r1(env, ctx, NORWEGIAN_AMONG_1)) {
+  switch (env.find_among_b_in_region(ctx.p1, NORWEGIAN_AMONG_1)) {
     case 1:
       env.slice_del();
       break;
@@ -105,7 +87,7 @@ void main_suffix(SnowballEnv& env, const NorwegianContext& ctx) {
 void consonant_pair(SnowballEnv& env, const NorwegianContext& ctx) {
   env.set_cursor(env.limit());
   const int32_t end = env.cursor();
-  if (find_in_r1(env, ctx, NORWEGIAN_AMONG_2) == 0) return;
+  if (env.find_among_b_in_region(ctx.p1, NORWEGIAN_AMONG_2) == 0) return;
   env.set_cursor(end);
   env.set_ket(end);
   env.prev_char();
@@ -115,16 +97,12 @@ void consonant_pair(SnowballEnv& env, const NorwegianContext& ctx) {
 
 void other_suffix(SnowballEnv& env, const NorwegianContext& ctx) {
   env.set_cursor(env.limit());
-  if (find_in_r1(env, ctx, NORWEGIAN_AMONG_3) != 0) env.slice_del();
+  if (env.find_among_b_in_region(ctx.p1, NORWEGIAN_AMONG_3) != 0) env.slice_del();
 }
 
 bool final_apostrophe(SnowballEnv& env) {
   env.set_cursor(env.limit());
-  env.set_ket(env.cursor());
-  if (!env.eq_s_b("'")) return false;
-  env.set_bra(env.cursor());
-  env.slice_del();
-  return true;
+  return env.delete_s_b("'");
 }
 
 }  // namespace

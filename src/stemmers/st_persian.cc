@@ -145,11 +145,9 @@ bool remove_ending(SnowballEnv& env, PersianContext& ctx) {
   }
 
   env.set_cursor(end);
-  among_var = 0;
-  env.limited_b(ctx.p1, [&] { return (among_var = env.find_among_b(PERSIAN_AMONG_5)) != 0; });
+  among_var = env.find_among_b_in_region(ctx.p1, PERSIAN_AMONG_5);
   // -tar goes only when it starts after p1, not at it.
   if (among_var == 1 || (among_var == 2 && env.cursor() > ctx.p1)) {
-    env.set_bra(env.cursor());
     env.slice_del();
     return true;
   }

@@ -63,18 +63,14 @@ static_assert(POLISH_AMONG_3.size() == 4);
 void mark_regions(SnowballEnv& env, PolishContext& ctx) {
   ctx.p1 = env.limit();
   env.set_cursor(0);
-  if (!env.go_out_grouping(kV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kV)) return;
+  if (!env.gopast_non_grouping(kV)) return;
   ctx.p1 = env.cursor();
 }
 
 void remove_particle(SnowballEnv& env, PolishContext& ctx) {
   env.set_cursor(env.limit());
-  env.set_ket(env.cursor());
-  if (!env.limited_b(ctx.p1, [&] { return env.find_among_b(POLISH_AMONG_0) != 0; })) return;
-  env.set_bra(env.cursor());
+  if (env.find_among_b_in_region(ctx.p1, POLISH_AMONG_0) == 0) return;
   env.slice_del();
 }
 

@@ -76,11 +76,12 @@ constexpr auto PORTUGUESE_AMONG_6 = make_among_b({
 });
 static_assert(PORTUGUESE_AMONG_6.size() == 4);
 
+constexpr AmongStarts kNasalStarts = among_starts(PORTUGUESE_AMONG_0);
+
 void prelude(SnowballEnv& env) {
-  // ã and õ start with 0xC3; a word without that byte would only be stepped
-  // through.
-  if (env.current().find('\xC3') == std::string::npos) return;
   env.set_cursor(0);
+  // Most words hold no ã or õ and would only be stepped through.
+  if (!env.may_match_ahead(kNasalStarts)) return;
   while (true) {
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(PORTUGUESE_AMONG_0);
@@ -124,24 +125,24 @@ bool standard_suffix(SnowballEnv& env, const RomanceRegions& r) {
     case 5:
       if (env.cursor() < r.p1) return false;
       env.slice_del();
-      if (romance_delete_among(env, SHARED_AMONG_3, r.p2) == 1) {
-        romance_delete_before(env, "at", r.p2);
+      if (env.delete_among_b(SHARED_AMONG_3, r.p2) == 1) {
+        env.delete_s_b("at", r.p2);
       }
       break;
     case 6:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_among(env, PORTUGUESE_AMONG_2, r.p2);
+      env.delete_among_b(PORTUGUESE_AMONG_2, r.p2);
       break;
     case 7:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_among(env, SHARED_AMONG_1, r.p2);
+      env.delete_among_b(SHARED_AMONG_1, r.p2);
       break;
     case 8:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_before(env, "at", r.p2);
+      env.delete_s_b("at", r.p2);
       break;
     case 9:
       // -eira(s) becomes -eir.
@@ -174,7 +175,7 @@ void ci_ending(SnowballEnv& env, const RomanceRegions& r) {
 }
 
 void residual_suffix(SnowballEnv& env, const RomanceRegions& r) {
-  romance_delete_among(env, PORTUGUESE_AMONG_5, r.pV);
+  env.delete_among_b(PORTUGUESE_AMONG_5, r.pV);
 }
 
 // True when `letter` ends at the cursor with `before` ahead of it; the

@@ -86,11 +86,12 @@ constexpr auto ROMANIAN_AMONG_5 = make_among_b({
 });
 static_assert(ROMANIAN_AMONG_5.size() == 5);
 
+constexpr AmongStarts kCedillaStarts = among_starts(ROMANIAN_AMONG_0);
+
 void normalise(SnowballEnv& env) {
-  // ş and ţ start with 0xC5; a word without that byte would only be stepped
-  // through.
-  if (env.current().find('\xC5') == std::string::npos) return;
   env.set_cursor(0);
+  // Most words hold no ş or ţ and would only be stepped through.
+  if (!env.may_match_ahead(kCedillaStarts)) return;
   while (env.cursor() < env.limit()) {
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(ROMANIAN_AMONG_0);
@@ -184,7 +185,7 @@ void verb_suffix(SnowballEnv& env, const RomanceRegions& r) {
 }
 
 void vowel_suffix(SnowballEnv& env, const RomanceRegions& r) {
-  romance_delete_among(env, ROMANIAN_AMONG_5, r.pV);
+  env.delete_among_b(ROMANIAN_AMONG_5, r.pV);
 }
 
 }  // namespace

@@ -75,20 +75,15 @@ constexpr auto RUSSIAN_AMONG_7 = make_among_b({
 });
 static_assert(RUSSIAN_AMONG_7.size() == 4);
 
-// Moves past the next vowel (`vowel`) or non-vowel; false at the limit.
-bool gopast(SnowballEnv& env, bool vowel) {
-  if (!(vowel ? env.go_out_grouping(kV) : env.go_in_grouping(kV))) return false;
-  env.next_char();
-  return true;
-}
-
 void mark_regions(SnowballEnv& env, RussianContext& ctx) {
   ctx.pV = env.limit();
   ctx.p2 = env.limit();
   env.set_cursor(0);
-  if (!gopast(env, true)) return;
+  if (!env.gopast_grouping(kV)) return;
   ctx.pV = env.cursor();
-  if (gopast(env, false) && gopast(env, true) && gopast(env, false)) ctx.p2 = env.cursor();
+  if (env.gopast_non_grouping(kV) && env.gopast_grouping(kV) && env.gopast_non_grouping(kV)) {
+    ctx.p2 = env.cursor();
+  }
 }
 
 // The char before the cursor is а or я (inside the region).

@@ -491,25 +491,14 @@ constexpr auto SERBIAN_AMONG_3 = make_among_b({
 });
 static_assert(SERBIAN_AMONG_3.size() == 26);
 
-// The rows of SERBIAN_AMONG_0 are Cyrillic letters, whose first byte is
-// 0xD0 or 0xD1: a position with another byte is passed without a search.
-consteval bool cyrillic_rows_start_with_d0_or_d1() {
-  for (const Among<EmptyContext>& row : SERBIAN_AMONG_0.rows) {
-    const auto b = static_cast<unsigned char>(row.text[0]);
-    if (b != 0xD0 && b != 0xD1) return false;
-  }
-  return true;
-}
-static_assert(cyrillic_rows_start_with_d0_or_d1());
+// Most words are written in Latin letters, where no row of SERBIAN_AMONG_0
+// can start: those positions are passed without a search.
+constexpr AmongStarts kCyrillicStarts = among_starts(SERBIAN_AMONG_0);
 
 void cyr_to_lat(SnowballEnv& env) {
   env.set_cursor(0);
   while (env.cursor() < env.limit()) {
-    const auto b = static_cast<unsigned char>(env.current()[env.cursor()]);
-    if (b != 0xD0 && b != 0xD1) {
-      env.next_char();
-      continue;
-    }
+    if (env.skip_unstarted_char(kCyrillicStarts)) continue;
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(SERBIAN_AMONG_0);
     if (among_var == 0) {
@@ -565,25 +554,18 @@ void prelude(SnowballEnv& env) {
   }
 }
 
-// Moves past the next char in (`member`) or out of `g`; false at the limit.
-bool gopast(SnowballEnv& env, const Grouping& g, bool member) {
-  if (!(member ? env.go_out_grouping(g) : env.go_in_grouping(g))) return false;
-  env.next_char();
-  return true;
-}
-
 void mark_regions(SnowballEnv& env, SerbianContext& ctx) {
   env.set_cursor(0);
-  ctx.no_diacritics = !gopast(env, kSa, true);
+  ctx.no_diacritics = !env.gopast_grouping(kSa);
   ctx.p1 = env.limit();
   env.set_cursor(0);
-  if (gopast(env, kV, true)) {
+  if (env.gopast_grouping(kV)) {
     ctx.p1 = env.cursor();
-    if (ctx.p1 == 1 && gopast(env, kV, false)) ctx.p1 = env.cursor();
+    if (ctx.p1 == 1 && env.gopast_non_grouping(kV)) ctx.p1 = env.cursor();
   }
   env.set_cursor(0);
-  if (!gopast(env, kRg, true)) return;
-  if (env.cursor() == 1 && !gopast(env, kRg, false)) return;
+  if (!env.gopast_grouping(kRg)) return;
+  if (env.cursor() == 1 && !env.gopast_non_grouping(kRg)) return;
   // A syllabic r: the region may start after it (the difference is in bytes).
   if (ctx.p1 - env.cursor() > 1) ctx.p1 = env.cursor();
 }

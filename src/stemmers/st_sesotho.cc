@@ -58,8 +58,7 @@ void prefix(SnowballEnv& env) {
 
 bool stem_sesotho(SnowballEnv& env) {
   env.set_cursor(0);
-  if (!env.go_out_grouping(kV)) return true;
-  env.next_char();
+  if (!env.gopast_grouping(kV)) return true;
   int32_t p1 = env.cursor();
   env.set_cursor(0);
   if (!env.hop(2)) return true;

@@ -124,7 +124,7 @@ bool standard_suffix(SnowballEnv& env, const RomanceRegions& r) {
     case 2:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_before(env, "ic", r.p2);
+      env.delete_s_b("ic", r.p2);
       break;
     case 3:
       if (env.cursor() < r.p2) return false;
@@ -141,24 +141,24 @@ bool standard_suffix(SnowballEnv& env, const RomanceRegions& r) {
     case 6:
       if (env.cursor() < r.p1) return false;
       env.slice_del();
-      if (romance_delete_among(env, SHARED_AMONG_3, r.p2) == 1) {
-        romance_delete_before(env, "at", r.p2);
+      if (env.delete_among_b(SHARED_AMONG_3, r.p2) == 1) {
+        env.delete_s_b("at", r.p2);
       }
       break;
     case 7:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_among(env, SPANISH_AMONG_3, r.p2);
+      env.delete_among_b(SPANISH_AMONG_3, r.p2);
       break;
     case 8:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_among(env, SHARED_AMONG_1, r.p2);
+      env.delete_among_b(SHARED_AMONG_1, r.p2);
       break;
     case 9:
       if (env.cursor() < r.p2) return false;
       env.slice_del();
-      romance_delete_before(env, "at", r.p2);
+      env.delete_s_b("at", r.p2);
       break;
   }
   return true;
@@ -228,11 +228,12 @@ void residual_suffix(SnowballEnv& env, const RomanceRegions& r) {
   if (env.cursor() >= r.pV) env.slice_del();
 }
 
+constexpr AmongStarts kAccentStarts = among_starts(SPANISH_AMONG_0);
+
 void postlude(SnowballEnv& env) {
-  // All rows but the empty one start with 0xC3, the lead byte of á to ú; a
-  // word without that byte would only be stepped through.
-  if (env.current().find('\xC3') == std::string::npos) return;
   env.set_cursor(0);
+  // Most words hold no accented vowel and would only be stepped through.
+  if (!env.may_match_ahead(kAccentStarts)) return;
   while (true) {
     env.set_bra(env.cursor());
     const int32_t among_var = env.find_among(SPANISH_AMONG_0);

@@ -49,27 +49,9 @@ void mark_regions(SnowballEnv& env, SwedishContext& ctx) {
   if (!env.hop(3)) return;
   const int32_t x = env.cursor();
   env.set_cursor(0);
-  if (!env.go_out_grouping(kV)) return;
-  env.next_char();
-  if (!env.go_in_grouping(kV)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kV)) return;
+  if (!env.gopast_non_grouping(kV)) return;
   ctx.p1 = std::max(env.cursor(), x);
-}
-
-// Searches `table` backward from the cursor with limit_backward at p1 (0 when
-// the cursor lies before p1), then restores limit_backward; bra is set at the
-// start of the match.
-template <size_t N>
-int32_t find_in_r1(SnowballEnv& env, const SwedishContext& ctx,
-                   const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
-  if (env.cursor() < ctx.p1) return 0;
-  const int32_t saved = env.limit_backward();
-  env.set_limit_backward(ctx.p1);
-  env.set_ket(env.cursor());
-  const int32_t among_var = env.find_among_b(table);
-  env.set_bra(env.cursor());
-  env.set_limit_backward(saved);
-  return among_var;
 }
 
 // With the cursor at the start of et: a non-vowel, after a vowel that is not
@@ -87,7 +69,7 @@ bool swedish_et_condition(SnowballEnv& env, SwedishContext&) {
 
 void main_suffix(SnowballEnv& env, SwedishContext& ctx) {
   env.set_cursor(env.limit());
-  switch (find_in_r1(env, ctx, SWEDISH_AMONG_1)) {
+  switch (env.find_among_b_in_region(ctx.p1, SWEDISH_AMONG_1)) {
     case 1:
       env.slice_del();
       break;
@@ -111,7 +93,7 @@ void main_suffix(SnowballEnv& env, SwedishContext& ctx) {
 void consonant_pair(SnowballEnv& env, const SwedishContext& ctx) {
   env.set_cursor(env.limit());
   const int32_t end = env.cursor();
-  if (find_in_r1(env, ctx, SWEDISH_AMONG_2) == 0) return;
+  if (env.find_among_b_in_region(ctx.p1, SWEDISH_AMONG_2) == 0) return;
   env.set_cursor(end);
   env.set_ket(end);
   env.prev_char();
@@ -121,7 +103,7 @@ void consonant_pair(SnowballEnv& env, const SwedishContext& ctx) {
 
 void other_suffix(SnowballEnv& env, const SwedishContext& ctx) {
   env.set_cursor(env.limit());
-  switch (find_in_r1(env, ctx, SWEDISH_AMONG_3)) {
+  switch (env.find_among_b_in_region(ctx.p1, SWEDISH_AMONG_3)) {
     case 1:
       env.slice_del();
       break;

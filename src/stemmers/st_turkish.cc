@@ -3,7 +3,6 @@
 // suffixes from the end under vowel harmony, and respells the final
 // consonant. The word arrives lowercased by the Turkish rules (ı and i are
 // distinct letters; I and İ never occur).
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -203,30 +202,15 @@ bool optional_u_vowel(SnowballEnv& env) {
 // A test or step on the env alone: a joint test, a mark, an alternative.
 using Joint = bool (*)(SnowballEnv&);
 
-// The last bytes of the rows of a backward table, as a 256-bit set: most
-// marks fail on the byte before the cursor, so they test it before the
-// search.
-template <size_t N>
-consteval std::array<uint64_t, 4> last_bytes(
-    const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
-  std::array<uint64_t, 4> bits{};
-  for (const Among<EmptyContext>& row : table.rows) {
-    const auto b = static_cast<unsigned char>(row.text.back());
-    bits[b >> 6] |= uint64_t{1} << (b & 63);
-  }
-  return bits;
-}
-
 // A mark routine: a suffix of `Table` before the cursor, optionally under
 // the harmony test, then optionally a joint test. On success the cursor is
 // before what matched; on failure it is back where it was.
 template <const auto& Table>
 bool mark_among(SnowballEnv& env, bool harmony, Joint joint = nullptr) {
-  static constexpr std::array<uint64_t, 4> kLastBytes = last_bytes(Table);
+  // Most marks fail on the byte before the cursor alone.
+  static constexpr AmongEnds kEnds = among_ends(Table);
   const int32_t c = env.cursor();
-  if (c <= env.limit_backward()) return false;
-  const auto b = static_cast<unsigned char>(env.current()[c - 1]);
-  if (((kLastBytes[b >> 6] >> (b & 63)) & 1) == 0) return false;
+  if (!env.may_match_b(kEnds)) return false;
   if (env.find_among_b(Table) != 0 && (!harmony || harmony_at(env, c)) &&
       (joint == nullptr || joint(env))) {
     return true;
@@ -616,8 +600,7 @@ void remove_apostrophes(SnowballEnv& env) {
 bool more_than_one_syllable_word(SnowballEnv& env) {
   env.set_cursor(0);
   for (int vowels = 0; vowels < 2; ++vowels) {
-    if (!env.go_out_grouping(kVowel)) return false;
-    env.next_char();
+    if (!env.gopast_grouping(kVowel)) return false;
   }
   return true;
 }

@@ -209,8 +209,7 @@ void mark_regions(SnowballEnv& env, YiddishContext& ctx) {
     return;
   }
   env.set_cursor(stem);
-  if (!env.go_out_grouping(kVowel)) return;
-  env.next_char();
+  if (!env.gopast_grouping(kVowel)) return;
   if (!env.go_in_grouping(kVowel)) return;
   ctx.p1 = std::max(env.cursor(), x);
 }

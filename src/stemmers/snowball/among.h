@@ -183,6 +183,31 @@ consteval AmongStarts among_starts(
   return starts;
 }
 
+// The last bytes of the rows of a backward table, as a set of 256 bits: bit
+// (b & 63) of `last[b >> 6]` is set when a row ends with byte b, every bit
+// when a row is empty. A stemmer asks SnowballEnv::may_match_b before a
+// backward search that usually fails: most fail on the byte before the
+// cursor alone.
+struct AmongEnds {
+  std::array<uint64_t, 4> last;
+  bool has_empty_row;
+};
+
+template <typename Context, size_t N>
+consteval AmongEnds among_ends(const AmongTable<AmongDirection::kBackward, Context, N>& table) {
+  AmongEnds ends{};
+  for (const Among<Context>& row : table.rows) {
+    if (row.text.empty()) {
+      ends.has_empty_row = true;
+      ends.last = {~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}, ~uint64_t{0}};
+      return ends;
+    }
+    const auto b = static_cast<unsigned char>(row.text.back());
+    ends.last[b >> 6] |= uint64_t{1} << (b & 63);
+  }
+  return ends;
+}
+
 // A character class: a char (code point) c belongs when min <= c <= max and
 // bit (c - min) of the bitmap is set, bit ((c - min) & 7), least significant
 // first, of byte ((c - min) >> 3). The bitmap has (max - min) / 8 + 1 bytes.

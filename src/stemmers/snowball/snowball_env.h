@@ -119,6 +119,18 @@ class SnowballEnv {
     return (bits >> (byte_at(cursor_ + 1) & 63)) & 1;
   }
 
+  // False when no non-empty row of the table that `starts` was made from can
+  // match at any position of [cursor, limit): a scan that searches the table
+  // at every char from the cursor would only step through.
+  bool may_match_ahead(const AmongStarts& starts) const {
+    for (int32_t i = cursor_; i < limit_; ++i) {
+      const uint64_t bits = starts.second[byte_at(i)];
+      if (bits == 0) continue;
+      if (i + 1 >= length() || ((bits >> (byte_at(i + 1) & 63)) & 1)) return true;
+    }
+    return false;
+  }
+
   // Steps over the char at the cursor when no non-empty row of the table
   // that `starts` was made from can match there: a find_among at that char
   // could only choose the table's empty row. False, cursor unchanged, at
@@ -127,6 +139,40 @@ class SnowballEnv {
     if (cursor_ >= limit_ || may_match(starts)) return false;
     next_char();
     return true;
+  }
+
+  // False when no row of the backward table that `ends` was made from can
+  // end at the cursor; true may still find none. At limit_backward only an
+  // empty row can match.
+  bool may_match_b(const AmongEnds& ends) const {
+    if (cursor_ <= limit_backward_) return ends.has_empty_row;
+    const unsigned char b = byte_at(cursor_ - 1);
+    return (ends.last[b >> 6] >> (b & 63)) & 1;
+  }
+
+  // The backward search limited to the region that starts at `mark`: 0, with
+  // nothing changed, when the cursor lies before `mark`. Otherwise ket is set
+  // at the cursor and `table` is searched with limit_backward at `mark`
+  // (restored afterwards); on a match bra is set where the match starts, so
+  // that [bra, ket) is the matched row.
+  template <typename Context, size_t N>
+  int32_t find_among_b_in_region(
+      int32_t mark, const AmongTable<AmongDirection::kBackward, Context, N>& table,
+      Context& context) {
+    if (cursor_ < mark) return 0;
+    const int32_t saved = limit_backward_;
+    limit_backward_ = mark;
+    ket_ = cursor_;
+    const int32_t among_var = find_among_b(table, context);
+    if (among_var != 0) bra_ = cursor_;
+    limit_backward_ = saved;
+    return among_var;
+  }
+  template <size_t N>
+  int32_t find_among_b_in_region(
+      int32_t mark, const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table) {
+    EmptyContext none;
+    return find_among_b_in_region(mark, table, none);
   }
 
   // False when cursor >= limit. Otherwise true when the bytes of `s` stand at
@@ -151,6 +197,35 @@ class SnowballEnv {
     return true;
   }
 
+  // The deletion of a region rule. ket is set at the cursor; when `s` ends
+  // there (as eq_s_b tests it), bra is set where it starts, and when that
+  // lies at or after `mark` (by default anywhere) the slice is deleted: true,
+  // the cursor at bra.
+  // False, with nothing edited, otherwise; the cursor and bra may then have
+  // moved to the start of `s`.
+  bool delete_s_b(std::string_view s, int32_t mark = 0) {
+    ket_ = cursor_;
+    if (!eq_s_b(s)) return false;
+    bra_ = cursor_;
+    if (cursor_ < mark) return false;
+    slice_del();
+    return true;
+  }
+  // The same for the row of `table` that ends at the cursor: its result when
+  // it starts at or after `mark` and was deleted, else 0. A row that starts
+  // before `mark` is not deleted, even where a shorter row would fit.
+  template <size_t N>
+  int32_t delete_among_b(const AmongTable<AmongDirection::kBackward, EmptyContext, N>& table,
+                         int32_t mark) {
+    ket_ = cursor_;
+    const int32_t among_var = find_among_b(table);
+    if (among_var == 0) return 0;
+    bra_ = cursor_;
+    if (cursor_ < mark) return 0;
+    slice_del();
+    return among_var;
+  }
+
   // Tests the char at the cursor; on success the cursor moves past it.
   // False at cursor >= limit. out_grouping holds for a char outside the
   // grouping (including one outside its [min, max]).
@@ -171,6 +246,20 @@ class SnowballEnv {
   // after that char); false when it reaches limit_backward (cursor there).
   bool go_in_grouping_b(const Grouping& g) { return go_backward(g, true); }
   bool go_out_grouping_b(const Grouping& g) { return go_backward(g, false); }
+
+  // gopast: moves forward past the next char that belongs to (gopast_grouping)
+  // or lies outside (gopast_non_grouping) the grouping. False when limit
+  // comes first (cursor at limit).
+  bool gopast_grouping(const Grouping& g) {
+    if (!go_out_grouping(g)) return false;
+    next_char();
+    return true;
+  }
+  bool gopast_non_grouping(const Grouping& g) {
+    if (!go_in_grouping(g)) return false;
+    next_char();
+    return true;
+  }
 
   // The cursor forward one char. REQUIRES: cursor < limit.
   void next_char() {
