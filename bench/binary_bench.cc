@@ -16,6 +16,7 @@
 #include "binary/writer.h"
 #include "gcide_corpus.h"
 #include "index.h"
+#include "index_builder.h"
 #include "languages/language.h"
 
 namespace tesk {

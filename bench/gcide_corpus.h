@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "index.h"
+#include "index_builder.h"
 
 namespace tesk {
 

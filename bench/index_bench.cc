@@ -13,6 +13,7 @@
 
 #include "gcide_corpus.h"
 #include "index.h"
+#include "index_builder.h"
 #include "languages/language.h"
 
 namespace tesk {

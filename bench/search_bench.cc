@@ -19,6 +19,7 @@
 #include "hits.h"
 #include "gcide_corpus.h"
 #include "index.h"
+#include "index_builder.h"
 #include "languages/language.h"
 #include "query_parser.h"
 

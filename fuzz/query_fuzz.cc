@@ -11,6 +11,7 @@
 
 #include "hits.h"
 #include "index.h"
+#include "index_builder.h"
 #include "languages/language.h"
 #include "query_parser.h"
 #include "utf8.h"

@@ -14,34 +14,15 @@
 #include "binary/reader.h"
 #include "binary/writer.h"
 #include "index.h"
+#include "index_builder.h"
 #include "languages/language.h"
+#include "stub_language.h"
 
 namespace tesk {
 namespace {
 
 // Larger inputs explore nothing new; the cap keeps runs fast.
 constexpr size_t kMaxInput = 1 << 20;
-
-// A language that claims whatever the file stored, so that every input gets
-// past the language and pipeline checks into the sections. Loading never
-// calls the text operations.
-class EchoLanguage : public Language {
- public:
-  EchoLanguage(std::string code, std::vector<std::string> steps)
-      : code_(std::move(code)), steps_(std::move(steps)) {}
-  std::string_view code() const override { return code_; }
-  std::vector<Token> tokenize(std::string_view) const override { return {}; }
-  bool trim(Token&) const override { return true; }
-  bool is_stop_word(std::string_view) const override { return false; }
-  void stem(std::string&) const override {}
-  std::string_view separators() const override { return DEFAULT_SEPARATORS; }
-  std::vector<std::string> pipeline_names() const override { return steps_; }
-  bool is_segmented_char(char32_t) const override { return false; }
-
- private:
-  std::string code_;
-  std::vector<std::string> steps_;
-};
 
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "reader_fuzz: %s\n", what);
@@ -55,7 +36,10 @@ void run(std::span<const uint8_t> bytes) {
     return;
   }
   const bool positions = header.value().has_positions();
-  LanguageHandle language = std::make_shared<EchoLanguage>(header.value().language_code,
+  // A language that claims whatever the file stored, so that every input
+  // gets past the language and pipeline checks into the sections. Loading
+  // never calls the text operations.
+  LanguageHandle language = std::make_shared<StubLanguage>(header.value().language_code,
                                                            header.value().pipeline_names);
   auto loaded = load_index(bytes, language);
   if (!loaded.ok()) {

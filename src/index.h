@@ -1,8 +1,7 @@
-// The core index: the builder that fills it (field declarations, upserts,
-// removals, fresh and incremental builds), the immutable `SearchIndex` with
-// its compact inverted index, and the assembly the loader uses to rebuild
-// one from decoded bytes. Query evaluation (search.cc), the term trie
-// (token_set.h) and the serialized format (binary/) live elsewhere.
+// The read side of the core index: the immutable `SearchIndex`, its compact
+// inverted index and the views that walk it. Filling an index is
+// index_builder.h (from documents) and index_assembler.h (from decoded
+// bytes); query evaluation is search.cc, the term trie token_set.h.
 #ifndef TESK_INDEX_H_
 #define TESK_INDEX_H_
 
@@ -57,22 +56,6 @@ inline const DocId* gallop_lower_bound(const DocId* first, const DocId* last, Do
   }
   return low;
 }
-
-// A declared searchable field: name trimmed and non-empty, boost finite and
-// not negative.
-struct FieldDecl {
-  std::string name;
-  double boost = 1.0;
-};
-
-// A document waiting to be added. `field_texts` holds an entry for each
-// declared field the document supplied; keys that are not declared fields
-// are never looked at. The core only reads it.
-struct StagedDocument {
-  std::string reference;
-  TextMap<std::string> field_texts;
-  double boost = 1.0;
-};
 
 // ---------------------------------------------------------------------------
 // Read views of a built index. All views borrow from their `SearchIndex`
@@ -261,13 +244,18 @@ class InvertedIndex {
  private:
   friend class FieldPostings;
   friend class TermPostings;
-  friend class IndexLayout;  // index.cc: fills the arrays
+  friend class IndexLayout;  // index_layout.cc: fills the arrays
 
   struct Group {
     FieldId field;
     uint64_t first;   // global posting number of the group's first posting
     uint64_t data;    // byte offset of its first posting in data_
   };
+
+  // A posting's data start is kept in skip_ for one posting in kSkipStride,
+  // so finding any posting scans at most kSkipStride - 1 others.
+  static constexpr uint64_t kSkipShift = 5;
+  static constexpr uint64_t kSkipStride = uint64_t{1} << kSkipShift;
 
   // Byte offset in data_ of global posting `n` (skip table plus a scan).
   uint64_t data_offset(uint64_t n) const;
@@ -386,167 +374,6 @@ class SearchIndex {
   LanguageHandle language_;
   InvertedIndex inverted_;
   TokenSet trie_;
-};
-
-// ---------------------------------------------------------------------------
-// The core builder. A fresh builder starts empty; a restored one
-// (`restore`) holds the state of a built index and applies removals and
-// additions on top of it. Copies are cheap: a restored state shares the
-// immutable index it came from.
-//
-// Internally every add appends a new document version and marks the one it
-// replaces; postings of marked versions are left out at `build`, so a
-// replacement or removal costs its own document, not a walk of the
-// vocabulary, and a build costs the size of the index plus the new
-// documents.
-class SearchIndexBuilder {
- public:
-  // A fresh builder: reference field "id", no fields, no documents,
-  // k1 1.2, b 0.75.
-  explicit SearchIndexBuilder(LanguageHandle language);
-
-  // The restored state of `index` (`IndexBuilder.from_index`): reference
-  // field "id" (set it with `set_ref_field`), one `FieldDecl` per distinct
-  // field name in the index's order with the index's boost, and the index's
-  // language, documents, boosts, postings, document count, k1 and b.
-  // REQUIRES: index is not null.
-  static SearchIndexBuilder restore(std::shared_ptr<const SearchIndex> index);
-
-  SearchIndexBuilder(SearchIndexBuilder&&) noexcept;
-  SearchIndexBuilder& operator=(SearchIndexBuilder&&) noexcept;
-  ~SearchIndexBuilder();
-
-  // A deep copy that shares only immutable data; changing either builder
-  // leaves the other as it was.
-  SearchIndexBuilder copy() const;
-
-  // Declares a field. Internal fault (the binding checks first) when the
-  // trimmed name is empty, holds white space or a language separator, a
-  // query operator (\ ^ ~ :) or '/', or starts with '+' or '-'. A name
-  // already declared changes nothing; the boost is clamped to [0, inf) and
-  // a non-finite one becomes 1.0.
-  SearchIndexBuilder& field(std::string name, double boost);
-
-  // The reference field becomes `name` trimmed (an empty result too).
-  SearchIndexBuilder& set_ref_field(std::string name);
-
-  // Adds `doc` (upsert): a known reference is replaced (its old postings go,
-  // the document count stays), a new one raises the count. Every field
-  // declared now gets a length. Internal fault for an empty reference.
-  void add_document(const StagedDocument& doc);
-
-  // Drops every posting of `reference`; its boost, lengths and the count
-  // stay. An unknown reference changes nothing.
-  void remove_document_postings(std::string_view reference);
-
-  // The binding's removal: when the reference is known, drops its postings,
-  // its boost and its lengths, lowers the document count by one (not below
-  // 0) and returns true; otherwise returns false and changes nothing.
-  bool remove_document(std::string_view reference);
-
-  // Builds the index; the builder is consumed.
-  std::shared_ptr<const SearchIndex> build() &&;
-
-  // Only build_fresh_index applies the k1 and b rules; these store as given.
-  void set_k1(double k1) { k1_ = k1; }
-  void set_b(double b) { b_ = b; }
-
-  std::string_view ref_field() const { return ref_field_; }
-  std::span<const FieldDecl> fields() const { return fields_; }
-  const LanguageHandle& language() const { return language_; }
-  uint64_t document_count() const { return document_count_; }
-  double k1() const { return k1_; }
-  double b() const { return b_; }
-  // Whether `reference` is a known document (holds a boost).
-  bool contains(std::string_view reference) const;
-
- private:
-  friend class IndexLayout;
-  struct State;
-
-  SearchIndexBuilder() = default;
-
-  std::string ref_field_{"id"};
-  std::vector<FieldDecl> fields_;
-  LanguageHandle language_;
-  uint64_t document_count_ = 0;
-  double k1_ = 1.2;
-  double b_ = 0.75;
-  std::unique_ptr<State> state_;  // documents and postings (index.cc)
-};
-
-// The build of a fresh builder: reference field, fields in order, the k1
-// rule (kept when finite and not negative, else 1.2) and the b rule
-// (finite: clamped to [0, 1], else 0.75), then every staged document in
-// order, then `build`. `staged` is read in place.
-std::shared_ptr<const SearchIndex> build_fresh_index(std::string ref_field,
-                                                     std::vector<FieldDecl> fields,
-                                                     LanguageHandle language,
-                                                     std::span<const StagedDocument> staged,
-                                                     double k1, double b);
-
-// The build of a restored builder: a copy of `restored` with every staged
-// document added in order, built. `restored` itself does not change, so
-// two calls give equal indexes; k1 and b are the restored state's.
-std::shared_ptr<const SearchIndex> build_incremental_index(
-    const SearchIndexBuilder& restored, std::span<const StagedDocument> staged);
-
-// ---------------------------------------------------------------------------
-// Assembly of a `SearchIndex` from decoded parts (the loader). Calls, in
-// this order:
-//   SearchIndexAssembler a(language, field_names, field_boosts);
-//   a.add_row(reference, boost, lengths)      once per row, rows 0..D-1
-//   a.begin_term(text)                        once per stored term, then
-//     a.begin_group(field_index)              per stored field group, then
-//       a.add_posting(row, tf, positions)     per stored posting
-//   a.finish(document_count, k1, b)
-// Values are stored as given: the loader sanitizes boosts, k1 and b first.
-// The assembler gives stored data the meaning of the map model even when
-// crafted bytes break the writer's orders: a repeated reference gathers its
-// rows (later values win field by field), a repeated field name shares one
-// field (later boosts, lengths and groups win), a repeated field group
-// within a term replaces the earlier one, a repeated document within a group
-// replaces the earlier posting, a repeated term replaces the earlier one,
-// and terms, documents and postings are sorted when they are not in order.
-// A term with no posting is kept. The averages and the trie are computed as
-// a build computes them.
-class SearchIndexAssembler {
- public:
-  // REQUIRES: field_boosts.size() == field_names.size().
-  SearchIndexAssembler(LanguageHandle language, std::vector<std::string> field_names,
-                       std::span<const double> field_boosts);
-  SearchIndexAssembler(const SearchIndexAssembler&) = delete;
-  SearchIndexAssembler& operator=(const SearchIndexAssembler&) = delete;
-  ~SearchIndexAssembler();
-
-  // Row `rows so far`: its reference, boost and field lengths (one per
-  // stored field index, or none at all when the file holds no lengths:
-  // the row then gets no length entries).
-  // REQUIRES: lengths is empty or has one entry per field name.
-  void add_row(std::string_view reference, double boost, std::span<const uint64_t> lengths);
-
-  void begin_term(std::string_view text);
-  // REQUIRES: a term begun; field_index < number of field names.
-  void begin_group(uint32_t field_index);
-  // REQUIRES: a group begun; row < rows added.
-  void add_posting(uint32_t row, uint32_t tf, std::span<const TokenPosition> positions);
-  // As add_posting, with tf and positions already in the index's posting
-  // encoding (`posting_code`, index_layout.h), as the loader transcribes
-  // them. REQUIRES: as add_posting; `encoded` is exactly one posting.
-  void add_encoded_posting(uint32_t row, std::span<const uint8_t> encoded);
-
-  // Optional, before the first term: room for `postings` postings of
-  // `encoded_bytes` bytes in all, upper bounds the caller derived from its
-  // input (used only when the stored order lets the assembler lay postings
-  // out as they come).
-  void reserve_postings(size_t postings, size_t encoded_bytes);
-
-  // The index, with `document_count` as its N. The assembler is spent.
-  std::shared_ptr<const SearchIndex> finish(uint64_t document_count, double k1, double b);
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
 };
 
 }  // namespace tesk

@@ -1,7 +1,9 @@
 // The loader's assembly of a `SearchIndex` from decoded parts
 // (`SearchIndexAssembler`): gives crafted bytes the meaning of the map model
 // and lays the result out through `IndexLayout`. Decoding the bytes is
-// binary/reader.cc; the layout itself is index.cc.
+// binary/reader.cc; the layout itself is index_layout.cc.
+#include "index_assembler.h"
+
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -10,7 +12,6 @@
 #include <unordered_map>
 
 #include "hash.h"
-#include "index.h"
 #include "index_layout.h"
 
 namespace tesk {

@@ -1,15 +1,18 @@
 // Filling the core builder: field declarations and their checks, upserts,
 // removals, and the build that merges a restored index with the documents
-// added on top of it. The read side and the array layout are index.cc.
+// added on top of it. The read side is index.cc, the array layout
+// index_layout.cc.
+#include "index_builder.h"
+
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 #include <numeric>
 
+#include "byte_encoding.h"
 #include "fault.h"
-#include "index.h"
 #include "index_layout.h"
+#include "score_params.h"
 #include "text_forms.h"
 #include "unicode.h"
 #include "utf8.h"
@@ -22,11 +25,6 @@ constexpr uint32_t kNoId = 0xFFFFFFFF;
 // Flags of a document version (a base document or an added one).
 constexpr uint8_t kDocGone = 1;       // replaced or removed: not a document any more
 constexpr uint8_t kPostingsGone = 2;  // its postings are left out
-
-double sanitized_boost(double boost) {
-  if (!std::isfinite(boost)) return 1.0;
-  return boost > 0.0 ? boost : 0.0;  // negatives and -0.0 become 0.0
-}
 
 // Open-addressed ids keyed by text; the texts live with the caller, who
 // passes `text_of(id)`. Entries are never removed. A slot holds 32 bits of
@@ -239,6 +237,30 @@ class SlicePool {
   uint64_t used_ = 0;  // address of the first free byte
 };
 
+// One posting of a term being merged: its field, its new document id and
+// its encoded tf and positions [data, end).
+struct MergedPosting {
+  FieldId field;
+  DocId doc;
+  const uint8_t* data;
+  const uint8_t* end;
+};
+
+// Lays out one term with `postings`, which are in (field, document) order.
+void lay_out_term(std::string_view text, std::span<const MergedPosting> postings,
+                  IndexLayout& layout) {
+  layout.begin_term(text);
+  FieldId current = kNoId;
+  for (const MergedPosting& p : postings) {
+    if (p.field != current) {
+      layout.begin_group(p.field);
+      current = p.field;
+    }
+    layout.add_posting(p.doc, std::span<const uint8_t>(p.data, p.end));
+  }
+  layout.end_term();
+}
+
 }  // namespace
 
 struct SearchIndexBuilder::State {
@@ -319,6 +341,35 @@ struct SearchIndexBuilder::State {
     if (live.kind == Live::kAdded) versions[live.id].flags |= flags;
     if (live.kind == Live::kBase) base_flags[live.id] |= flags;
   }
+
+  // The steps of `build`, in order: the documents are renumbered in
+  // reference order, then the terms are merged in text order; both are laid
+  // out as they come.
+  struct Renumbering {
+    std::vector<DocId> base_doc;     // per base row: its new id, or kNoId
+    std::vector<DocId> version_doc;  // per version: its new id, or kNoId
+  };
+  Renumbering renumber_documents(std::span<const FieldDecl> fields, IndexLayout& layout) const;
+  void merge_terms(const Renumbering& ids, IndexLayout& layout) const;
+
+  // What merge_terms reuses from term to term.
+  struct MergeScratch {
+    std::vector<MergedPosting> entries;
+    // The added postings of one term, read out of its stream.
+    struct Added {
+      FieldId field;
+      DocId doc;
+      uint64_t begin, end;  // in term_bytes
+    };
+    std::vector<Added> added_postings;
+    std::vector<uint8_t> term_bytes;
+  };
+  // Appends the live postings of base term `t` to scratch.entries.
+  void collect_base_postings(TermId t, const Renumbering& ids, MergeScratch& scratch) const;
+  // Appends the live postings of added term `t` to scratch.entries and
+  // sorts the entries by (field, document) if they are not in that order.
+  void collect_added_postings(uint32_t t, std::span<const DocId> posting_doc,
+                              MergeScratch& scratch) const;
 };
 
 SearchIndexBuilder::SearchIndexBuilder(LanguageHandle language)
@@ -377,7 +428,7 @@ SearchIndexBuilder& SearchIndexBuilder::field(std::string name, double boost) {
   for (const FieldDecl& f : fields_) {
     if (f.name == t) return *this;
   }
-  fields_.push_back(FieldDecl{std::string(t), sanitized_boost(boost)});
+  fields_.push_back(FieldDecl{std::string(t), sanitize_boost(boost)});
   return *this;
 }
 
@@ -411,7 +462,7 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
     internal_fault("empty document references are rejected at the binding boundary");
   }
   State& s = *state_;
-  const double boost = sanitized_boost(doc.boost);
+  const double boost = sanitize_boost(doc.boost);
   State::Live old = s.find_live(doc.reference);
   if (old.kind != State::Live::kNone) {
     s.walked = true;
@@ -483,9 +534,9 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
       posting_code::encode(encoded, static_cast<uint32_t>(j - i), term_positions);
       State::TermStream& ts = s.streams[term];
       uint8_t head[30];
-      uint8_t* end = posting_code::put_varint(head, version - ts.last_version);
-      end = posting_code::put_varint(end, f);
-      end = posting_code::put_varint(end, encoded.size());
+      uint8_t* end = put_varint(head, version - ts.last_version);
+      end = put_varint(end, f);
+      end = put_varint(end, encoded.size());
       s.pool.append(ts.stream, head, static_cast<size_t>(end - head));
       s.pool.append(ts.stream, encoded.data(), encoded.size());
       ts.last_version = version;
@@ -497,94 +548,115 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
   }
 }
 
-std::shared_ptr<const SearchIndex> SearchIndexBuilder::build() && {
-  State& s = *state_;
-  const SearchIndex* base = s.base.get();
-  const size_t field_count = fields_.size();
-
-  IndexLayout layout;
-  {
-    std::vector<std::string> names;
-    std::vector<double> boosts;
-    for (const FieldDecl& f : fields_) {
-      names.push_back(f.name);
-      boosts.push_back(f.boost);
-    }
-    layout.set_fields(names, names, std::move(boosts));
-  }
-
-  // Documents: the live base documents and the live added versions, merged
-  // in reference order.
+SearchIndexBuilder::State::Renumbering SearchIndexBuilder::State::renumber_documents(
+    std::span<const FieldDecl> fields, IndexLayout& layout) const {
+  // The live base documents and the live added versions, merged in
+  // reference order.
+  const SearchIndex* b = base.get();
   std::vector<uint32_t> added;
-  for (uint32_t v = 0; v < s.versions.size(); ++v) {
-    if (!(s.versions[v].flags & kDocGone)) added.push_back(v);
+  for (uint32_t v = 0; v < versions.size(); ++v) {
+    if (!(versions[v].flags & kDocGone)) added.push_back(v);
   }
-  sort_by_text(added, [&s](uint32_t v) { return s.version_ref(v); });
-  const size_t base_rows = base ? base->document_rows() : 0;
-  std::vector<DocId> base_doc(base_rows, kNoId);
-  std::vector<DocId> version_doc(s.versions.size(), kNoId);
-  std::vector<uint64_t> lengths(field_count, 0);
+  sort_by_text(added, [this](uint32_t v) { return version_ref(v); });
+  const size_t base_rows = b ? b->document_rows() : 0;
+  Renumbering ids;
+  ids.base_doc.assign(base_rows, kNoId);
+  ids.version_doc.assign(versions.size(), kNoId);
+  std::vector<uint64_t> lengths(fields.size(), 0);
   DocId next = 0;
   size_t a = 0;
   size_t d = 0;
   auto skip_gone_base = [&] {
-    while (d < base_rows && (s.base_flags[d] & kDocGone)) ++d;
+    while (d < base_rows && (base_flags[d] & kDocGone)) ++d;
   };
   skip_gone_base();
   while (d < base_rows || a < added.size()) {
-    bool take_base =
-        d < base_rows &&
-        (a == added.size() || base->document_ref(static_cast<DocId>(d)) < s.version_ref(added[a]));
+    bool take_base = d < base_rows && (a == added.size() || b->document_ref(static_cast<DocId>(d)) <
+                                                                version_ref(added[a]));
     std::fill(lengths.begin(), lengths.end(), 0);
     if (take_base) {
-      std::span<const uint64_t> l = base->field_lengths(static_cast<DocId>(d));
+      std::span<const uint64_t> l = b->field_lengths(static_cast<DocId>(d));
       std::copy(l.begin(), l.end(), lengths.begin());
-      layout.add_document(base->document_ref(static_cast<DocId>(d)),
-                          base->document_boost(static_cast<DocId>(d)), lengths);
-      base_doc[d++] = next++;
+      layout.add_document(b->document_ref(static_cast<DocId>(d)),
+                          b->document_boost(static_cast<DocId>(d)), lengths);
+      ids.base_doc[d++] = next++;
       skip_gone_base();
     } else {
-      const State::Version& v = s.versions[added[a]];
-      std::copy_n(s.version_lengths.begin() + static_cast<ptrdiff_t>(v.lengths_begin),
+      const Version& v = versions[added[a]];
+      std::copy_n(version_lengths.begin() + static_cast<ptrdiff_t>(v.lengths_begin),
                   v.lengths_count, lengths.begin());
-      layout.add_document(s.version_ref(added[a]), v.boost, lengths);
-      version_doc[added[a++]] = next++;
+      layout.add_document(version_ref(added[a]), v.boost, lengths);
+      ids.version_doc[added[a++]] = next++;
     }
   }
+  return ids;
+}
 
-  const size_t term_count = s.term_offsets.size() - 1;
-  std::vector<DocId> posting_doc(s.versions.size(), kNoId);
+void SearchIndexBuilder::State::collect_base_postings(TermId t, const Renumbering& ids,
+                                                      MergeScratch& scratch) const {
+  IndexLayout::for_each_encoded_posting(
+      base->inverted_index(), t,
+      [&](FieldId field, DocId old, const uint8_t* begin, const uint8_t* end) {
+        if (base_flags[old] & kPostingsGone) return;
+        scratch.entries.push_back({field, ids.base_doc[old], begin, end});
+      });
+}
+
+void SearchIndexBuilder::State::collect_added_postings(uint32_t t,
+                                                       std::span<const DocId> posting_doc,
+                                                       MergeScratch& scratch) const {
+  std::vector<MergedPosting>& entries = scratch.entries;
+  std::vector<uint8_t>& term_bytes = scratch.term_bytes;
+  size_t from = entries.size();
+  scratch.added_postings.clear();
+  term_bytes.clear();
+  SlicePool::Reader in(pool, streams[t].stream);
+  uint64_t version = 0;
+  while (!in.done()) {
+    version += in.varint();
+    const auto field = static_cast<FieldId>(in.varint());
+    const uint64_t size = in.varint();
+    const uint64_t begin = term_bytes.size();
+    for (uint64_t k = 0; k < size; ++k) term_bytes.push_back(in.next_byte());
+    if (posting_doc[version] != kNoId) {
+      scratch.added_postings.push_back({field, posting_doc[version], begin, begin + size});
+    }
+  }
+  for (const MergeScratch::Added& a : scratch.added_postings) {
+    entries.push_back({a.field, a.doc, term_bytes.data() + a.begin, term_bytes.data() + a.end});
+  }
+  // Base postings come in (field, document) order already, since the
+  // renumbering keeps reference order; added ones come in add order, which
+  // is often reference order too.
+  auto before = [](const MergedPosting& x, const MergedPosting& y) {
+    return x.field != y.field ? x.field < y.field : x.doc < y.doc;
+  };
+  if (entries.size() - from > 0 && !std::is_sorted(entries.begin(), entries.end(), before)) {
+    std::sort(entries.begin(), entries.end(), before);
+  }
+}
+
+void SearchIndexBuilder::State::merge_terms(const Renumbering& ids, IndexLayout& layout) const {
+  // Postings of versions whose postings are gone map to no document.
+  std::vector<DocId> posting_doc(versions.size(), kNoId);
   uint64_t live_postings = 0;
   uint64_t live_bytes = 0;
-  for (size_t v = 0; v < s.versions.size(); ++v) {
-    if (s.versions[v].flags & kPostingsGone) continue;
-    posting_doc[v] = version_doc[v];
-    live_postings += s.versions[v].postings;
-    live_bytes += s.versions[v].posting_bytes;
+  for (size_t v = 0; v < versions.size(); ++v) {
+    if (versions[v].flags & kPostingsGone) continue;
+    posting_doc[v] = ids.version_doc[v];
+    live_postings += versions[v].postings;
+    live_bytes += versions[v].posting_bytes;
   }
+  const size_t term_count = term_offsets.size() - 1;
   std::vector<uint32_t> terms(term_count);
   std::iota(terms.begin(), terms.end(), 0);
-  sort_by_text(terms, [&s](uint32_t t) { return s.term_text(t); });
+  sort_by_text(terms, [this](uint32_t t) { return term_text(t); });
 
-  struct Entry {
-    FieldId field;
-    DocId doc;
-    const uint8_t* data;
-    const uint8_t* end;
-  };
-  std::vector<Entry> entries;
-  // The added postings of one term, read out of its stream.
-  struct Added {
-    FieldId field;
-    DocId doc;
-    uint64_t begin, end;  // in term_bytes
-  };
-  std::vector<Added> added_postings;
-  std::vector<uint8_t> term_bytes;
   const InvertedIndex* base_terms = base ? &base->inverted_index() : nullptr;
   const size_t base_term_count = base_terms ? base_terms->term_count() : 0;
   layout.reserve_postings(live_postings + (base_terms ? base_terms->posting_count() : 0),
                           live_bytes + (base_terms ? base_terms->data_bytes() : 0));
+  MergeScratch scratch;
   size_t bt = 0;  // next base term
   size_t nt = 0;  // next added term (in text order)
   while (bt < base_term_count || nt < term_count) {
@@ -597,70 +669,45 @@ std::shared_ptr<const SearchIndex> SearchIndexBuilder::build() && {
       from_added = true;
     } else {
       std::string_view x = base_terms->term_text(static_cast<TermId>(bt));
-      std::string_view y = s.term_text(terms[nt]);
+      std::string_view y = term_text(terms[nt]);
       from_base = x <= y;
       from_added = y <= x;
     }
-    entries.clear();
+    scratch.entries.clear();
     if (from_base) {
-      TermId t = static_cast<TermId>(bt++);
+      const TermId t = static_cast<TermId>(bt++);
       text = base_terms->term_text(t);
-      IndexLayout::for_each_encoded_posting(
-          *base_terms, t,
-          [&](FieldId field, DocId old, const uint8_t* begin, const uint8_t* end) {
-            if (s.base_flags[old] & kPostingsGone) return;
-            entries.push_back({field, base_doc[old], begin, end});
-          });
+      collect_base_postings(t, ids, scratch);
     }
     if (from_added) {
       // Terms come in text order, their streams in add order: fetch the
       // streams of the terms a little ahead while this one is read.
-      if (nt + 16 < term_count) __builtin_prefetch(&s.streams[terms[nt + 16]]);
-      if (nt + 8 < term_count) s.pool.prefetch(s.streams[terms[nt + 8]].stream);
-      uint32_t t = terms[nt++];
-      text = s.term_text(t);
-      size_t from = entries.size();
-      added_postings.clear();
-      term_bytes.clear();
-      SlicePool::Reader in(s.pool, s.streams[t].stream);
-      uint64_t version = 0;
-      while (!in.done()) {
-        version += in.varint();
-        const auto field = static_cast<FieldId>(in.varint());
-        const uint64_t size = in.varint();
-        const uint64_t begin = term_bytes.size();
-        for (uint64_t k = 0; k < size; ++k) term_bytes.push_back(in.next_byte());
-        if (posting_doc[version] != kNoId) {
-          added_postings.push_back({field, posting_doc[version], begin, begin + size});
-        }
-      }
-      for (const Added& a : added_postings) {
-        entries.push_back({a.field, a.doc, term_bytes.data() + a.begin, term_bytes.data() + a.end});
-      }
-      // Base postings come in (field, document) order already, since the
-      // renumbering keeps reference order; added ones come in add order,
-      // which is often reference order too.
-      auto before = [](const Entry& x, const Entry& y) {
-        return x.field != y.field ? x.field < y.field : x.doc < y.doc;
-      };
-      if (entries.size() - from > 0 && !std::is_sorted(entries.begin(), entries.end(), before)) {
-        std::sort(entries.begin(), entries.end(), before);
-      }
+      if (nt + 16 < term_count) __builtin_prefetch(&streams[terms[nt + 16]]);
+      if (nt + 8 < term_count) pool.prefetch(streams[terms[nt + 8]].stream);
+      const uint32_t t = terms[nt++];
+      text = term_text(t);
+      collect_added_postings(t, posting_doc, scratch);
     }
     // A term left without postings disappears; a base term that had none to
     // begin with stays until a removal walks the index.
-    if (entries.empty() && (from_added || s.walked)) continue;
-    layout.begin_term(text);
-    FieldId current = kNoId;
-    for (const Entry& e : entries) {
-      if (e.field != current) {
-        layout.begin_group(e.field);
-        current = e.field;
-      }
-      layout.add_posting(e.doc, std::span<const uint8_t>(e.data, e.end));
-    }
-    layout.end_term();
+    if (scratch.entries.empty() && (from_added || walked)) continue;
+    lay_out_term(text, scratch.entries, layout);
   }
+}
+
+std::shared_ptr<const SearchIndex> SearchIndexBuilder::build() && {
+  IndexLayout layout;
+  {
+    std::vector<std::string> names;
+    std::vector<double> boosts;
+    for (const FieldDecl& f : fields_) {
+      names.push_back(f.name);
+      boosts.push_back(f.boost);
+    }
+    layout.set_fields(names, names, std::move(boosts));
+  }
+  const State::Renumbering ids = state_->renumber_documents(fields_, layout);
+  state_->merge_terms(ids, layout);
   return layout.finish(document_count_, k1_, b_, language_);
 }
 
@@ -671,8 +718,8 @@ std::shared_ptr<const SearchIndex> build_fresh_index(std::string ref_field,
                                                      double k1, double b) {
   SearchIndexBuilder builder(std::move(language));
   builder.set_ref_field(std::move(ref_field));
-  if (std::isfinite(k1) && !(k1 < 0.0)) builder.set_k1(k1);
-  if (std::isfinite(b)) builder.set_b(b < 0.0 ? 0.0 : b > 1.0 ? 1.0 : b);
+  builder.set_k1(sanitize_k1(k1));
+  builder.set_b(sanitize_b(b));
   for (FieldDecl& f : fields) builder.field(std::move(f.name), f.boost);
   for (const StagedDocument& doc : staged) builder.add_document(doc);
   return std::move(builder).build();

@@ -1,7 +1,7 @@
-// Internal to the index (index.cc, index_builder.cc): the encoding of one
-// posting's term frequency and positions, and `IndexLayout`, which lays out
-// the flat arrays of a `SearchIndex` term by term. Not for other modules:
-// they read an index through the views of index.h.
+// Internal to the index (index.cc, index_builder.cc, index_assembler.cc and
+// the loader): the encoding of one posting's term frequency and positions,
+// and `IndexLayout`, which lays out the flat arrays of a `SearchIndex` term
+// by term. Other modules read an index through the views of index.h.
 #ifndef TESK_INDEX_LAYOUT_H_
 #define TESK_INDEX_LAYOUT_H_
 
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_encoding.h"
 #include "index.h"
 
 namespace tesk {
@@ -22,29 +23,18 @@ namespace tesk {
 // from tf), then per position varint(start delta) varint(length). Start
 // deltas are plain differences from the previous start (the first from 0)
 // or, when some start is smaller than the one before, zigzag-coded wrapping
-// differences. Exact for every 64-bit value.
+// differences. Exact for every 64-bit value. The varints are written with
+// `put_varint` (byte_encoding.h).
 namespace posting_code {
 
 inline constexpr uint64_t kExplicitCount = 1;
 inline constexpr uint64_t kZigzag = 2;
 
-inline void put_varint(std::vector<uint8_t>& out, uint64_t v) {
-  while (v >= 0x80) {
-    out.push_back(static_cast<uint8_t>(v | 0x80));
-    v >>= 7;
-  }
-  out.push_back(static_cast<uint8_t>(v));
+// The zigzag code of a wrapping start difference, and back.
+inline uint64_t zigzag(uint64_t delta) {
+  return (delta << 1) ^ static_cast<uint64_t>(static_cast<int64_t>(delta) >> 63);
 }
-
-// Writes v at p, which has room for ten bytes; returns the byte after it.
-inline uint8_t* put_varint(uint8_t* p, uint64_t v) {
-  while (v >= 0x80) {
-    *p++ = static_cast<uint8_t>(v | 0x80);
-    v >>= 7;
-  }
-  *p++ = static_cast<uint8_t>(v);
-  return p;
-}
+inline uint64_t unzigzag(uint64_t v) { return (v >> 1) ^ (~(v & 1) + 1); }
 
 // REQUIRES: p points at a varint this module wrote.
 inline uint64_t get_varint(const uint8_t*& p) {

@@ -1,5 +1,5 @@
-// The query lexer and parser state machines, the completion of clauses, and
-// the escape helpers. Lexing runs to the end first; the parser then walks the
+// The query lexer and parser state machines and the completion of clauses.
+// Lexing runs to the end first; the parser then walks the
 // finished lexeme list and stops at the first failure.
 #include "query_parser.h"
 
@@ -17,13 +17,6 @@
 namespace tesk {
 namespace {
 
-std::vector<char32_t> decode(std::string_view text) {
-  std::vector<char32_t> out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) out.push_back(utf8_next(text, i));
-  return out;
-}
-
 bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
 
 bool is_ascii_word(char32_t c) {
@@ -34,7 +27,7 @@ bool is_ascii_word(char32_t c) {
 class QueryLexer {
  public:
   QueryLexer(std::string_view query, std::string_view separators)
-      : chars_(decode(query)), separators_(decode(separators)) {}
+      : chars_(utf8_decode(query)), separators_(utf8_decode(separators)) {}
 
   std::vector<Lexeme> run() {
     const size_t n = chars_.size();
@@ -493,41 +486,6 @@ std::string normalize_query_term(std::string_view term, std::string_view languag
   if (code_list_contains_tr(language_code)) return std::string(term);
   if (trim_white_space(language_code) == "tr") return normalize_text_turkish(term);
   return normalize_text(term);
-}
-
-std::string unescape_term(std::string_view text) {
-  if (text.find('\\') == std::string_view::npos) return std::string(text);
-  std::string out;
-  out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] != '\\') {
-      out += text[i++];
-      continue;
-    }
-    size_t run = 0;
-    while (i < text.size() && text[i] == '\\') {
-      ++run;
-      ++i;
-    }
-    const bool before_star = i < text.size() && text[i] == '*';
-    out.append(before_star ? run / 2 : (run + 1) / 2, '\\');
-    if (before_star) out += text[i++];
-  }
-  return out;
-}
-
-bool has_unescaped_star(std::string_view text) {
-  size_t backslashes = 0;
-  for (char c : text) {
-    if (c == '*' && backslashes % 2 == 0) return true;
-    backslashes = c == '\\' ? backslashes + 1 : 0;
-  }
-  return false;
-}
-
-bool contains_backslash_star(std::string_view text) {
-  return text.find("\\*") != std::string_view::npos;
 }
 
 std::vector<std::string> dedupe_field_names(std::vector<std::string> names) {

@@ -1,6 +1,7 @@
 // The query language: the lexer and the parser that turn a query string into
-// a `Query` of `Clause`s or a `QueryParseError`, and the escape helpers that
-// the term expansion shares with them. Evaluating a query is not done here.
+// a `Query` of `Clause`s or a `QueryParseError`. The escape helpers it shares
+// with the term expansion are term_escape.h; evaluating a query is not done
+// here.
 // All offsets count characters (code points) of the query, never bytes.
 #ifndef TESK_QUERY_PARSER_H_
 #define TESK_QUERY_PARSER_H_
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "languages/language.h"
+#include "term_escape.h"
 
 namespace tesk {
 
@@ -109,19 +111,6 @@ std::vector<Lexeme> lex_query(std::string_view query, std::string_view separator
 // itself), `normalize_text_turkish` when the trimmed code is exactly "tr",
 // else `normalize_text`.
 std::string normalize_query_term(std::string_view term, std::string_view language_code);
-
-// The literal text a lexeme's text stands for: in a run of c backslashes
-// followed by '*', floor(c / 2) backslashes and the '*' (literal when c is
-// odd); any other run gives ceil(c / 2) backslashes. A text without a
-// backslash comes back unchanged.
-std::string unescape_term(std::string_view text);
-
-// True when some '*' is preceded by an even number (zero included) of
-// consecutive backslashes.
-bool has_unescaped_star(std::string_view text);
-
-// True when "\*" occurs anywhere in `text` (a plain substring test).
-bool contains_backslash_star(std::string_view text);
 
 // `names` with only the first occurrence of each name (bytewise), order kept.
 std::vector<std::string> dedupe_field_names(std::vector<std::string> names);

@@ -12,12 +12,14 @@
 #include <new>
 #include <utility>
 
+#include "score_params.h"
+
 namespace tesk {
 
 Bm25Params effective_bm25_params(double k1, double b) {
   Bm25Params p;
-  p.k1 = std::isfinite(k1) && !(k1 < 0.0) ? k1 : 1.2;
-  p.b = std::isfinite(b) ? std::clamp(b, 0.0, 1.0) : 0.75;
+  p.k1 = sanitize_k1(k1);
+  p.b = sanitize_b(b);
   p.k1_plus_1 = p.k1 + 1.0;
   p.one_minus_b = 1.0 - p.b;
   return p;

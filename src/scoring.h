@@ -26,8 +26,9 @@ struct Bm25Params {
   double one_minus_b = 0.25;
 };
 
-// k1 when finite and not negative (-0.0 included), else 1.2; b clamped to
-// [0, 1] when finite, else 0.75.
+// `sanitize_k1(k1)` and `sanitize_b(b)` (score_params.h) with what follows
+// from them: k1 when finite and not negative (-0.0 included), else 1.2; b
+// clamped to [0, 1] when finite, else 0.75.
 Bm25Params effective_bm25_params(double k1, double b);
 
 // ln(|((N - df') + 0.5) / (df' + 0.5)| + 1) with df' = min(df, N), in exactly

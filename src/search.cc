@@ -121,7 +121,8 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
   for (size_t i = 0; i < terms.terms.size(); ++i) {
     const std::string& text = terms.terms[i];
     if (text.empty()) continue;
-    for (std::string& candidate : expand_query_term(index.term_trie(), language, clause, text)) {
+    for (std::string& candidate : expand_query_term(index.term_trie(), language, clause.term,
+                                                    clause.edit_distance, text)) {
       if (seen_terms.contains(candidate)) continue;
       std::optional<TermPostings> postings =
           inverted.empty() ? std::nullopt : inverted.lookup(candidate);

@@ -1,10 +1,10 @@
 // The two trimmers of token.h and the position rule they share. The script
-// classes they consult live in languages/cjk.cc.
+// classes they consult are script_class.h.
 #include "token.h"
 
 #include <string_view>
 
-#include "languages/cjk.h"
+#include "script_class.h"
 #include "unicode.h"
 #include "utf8.h"
 

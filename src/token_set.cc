@@ -10,17 +10,11 @@
 #include <unordered_set>
 
 #include "fault.h"
+#include "term_escape.h"
 #include "utf8.h"
 
 namespace tesk {
 namespace {
-
-std::vector<char32_t> decode(std::string_view text) {
-  std::vector<char32_t> out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) out.push_back(utf8_next(text, i));
-  return out;
-}
 
 // Pairs (node, pattern index) already handled by a wildcard lookup. A dense
 // bit set while it stays small, a hash set beyond.
@@ -241,7 +235,7 @@ std::vector<std::string> TokenSet::lookup_wildcard(std::string_view text) const 
 
 std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
                                                         uint64_t max_distance) const {
-  const std::vector<char32_t> u = decode(text);
+  const std::vector<char32_t> u = utf8_decode(text);
   const size_t n = u.size();
   // No two texts lie further apart than the longer one's length: a larger
   // bound matches what that one does.
@@ -401,17 +395,18 @@ std::string stem_wildcard_term(std::string_view term, std::string_view clause_te
 }
 
 std::vector<std::string> expand_query_term(const TokenSet& token_set, const Language& language,
-                                           const Clause& clause, std::string_view term) {
-  if (has_unescaped_star(clause.term)) {
-    const std::string stemmed = stem_wildcard_term(term, clause.term, language);
+                                           std::string_view clause_term,
+                                           std::optional<uint64_t> edit_distance,
+                                           std::string_view term) {
+  if (has_unescaped_star(clause_term)) {
+    const std::string stemmed = stem_wildcard_term(term, clause_term, language);
     if (has_unescaped_star(stemmed)) return token_set.lookup_wildcard(stemmed);
     return token_set.lookup_exact(unescape_term(stemmed));
   }
-  if (clause.edit_distance) {
+  if (edit_distance) {
     const std::string literal = unescape_term(term);
     const size_t chars = utf8_count(literal);
-    const uint64_t max_distance =
-        chars == 0 ? 0 : std::min<uint64_t>(*clause.edit_distance, chars - 1);
+    const uint64_t max_distance = chars == 0 ? 0 : std::min<uint64_t>(*edit_distance, chars - 1);
     if (max_distance == 0) return token_set.lookup_exact(literal);
     return token_set.lookup_edit_distance(literal, max_distance);
   }

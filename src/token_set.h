@@ -7,13 +7,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "languages/language.h"
-#include "query_parser.h"
 
 namespace tesk {
 
@@ -104,15 +104,18 @@ class TokenSet {
 std::string stem_wildcard_term(std::string_view term, std::string_view clause_term,
                                const Language& language);
 
-// The index terms that the search-time term `term` of `clause` stands for:
-// a wildcard lookup when the clause's own term has an unescaped star (after
-// `stem_wildcard_term`), an edit-distance lookup bounded by
-// min(edit distance, characters - 1) when the clause has an edit distance,
-// else an exact lookup of the unescaped term. Each term at most once; the
-// order carries no meaning.
+// The index terms that the search-time term `term` stands for, where
+// `clause_term` is its clause's own term (escapes kept) and `edit_distance`
+// the clause's: a wildcard lookup when `clause_term` has an unescaped star
+// (after `stem_wildcard_term`), an edit-distance lookup bounded by
+// min(edit distance, characters - 1) when there is an edit distance, else an
+// exact lookup of the unescaped term. Each term at most once; the order
+// carries no meaning.
 // REQUIRES: `term` is non-empty valid UTF-8.
 std::vector<std::string> expand_query_term(const TokenSet& token_set, const Language& language,
-                                           const Clause& clause, std::string_view term);
+                                           std::string_view clause_term,
+                                           std::optional<uint64_t> edit_distance,
+                                           std::string_view term);
 
 }  // namespace tesk
 

@@ -3,8 +3,6 @@
 // the fused pipelines of languages/ run it without building tokens.
 #include "tokenizer.h"
 
-#include "languages/language.h"
-
 namespace tesk {
 
 SeparatorSet::SeparatorSet(std::string_view separators) : separators_(separators) {

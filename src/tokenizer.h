@@ -1,6 +1,7 @@
-// The separator tokenizer: splits an already normalized text at separator
-// characters, with character positions. Normalization is the caller's
-// business (normalizer.h); script runs are languages/cjk.h.
+// The separator tokenizer: the default separator text and the split of an
+// already normalized text at separator characters, with character
+// positions. Normalization is the caller's business (normalizer.h); script
+// runs are languages/cjk.h.
 #ifndef TESK_TOKENIZER_H_
 #define TESK_TOKENIZER_H_
 
@@ -17,6 +18,11 @@
 #include "utf8.h"
 
 namespace tesk {
+
+// Space, tab, line feed, carriage return, form feed, vertical tab, carriage
+// return again, U+00A0, hyphen-minus: ten bytes, used exactly as listed. The
+// separators of most languages (languages/).
+inline constexpr std::string_view DEFAULT_SEPARATORS{" \t\n\r\f\v\r\xC2\xA0-", 10};
 
 // Splits `text` at every character of `separators` (an empty `separators`
 // has none). Tokens are the non-empty runs between separators, each with its

@@ -1,5 +1,6 @@
 // UTF-8 helpers shared by every subsystem: decoding and encoding single code
-// points, counting characters, trimming Unicode white space.
+// points, decoding a whole text, counting characters, trimming Unicode white
+// space.
 // Texts handed to these helpers are valid UTF-8 unless a function says
 // otherwise; validation of untrusted bytes is `utf8_valid`.
 #ifndef TESK_UTF8_H_
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tesk {
 
@@ -36,6 +38,14 @@ inline char32_t utf8_next(std::string_view s, size_t& i) {
                (char32_t(p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
   i += 4;
   return c;
+}
+
+// The code points of valid UTF-8 `s`, in order.
+inline std::vector<char32_t> utf8_decode(std::string_view s) {
+  std::vector<char32_t> out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) out.push_back(utf8_next(s, i));
+  return out;
 }
 
 // Decodes the code point that ends at byte `i` of valid UTF-8 `s` and moves

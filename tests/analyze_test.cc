@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "index.h"
+#include "index_builder.h"
 #include "languages/language.h"
 #include "utf8.h"
 

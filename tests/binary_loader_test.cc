@@ -1,8 +1,6 @@
 // Tests of loading written indexes: round trips over varied indexes (with
 // and without positions), the language and pipeline checks, the sanitizing
 // of stored values, and what crafted but well-formed files load as.
-#include "binary/loader.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,33 +13,16 @@
 #include <vector>
 
 #include "binary/format.h"
+#include "binary/loader.h"
 #include "binary/writer.h"
+#include "binary_fixtures.h"
 #include "index.h"
+#include "index_assembler.h"
+#include "index_builder.h"
 #include "languages/language.h"
 
 namespace tesk {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-LanguageHandle language(std::string_view code) { return language_from_spec(code).language; }
-
-uint32_t get_u32(const Bytes& b, size_t at) {
-  uint32_t v;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-
-void set_f64(Bytes& b, size_t at, double d) { std::memcpy(b.data() + at, &d, 8); }
-
-Bytes write(const SearchIndex& index, bool positions = true,
-            std::function<void(IndexWriteView&)> edit = nullptr) {
-  IndexWriteView view = make_index_write_view(index, positions);
-  if (edit) edit(view);
-  WriteResult out = write_index(view);
-  EXPECT_TRUE(out.ok());
-  return out.bytes;
-}
 
 std::shared_ptr<const SearchIndex> load(const Bytes& bytes, std::string_view code = "en") {
   auto loaded = load_index(std::span<const uint8_t>(bytes), language(code));

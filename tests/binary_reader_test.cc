@@ -1,66 +1,25 @@
 // Tests of the index reader: every read error reached by a defective file
 // (a table of mutations of small written indexes and the message each must
 // give), the varint rules, and the bytes the reader must accept.
-#include "binary/reader.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "binary/format.h"
 #include "binary/loader.h"
+#include "binary/reader.h"
 #include "binary/writer.h"
+#include "binary_fixtures.h"
 #include "index.h"
+#include "index_assembler.h"
 #include "languages/language.h"
 
 namespace tesk {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-LanguageHandle english() { return language_from_spec("en").language; }
-
-void set_u16(Bytes& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void set_u32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t get_u32(const Bytes& b, size_t at) {
-  uint32_t v;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-
-Bytes write(const SearchIndex& index, bool positions = true,
-            std::function<void(IndexWriteView&)> edit = nullptr) {
-  IndexWriteView view = make_index_write_view(index, positions);
-  if (edit) edit(view);
-  WriteResult out = write_index(view);
-  EXPECT_TRUE(out.ok());
-  return out.bytes;
-}
-
-// Index "d1" whose title "running" gives the term "run" at (0, 7). Written
-// with positions it is 165 bytes: meta at 64 (field name at 68..72, step
-// count at 81), docs at 113 (reference offsets at 113 and 117, "d1" at 133),
-// terms at 135 (block offsets at 135 and 139, postings offsets at 143 and
-// 147, "run" at 151), postings at 155 (00 01 01 00 01 00 01 01: positions
-// offset, documents, groups, field, postings, row delta, tf, position
-// count), positions at 163 (07 00).
-std::shared_ptr<const SearchIndex> one_document_index() {
-  StagedDocument doc;
-  doc.reference = "d1";
-  doc.field_texts["title"] = "running";
-  std::vector<StagedDocument> docs{doc};
-  return build_fresh_index("id", {{"title", 1.0}}, english(), docs, 1.2, 0.75);
-}
 
 // One field "f", one row "d", the given terms each with one posting whose
 // single position is (0, `length`).
@@ -77,123 +36,147 @@ std::shared_ptr<const SearchIndex> terms_index(std::vector<std::string> terms,
   return a.finish(1, 1.2, 0.75);
 }
 
-// The first error of a full read (header, then the whole load), or "ok".
-std::string first_error(const Bytes& bytes) {
+using Code = ReadError::Code;
+
+// The first error of a full read (header, then the whole load), if any.
+std::optional<ReadError> first_error(const Bytes& bytes) {
   auto header = read_index_header(std::span<const uint8_t>(bytes));
-  if (!header.ok()) return header.error().message();
+  if (!header.ok()) return header.error();
   auto loaded = load_index(std::span<const uint8_t>(bytes), english());
-  if (!loaded.ok()) return loaded.error().message();
-  return "ok";
+  if (!loaded.ok()) return loaded.error();
+  return std::nullopt;
 }
 
 struct Mutation {
   const char* name;
   std::function<void(Bytes&)> apply;
-  std::string message;
+  std::optional<Code> code;  // nullopt: the mutated bytes still load
+  std::string message;       // "ok" when they load
 };
 
 void check_mutations(const Bytes& base, std::span<const Mutation> mutations) {
-  ASSERT_EQ(first_error(base), "ok");
+  ASSERT_EQ(first_error(base), std::nullopt);
   for (const Mutation& m : mutations) {
     Bytes b = base;
     m.apply(b);
-    EXPECT_EQ(first_error(b), m.message) << m.name;
+    const std::optional<ReadError> error = first_error(b);
+    EXPECT_EQ(error ? std::optional<Code>(error->code()) : std::nullopt, m.code) << m.name;
+    EXPECT_EQ(error ? error->message() : "ok", m.message) << m.name;
   }
 }
 
 TEST(BinaryReader, HeaderAndMetaErrors) {
   const Mutation mutations[] = {
-      {"63 bytes", [](Bytes& b) { b.resize(63); }, "index is 63 bytes, need at least 64"},
-      {"empty", [](Bytes& b) { b.clear(); }, "index is 0 bytes, need at least 64"},
-      {"magic", [](Bytes& b) { std::memcpy(b.data(), "XXXX", 4); },
+      {"63 bytes", [](Bytes& b) { b.resize(63); }, Code::kTooShort,
+       "index is 63 bytes, need at least 64"},
+      {"empty", [](Bytes& b) { b.clear(); }, Code::kTooShort, "index is 0 bytes, need at least 64"},
+      {"magic", [](Bytes& b) { std::memcpy(b.data(), "XXXX", 4); }, Code::kBadMagic,
        "not a Tesk index: magic bytes [88, 88, 88, 88]"},
-      {"version", [](Bytes& b) { set_u16(b, 4, 2); },
+      {"version", [](Bytes& b) { set_u16(b, 4, 2); }, Code::kUnsupportedVersion,
        "index format version 2 is not supported (this build reads 1)"},
       {"version before flags",
        [](Bytes& b) {
          set_u16(b, 4, 2);
          set_u16(b, 6, 2);
        },
-       "index format version 2 is not supported (this build reads 1)"},
-      {"flags 2", [](Bytes& b) { set_u16(b, 6, 2); }, "index has unsupported flag bits 0x2"},
-      {"flags 0x1f", [](Bytes& b) { set_u16(b, 6, 0x1f); }, "index has unsupported flag bits 0x1f"},
+       Code::kUnsupportedVersion, "index format version 2 is not supported (this build reads 1)"},
+      {"flags 2", [](Bytes& b) { set_u16(b, 6, 2); }, Code::kUnsupportedFlags,
+       "index has unsupported flag bits 0x2"},
+      {"flags 0x1f", [](Bytes& b) { set_u16(b, 6, 0x1f); }, Code::kUnsupportedFlags,
+       "index has unsupported flag bits 0x1f"},
       {"flags before offsets",
        [](Bytes& b) {
          set_u16(b, 6, 2);
          set_u32(b, 40, 10);
        },
-       "index has unsupported flag bits 0x2"},
-      {"meta offset below the header", [](Bytes& b) { set_u32(b, 40, 10); },
+       Code::kUnsupportedFlags, "index has unsupported flag bits 0x2"},
+      {"meta offset below the header", [](Bytes& b) { set_u32(b, 40, 10); }, Code::kSectionPastEnd,
        "section 'meta' starts at 10 but the index ends at 165"},
-      {"one byte more than the total", [](Bytes& b) { b.push_back(0); },
+      {"one byte more than the total", [](Bytes& b) { b.push_back(0); }, Code::kSectionPastEnd,
        "section 'end' starts at 165 but the index ends at 166"},
-      {"positions offset without positions", [](Bytes& b) { set_u16(b, 6, 0); },
+      {"positions offset without positions", [](Bytes& b) { set_u16(b, 6, 0); }, Code::kTruncated,
        "section 'positions' ends unexpectedly"},
-      {"docs before meta", [](Bytes& b) { set_u32(b, 44, 60); },
+      {"docs before meta", [](Bytes& b) { set_u32(b, 44, 60); }, Code::kSectionOutOfOrder,
        "section 'docs' does not follow 'meta'"},
-      {"postings before terms", [](Bytes& b) { set_u32(b, 52, 130); },
+      {"postings before terms", [](Bytes& b) { set_u32(b, 52, 130); }, Code::kSectionOutOfOrder,
        "section 'postings' does not follow 'terms'"},
-      {"terms past the end", [](Bytes& b) { set_u32(b, 48, 200); },
+      {"terms past the end", [](Bytes& b) { set_u32(b, 48, 200); }, Code::kSectionPastEnd,
        "section 'terms' starts at 200 but the index ends at 165"},
-      {"language code too long", [](Bytes& b) { b[64] = 0x7F; },
+      {"language code too long", [](Bytes& b) { b[64] = 0x7F; }, Code::kTruncated,
        "section 'meta' ends unexpectedly"},
-      {"language code not UTF-8", [](Bytes& b) { b[65] = 0xFF; },
+      {"language code not UTF-8", [](Bytes& b) { b[65] = 0xFF; }, Code::kInvalidUtf8,
        "section 'meta' contains invalid UTF-8"},
-      {"field name with a space", [](Bytes& b) { b[70] = ' '; }, "field id 0 out of range"},
+      {"field name with a space", [](Bytes& b) { b[70] = ' '; }, Code::kFieldIdOutOfRange,
+       "field id 0 out of range"},
       {"field name with a no-break space",
        [](Bytes& b) {
          b[69] = 0xC2;
          b[70] = 0xA0;
        },
+       Code::kFieldIdOutOfRange, "field id 0 out of range"},
+      {"field name starting with -", [](Bytes& b) { b[68] = '-'; }, Code::kFieldIdOutOfRange,
        "field id 0 out of range"},
-      {"field name starting with -", [](Bytes& b) { b[68] = '-'; }, "field id 0 out of range"},
-      {"field name starting with +", [](Bytes& b) { b[68] = '+'; }, "field id 0 out of range"},
-      {"field name with :", [](Bytes& b) { b[70] = ':'; }, "field id 0 out of range"},
-      {"field name with /", [](Bytes& b) { b[70] = '/'; }, "field id 0 out of range"},
-      {"field name with a backslash", [](Bytes& b) { b[70] = '\\'; }, "field id 0 out of range"},
-      {"second field name empty", [](Bytes& b) { set_u32(b, 16, 2); }, "field id 1 out of range"},
-      {"too many steps", [](Bytes& b) { b[81] = 0x7F; }, "section 'meta' ends unexpectedly"},
-      {"rows larger than docs", [](Bytes& b) { set_u32(b, 8, 2); },
+      {"field name starting with +", [](Bytes& b) { b[68] = '+'; }, Code::kFieldIdOutOfRange,
+       "field id 0 out of range"},
+      {"field name with :", [](Bytes& b) { b[70] = ':'; }, Code::kFieldIdOutOfRange,
+       "field id 0 out of range"},
+      {"field name with /", [](Bytes& b) { b[70] = '/'; }, Code::kFieldIdOutOfRange,
+       "field id 0 out of range"},
+      {"field name with a backslash", [](Bytes& b) { b[70] = '\\'; }, Code::kFieldIdOutOfRange,
+       "field id 0 out of range"},
+      {"second field name empty", [](Bytes& b) { set_u32(b, 16, 2); }, Code::kFieldIdOutOfRange,
+       "field id 1 out of range"},
+      {"too many steps", [](Bytes& b) { b[81] = 0x7F; }, Code::kTruncated,
+       "section 'meta' ends unexpectedly"},
+      {"rows larger than docs", [](Bytes& b) { set_u32(b, 8, 2); }, Code::kTruncated,
        "section 'docs' ends unexpectedly"},
-      {"terms larger than the terms section", [](Bytes& b) { set_u32(b, 20, 3); },
+      {"terms larger than the terms section", [](Bytes& b) { set_u32(b, 20, 3); }, Code::kTruncated,
        "section 'terms' ends unexpectedly"},
       {"last reference offset short of the area", [](Bytes& b) { set_u32(b, 117, 1); },
+       Code::kTruncated, "section 'docs' ends unexpectedly"},
+      {"reference offset past the area", [](Bytes& b) { set_u32(b, 117, 3); }, Code::kTruncated,
        "section 'docs' ends unexpectedly"},
-      {"reference offset past the area", [](Bytes& b) { set_u32(b, 117, 3); },
-       "section 'docs' ends unexpectedly"},
-      {"first reference offset need not be 0", [](Bytes& b) { set_u32(b, 113, 1); }, "ok"},
+      {"first reference offset need not be 0", [](Bytes& b) { set_u32(b, 113, 1); }, std::nullopt,
+       "ok"},
   };
   check_mutations(write(*one_document_index()), mutations);
 }
 
 TEST(BinaryReader, SectionErrors) {
   const Mutation mutations[] = {
-      {"reference not UTF-8", [](Bytes& b) { b[134] = 0xFF; },
+      {"reference not UTF-8", [](Bytes& b) { b[134] = 0xFF; }, Code::kInvalidUtf8,
        "section 'docs' contains invalid UTF-8"},
       {"one more term than the dictionary holds", [](Bytes& b) { set_u32(b, 20, 2); },
+       Code::kTruncated, "section 'terms' ends unexpectedly"},
+      {"block past the dictionary", [](Bytes& b) { set_u32(b, 139, 5); }, Code::kTruncated,
        "section 'terms' ends unexpectedly"},
-      {"block past the dictionary", [](Bytes& b) { set_u32(b, 139, 5); },
+      {"block offsets decreasing", [](Bytes& b) { set_u32(b, 135, 5); }, Code::kTruncated,
        "section 'terms' ends unexpectedly"},
-      {"block offsets decreasing", [](Bytes& b) { set_u32(b, 135, 5); },
+      {"term longer than its block", [](Bytes& b) { b[151] = 4; }, Code::kTruncated,
        "section 'terms' ends unexpectedly"},
-      {"term longer than its block", [](Bytes& b) { b[151] = 4; },
-       "section 'terms' ends unexpectedly"},
-      {"term not UTF-8", [](Bytes& b) { b[152] = 0xC3; }, "section 'terms' contains invalid UTF-8"},
-      {"postings past their section", [](Bytes& b) { set_u32(b, 147, 9); },
+      {"term not UTF-8", [](Bytes& b) { b[152] = 0xC3; }, Code::kInvalidUtf8,
+       "section 'terms' contains invalid UTF-8"},
+      {"postings past their section", [](Bytes& b) { set_u32(b, 147, 9); }, Code::kTruncated,
        "section 'postings' ends unexpectedly"},
-      {"postings offsets decreasing", [](Bytes& b) { set_u32(b, 143, 9); },
+      {"postings offsets decreasing", [](Bytes& b) { set_u32(b, 143, 9); }, Code::kTruncated,
        "section 'postings' ends unexpectedly"},
-      {"group count above the term's bytes", [](Bytes& b) { b[157] = 9; },
+      {"group count above the term's bytes", [](Bytes& b) { b[157] = 9; }, Code::kTruncated,
        "section 'postings' ends unexpectedly"},
-      {"posting count above the term's bytes", [](Bytes& b) { b[159] = 9; },
+      {"posting count above the term's bytes", [](Bytes& b) { b[159] = 9; }, Code::kTruncated,
        "section 'postings' ends unexpectedly"},
-      {"field index equal to F", [](Bytes& b) { b[158] = 1; }, "field id 1 out of range"},
-      {"row delta landing on D", [](Bytes& b) { b[160] = 1; }, "document id 1 out of range"},
-      {"term frequency cut off", [](Bytes& b) { b[161] = 0x80; b[162] = 0x80; },
-       "section 'postings' ends unexpectedly"},
-      {"more positions than the block holds", [](Bytes& b) { b[162] = 2; },
+      {"field index equal to F", [](Bytes& b) { b[158] = 1; }, Code::kFieldIdOutOfRange,
+       "field id 1 out of range"},
+      {"row delta landing on D", [](Bytes& b) { b[160] = 1; }, Code::kDocumentIdOutOfRange,
+       "document id 1 out of range"},
+      {"term frequency cut off",
+       [](Bytes& b) {
+         b[161] = 0x80;
+         b[162] = 0x80;
+       },
+       Code::kTruncated, "section 'postings' ends unexpectedly"},
+      {"more positions than the block holds", [](Bytes& b) { b[162] = 2; }, Code::kTruncated,
        "section 'positions' ends unexpectedly"},
-      {"positions offset past the section", [](Bytes& b) { b[155] = 5; },
+      {"positions offset past the section", [](Bytes& b) { b[155] = 5; }, Code::kTruncated,
        "section 'positions' ends unexpectedly"},
   };
   check_mutations(write(*one_document_index()), mutations);
@@ -202,7 +185,7 @@ TEST(BinaryReader, SectionErrors) {
 TEST(BinaryReader, PositionsAndFrontCodingErrors) {
   // Without positions: postings 00 01 01 00 01 00 01 00 at 155.
   const Mutation without_positions[] = {
-      {"a position count with no positions section", [](Bytes& b) { b[162] = 1; },
+      {"a position count with no positions section", [](Bytes& b) { b[162] = 1; }, Code::kTruncated,
        "section 'positions' ends unexpectedly"},
   };
   check_mutations(write(*one_document_index(), false), without_positions);
@@ -212,7 +195,7 @@ TEST(BinaryReader, PositionsAndFrontCodingErrors) {
   Bytes longest = write(*terms_index({"t"}, binary::kMaxPositionLength));
   const size_t block = get_u32(longest, binary::kPositionsOffsetOffset);
   const Mutation long_positions[] = {
-      {"uniform length above the limit", [block](Bytes& b) { b[block] = 0x81; },
+      {"uniform length above the limit", [block](Bytes& b) { b[block] = 0x81; }, Code::kTruncated,
        "section 'positions' ends unexpectedly"},
   };
   check_mutations(longest, long_positions);
@@ -226,12 +209,12 @@ TEST(BinaryReader, PositionsAndFrontCodingErrors) {
   const size_t accent_shared = get_u32(accent, binary::kTermsOffsetOffset) + 20 + 3;
   const Mutation shares_too_much[] = {
       {"shares more than the previous term", [ab_shared](Bytes& b) { b[ab_shared] = 5; },
-       "front-coded term shares 5 bytes with a 3-byte term"},
+       Code::kBadFrontCoding, "front-coded term shares 5 bytes with a 3-byte term"},
   };
   check_mutations(ab, shares_too_much);
   const Mutation splits_a_character[] = {
       {"shares half a character", [accent_shared](Bytes& b) { b[accent_shared] = 1; },
-       "front-coded term shares 1 bytes with a 2-byte term"},
+       Code::kBadFrontCoding, "front-coded term shares 1 bytes with a 2-byte term"},
   };
   check_mutations(accent, splits_a_character);
 }

@@ -1,8 +1,6 @@
 // Tests of the index writer: the exact bytes of small indexes, the positions
 // block forms, front coding, determinism, and the quantities that do not
 // fit the format.
-#include "binary/writer.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,34 +11,15 @@
 
 #include "binary/format.h"
 #include "binary/reader.h"
+#include "binary/writer.h"
+#include "binary_fixtures.h"
 #include "index.h"
+#include "index_assembler.h"
+#include "index_builder.h"
 #include "languages/language.h"
 
 namespace tesk {
 namespace {
-
-LanguageHandle english() { return language_from_spec("en").language; }
-
-std::string hex(std::span<const uint8_t> bytes) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) out += ' ';
-    out += kDigits[bytes[i] >> 4];
-    out += kDigits[bytes[i] & 15];
-  }
-  return out;
-}
-
-uint32_t u32_at(const std::vector<uint8_t>& b, size_t at) {
-  uint32_t v;
-  std::memcpy(&v, b.data() + at, 4);
-  return v;
-}
-
-uint16_t u16_at(const std::vector<uint8_t>& b, size_t at) {
-  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
 
 // A hand-described index, assembled without the language pipeline so that
 // positions, lengths and terms can be anything.
@@ -92,42 +71,35 @@ IndexSpec single_posting(std::vector<TokenPosition> positions) {
                    {{"t", {{0, {{0, tf, std::move(positions)}}}}}}, 1};
 }
 
-WriteResult write(const SearchIndex& index, bool positions = true) {
+// The whole result of a write, error included.
+WriteResult write_result(const SearchIndex& index, bool positions = true) {
   return write_index(make_index_write_view(index, positions));
 }
 
 // The bytes of the "positions" section of a written file.
 std::vector<uint8_t> positions_section(const std::vector<uint8_t>& file) {
-  uint32_t begin = u32_at(file, binary::kPositionsOffsetOffset);
+  uint32_t begin = get_u32(file, binary::kPositionsOffsetOffset);
   return std::vector<uint8_t>(file.begin() + begin, file.end());
-}
-
-std::shared_ptr<const SearchIndex> one_document_index() {
-  StagedDocument doc;
-  doc.reference = "d1";
-  doc.field_texts["title"] = "running";
-  std::vector<StagedDocument> docs{doc};
-  return build_fresh_index("id", {{"title", 1.0}}, english(), docs, 1.2, 0.75);
 }
 
 TEST(BinaryWriter, EmptyIndexLayout) {
   auto index = build_fresh_index("id", {}, english(), {}, 1.2, 0.75);
-  WriteResult out = write(*index);
+  WriteResult out = write_result(*index);
   ASSERT_TRUE(out.ok());
   const std::vector<uint8_t>& b = out.bytes;
   ASSERT_EQ(b.size(), 111u);
   EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "TESK");
-  EXPECT_EQ(u16_at(b, 4), 1);
-  EXPECT_EQ(u16_at(b, 6), 1);
+  EXPECT_EQ(get_u16(b, 4), 1);
+  EXPECT_EQ(get_u16(b, 6), 1);
   const uint32_t offsets[] = {64, 99, 103, 111, 111, 111};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(u32_at(b, 40 + 4 * i), offsets[i]) << "offset " << i;
-  for (size_t at : {8, 12, 16, 20}) EXPECT_EQ(u32_at(b, at), 0u);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(get_u32(b, 40 + 4 * i), offsets[i]) << "offset " << i;
+  for (size_t at : {8, 12, 16, 20}) EXPECT_EQ(get_u32(b, at), 0u);
   // docs: one reference offset 0; terms: block offsets [0], postings [0].
   EXPECT_EQ(hex(std::span(b).subspan(99)), "00 00 00 00 00 00 00 00 00 00 00 00");
 }
 
 TEST(BinaryWriter, OneDocumentIndexIsByteExact) {
-  WriteResult out = write(*one_document_index());
+  WriteResult out = write_result(*one_document_index());
   ASSERT_TRUE(out.ok());
   EXPECT_EQ(hex(out.bytes),
             // header
@@ -148,13 +120,13 @@ TEST(BinaryWriter, OneDocumentIndexIsByteExact) {
 }
 
 TEST(BinaryWriter, WithoutPositions) {
-  WriteResult out = write(*one_document_index(), /*positions=*/false);
+  WriteResult out = write_result(*one_document_index(), /*positions=*/false);
   ASSERT_TRUE(out.ok());
   const std::vector<uint8_t>& b = out.bytes;
   ASSERT_EQ(b.size(), 163u);
-  EXPECT_EQ(u16_at(b, 6), 0);
-  EXPECT_EQ(u32_at(b, binary::kPositionsOffsetOffset), 163u);
-  EXPECT_EQ(u32_at(b, binary::kTotalLengthOffset), 163u);
+  EXPECT_EQ(get_u16(b, 6), 0);
+  EXPECT_EQ(get_u32(b, binary::kPositionsOffsetOffset), 163u);
+  EXPECT_EQ(get_u32(b, binary::kTotalLengthOffset), 163u);
   EXPECT_EQ(hex(std::span(b).subspan(155)), "00 01 01 00 01 00 01 00");
 }
 
@@ -173,7 +145,7 @@ TEST(BinaryWriter, PositionsBlockForms) {
       {{}, ""},                                   // no positions: no block
   };
   for (const Case& c : cases) {
-    WriteResult out = write(*assemble(single_posting(c.positions)));
+    WriteResult out = write_result(*assemble(single_posting(c.positions)));
     ASSERT_TRUE(out.ok());
     EXPECT_EQ(hex(positions_section(out.bytes)), c.block) << c.block;
   }
@@ -192,11 +164,11 @@ TEST(BinaryWriter, FrontCodingSharesWholeCharacters) {
   for (const Case& c : cases) {
     IndexSpec spec{{"f"}, {1.0}, {{"d", 1.0, {2}}},
                    {{c.first, {{0, {{0, 1, {}}}}}}, {c.second, {{0, {{0, 1, {}}}}}}}, 1};
-    WriteResult out = write(*assemble(spec));
+    WriteResult out = write_result(*assemble(spec));
     ASSERT_TRUE(out.ok());
     const std::vector<uint8_t>& b = out.bytes;
-    uint32_t terms = u32_at(b, binary::kTermsOffsetOffset);
-    uint32_t postings = u32_at(b, binary::kPostingsOffsetOffset);
+    uint32_t terms = get_u32(b, binary::kTermsOffsetOffset);
+    uint32_t postings = get_u32(b, binary::kPostingsOffsetOffset);
     // B = 1, T = 2: 8 bytes of block offsets and 12 of postings offsets.
     EXPECT_EQ(hex(std::span(b).subspan(terms + 20, postings - terms - 20)), c.dictionary);
   }
@@ -207,14 +179,14 @@ TEST(BinaryWriter, SeventeenthTermStartsANewBlock) {
   for (int i = 0; i < 17; ++i) {
     spec.terms.push_back({"term" + std::string(1, static_cast<char>('a' + i)), {{0, {{0, 1, {}}}}}});
   }
-  WriteResult out = write(*assemble(spec));
+  WriteResult out = write_result(*assemble(spec));
   ASSERT_TRUE(out.ok());
   const std::vector<uint8_t>& b = out.bytes;
-  uint32_t terms = u32_at(b, binary::kTermsOffsetOffset);
+  uint32_t terms = get_u32(b, binary::kTermsOffsetOffset);
   // Block 0: "terma" whole (6 bytes), then 15 x (04, 01, letter) = 45 bytes.
-  EXPECT_EQ(u32_at(b, terms), 0u);
-  EXPECT_EQ(u32_at(b, terms + 4), 51u);
-  EXPECT_EQ(u32_at(b, terms + 8), 57u);
+  EXPECT_EQ(get_u32(b, terms), 0u);
+  EXPECT_EQ(get_u32(b, terms + 4), 51u);
+  EXPECT_EQ(get_u32(b, terms + 8), 57u);
   const size_t dictionary = terms + 4 * 3 + 4 * 18;
   EXPECT_EQ(hex(std::span(b).subspan(dictionary + 51, 6)), "05 74 65 72 6D 71");  // "termq"
 }
@@ -237,10 +209,10 @@ TEST(BinaryWriter, SameIndexSameBytes) {
   };
   auto a = make({0, 1, 2});
   auto b = make({2, 0, 1});
-  WriteResult first = write(*a);
-  WriteResult other_order = write(*b);
+  WriteResult first = write_result(*a);
+  WriteResult other_order = write_result(*b);
   WriteResult other_thread;
-  std::thread([&] { other_thread = write(*a); }).join();
+  std::thread([&] { other_thread = write_result(*a); }).join();
   ASSERT_TRUE(first.ok());
   EXPECT_EQ(first.bytes, other_order.bytes);
   EXPECT_EQ(first.bytes, other_thread.bytes);
@@ -271,7 +243,7 @@ TEST(BinaryWriter, QuantitiesThatDoNotFit) {
       {"document count", many_documents, true, "document count"},
   };
   for (const Case& c : cases) {
-    WriteResult out = write(*assemble(c.spec), c.positions);
+    WriteResult out = write_result(*assemble(c.spec), c.positions);
     if (c.quantity.empty()) {
       EXPECT_TRUE(out.ok()) << c.name;
       continue;
@@ -286,7 +258,7 @@ TEST(BinaryWriter, QuantitiesThatDoNotFit) {
 }
 
 TEST(BinaryWriter, LongestPositionReadsBack) {
-  WriteResult out = write(*assemble(single_posting({{0, binary::kMaxPositionLength}})));
+  WriteResult out = write_result(*assemble(single_posting({{0, binary::kMaxPositionLength}})));
   ASSERT_TRUE(out.ok());
   auto header = read_index_header(std::span<const uint8_t>(out.bytes));
   ASSERT_TRUE(header.ok());

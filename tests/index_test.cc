@@ -3,6 +3,8 @@
 // loader's assembly from decoded parts, the posting views, and the keyed
 // hash (hash.h) the maps share.
 #include "index.h"
+#include "index_assembler.h"
+#include "index_builder.h"
 
 #include <gtest/gtest.h>
 

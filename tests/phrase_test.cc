@@ -13,6 +13,8 @@
 
 #include "hits.h"
 #include "index.h"
+#include "index_assembler.h"
+#include "index_builder.h"
 #include "languages/language.h"
 #include "query_parser.h"
 #include "search.h"

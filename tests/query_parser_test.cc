@@ -11,30 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "stub_language.h"
+
 namespace tesk {
 namespace {
 
-// Only `code` matters to the parser.
-class CodeOnlyLanguage final : public Language {
- public:
-  explicit CodeOnlyLanguage(std::string code) : code_(std::move(code)) {}
-  std::string_view code() const override { return code_; }
-  std::vector<Token> tokenize(std::string_view) const override { return {}; }
-  bool trim(Token&) const override { return true; }
-  bool is_stop_word(std::string_view) const override { return false; }
-  void stem(std::string&) const override {}
-  std::string_view separators() const override { return DEFAULT_SEPARATORS; }
-  std::vector<std::string> pipeline_names() const override { return {}; }
-  bool is_segmented_char(char32_t) const override { return false; }
-
- private:
-  std::string code_;
-};
+// Only the language's code matters to the parser: a `StubLanguage` of that
+// code stands in for it.
 
 const std::vector<std::string> kFields = {"title", "body"};
 
 ParseResult parse(std::string_view query, const std::vector<std::string>& fields = kFields) {
-  return parse_query(query, fields, DEFAULT_SEPARATORS, CodeOnlyLanguage("en"));
+  return parse_query(query, fields, DEFAULT_SEPARATORS, StubLanguage("en"));
 }
 
 // One clause as "<presence>[<fields>]<term>^<boost>~<distance> <flags>",
@@ -113,7 +101,7 @@ TEST(QueryParserTest, ParsesClauses) {
 TEST(QueryParserTest, CompletesClauseFieldsAndKeepsFirstFieldOccurrences) {
   ParseResult result =
       parse_query("title:foo^2~1 -bar", std::vector<std::string>{"title", "body", "title"},
-                  DEFAULT_SEPARATORS, CodeOnlyLanguage("en"));
+                  DEFAULT_SEPARATORS, StubLanguage("en"));
   ASSERT_TRUE(std::holds_alternative<Query>(result));
   const Query& q = std::get<Query>(result);
   EXPECT_EQ(q.all_fields, (std::vector<std::string>{"title", "body"}));
@@ -236,7 +224,7 @@ TEST(QueryParserTest, NormalizesTermsByLanguageCode) {
     EXPECT_EQ(normalize_query_term(c.term, c.code), c.expected) << c.code << " " << c.term;
   }
   // The parser folds with the language it is given.
-  ParseResult result = parse_query("IŞIK", kFields, DEFAULT_SEPARATORS, CodeOnlyLanguage("tr"));
+  ParseResult result = parse_query("IŞIK", kFields, DEFAULT_SEPARATORS, StubLanguage("tr"));
   ASSERT_TRUE(std::holds_alternative<Query>(result));
   EXPECT_EQ(std::get<Query>(result).clauses.at(0).term, "ışık");
 }

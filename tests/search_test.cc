@@ -20,10 +20,13 @@
 
 #include "hits.h"
 #include "index.h"
+#include "index_assembler.h"
+#include "index_builder.h"
 #include "languages/language.h"
 #include "normalizer.h"
 #include "query_parser.h"
 #include "scoring.h"
+#include "stub_language.h"
 #include "tokenizer.h"
 
 namespace tesk {
@@ -133,36 +136,20 @@ std::optional<std::vector<TokenPosition>> positions_of(const Hit& hit, std::stri
 
 // A language with Turkish folding in its code and no pipeline effects: the
 // tokens are exactly the separator-split words of the normalized text.
-class PlainTurkishListLanguage final : public Language {
- public:
-  std::string_view code() const override { return "en,tr"; }
-  std::vector<Token> tokenize(std::string_view text) const override {
+LanguageHandle plain_turkish_list_language() {
+  auto language = std::make_shared<StubLanguage>("en,tr");
+  language->set_tokenizer([](std::string_view text) {
     return tokenize_on_separators(normalize_text(text), DEFAULT_SEPARATORS);
-  }
-  bool trim(Token&) const override { return true; }
-  bool is_stop_word(std::string_view) const override { return false; }
-  void stem(std::string&) const override {}
-  std::string_view separators() const override { return DEFAULT_SEPARATORS; }
-  std::vector<std::string> pipeline_names() const override { return {}; }
-  bool is_segmented_char(char32_t) const override { return false; }
-};
+  });
+  return language;
+}
 
 // A language that hands out fixed tokens, whatever the text.
-class FixedTokensLanguage final : public Language {
- public:
-  explicit FixedTokensLanguage(std::vector<Token> tokens) : tokens_(std::move(tokens)) {}
-  std::string_view code() const override { return "en, tr"; }
-  std::vector<Token> tokenize(std::string_view) const override { return tokens_; }
-  bool trim(Token&) const override { return true; }
-  bool is_stop_word(std::string_view) const override { return false; }
-  void stem(std::string&) const override {}
-  std::string_view separators() const override { return DEFAULT_SEPARATORS; }
-  std::vector<std::string> pipeline_names() const override { return {}; }
-  bool is_segmented_char(char32_t) const override { return false; }
-
- private:
-  std::vector<Token> tokens_;
-};
+StubLanguage fixed_tokens_language(std::vector<Token> tokens) {
+  StubLanguage language("en, tr");
+  language.set_tokenizer([tokens = std::move(tokens)](std::string_view) { return tokens; });
+  return language;
+}
 
 // ---------------------------------------------------------------------------
 // Arithmetic
@@ -406,8 +393,9 @@ TEST(ClauseTerms, PipelineVariantsGroupTokensByStart) {
   };
   Token unplaced;
   unplaced.text = "u";
-  FixedTokensLanguage language({at("a", 0, 0), at("b", 0, 1), at("c", 4, 2), unplaced,
-                                at("d", 4, 4), at("e", 9, 5), at("f", 0, 6)});
+  const StubLanguage language = fixed_tokens_language(
+      {at("a", 0, 0), at("b", 0, 1), at("c", 4, 2), unplaced, at("d", 4, 4), at("e", 9, 5),
+       at("f", 0, 6)});
   Clause clause;
   clause.term = "whatever";
   ClauseTerms t = clause_terms(clause, language);
@@ -559,7 +547,7 @@ TEST(QueryEvaluation, TurkishFoldingsScoreTheBetterAlternative) {
   // Index terms: "xi" (default folding), "xı" (Turkish), and "iı", which
   // both foldings of the wildcard "*I*" reach.
   const std::string xi = "xi", xdotless = "x\xC4\xB1", both = "i\xC4\xB1";
-  IndexPtr index = assemble(std::make_shared<PlainTurkishListLanguage>(), {"body"}, {1.0},
+  IndexPtr index = assemble(plain_turkish_list_language(), {"body"}, {1.0},
                             {{"r0", 1.0, {2}}, {"r1", 1.0, {1}}, {"r2", 1.0, {1}}},
                             {{xi, 0, 0, 1, {{0, 2}}},
                              {xdotless, 0, 0, 1, {{3, 2}}},

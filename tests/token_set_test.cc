@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "languages/language.h"
+#include "stub_language.h"
 #include "utf8.h"
 
 namespace tesk {
@@ -18,19 +19,13 @@ namespace {
 
 // Stems by dropping a trailing "ning" ("running" -> "run"), so the tests
 // see exactly where the stemmer is applied.
-class FakeLanguage final : public Language {
- public:
-  std::string_view code() const override { return "fake"; }
-  std::vector<Token> tokenize(std::string_view) const override { return {}; }
-  bool trim(Token&) const override { return true; }
-  bool is_stop_word(std::string_view) const override { return false; }
-  void stem(std::string& word) const override {
+StubLanguage ning_stemming_language() {
+  StubLanguage language("fake");
+  language.set_stemmer([](std::string& word) {
     if (word.size() > 4 && word.ends_with("ning")) word.resize(word.size() - 4);
-  }
-  std::string_view separators() const override { return DEFAULT_SEPARATORS; }
-  std::vector<std::string> pipeline_names() const override { return {}; }
-  bool is_segmented_char(char32_t) const override { return false; }
-};
+  });
+  return language;
+}
 
 std::vector<std::string> sorted(std::vector<std::string> v) {
   std::sort(v.begin(), v.end());
@@ -235,7 +230,7 @@ TEST(TokenSetTest, LookupsAgreeWithBruteForce) {
 }
 
 TEST(TokenSetTest, StemWildcardTerm) {
-  const FakeLanguage language;
+  const StubLanguage language = ning_stemming_language();
   struct Case {
     const char* term;
     const char* clause_term;
@@ -255,7 +250,7 @@ TEST(TokenSetTest, StemWildcardTerm) {
 }
 
 TEST(TokenSetTest, ExpandQueryTerm) {
-  const FakeLanguage language;
+  const StubLanguage language = ning_stemming_language();
   const TokenSet set =
       make_set({"a", "a*", "ab", "abc", "abd", "b", "ba", "run", "runs", "running", "xy"});
   struct Case {
@@ -275,13 +270,7 @@ TEST(TokenSetTest, ExpandQueryTerm) {
       {"abx", 5, {"a", "a*", "ab", "abc", "abd", "b", "ba"}},  // capped to 2
   };
   for (const Case& c : cases) {
-    Query query;
-    query.all_fields = {"body"};
-    Clause clause;
-    clause.term = c.term;
-    clause.edit_distance = c.edit_distance;
-    query.clause(clause);
-    EXPECT_EQ(sorted(expand_query_term(set, language, query.clauses[0], c.term)),
+    EXPECT_EQ(sorted(expand_query_term(set, language, c.term, c.edit_distance, c.term)),
               sorted(c.expected))
         << c.term;
   }
@@ -290,14 +279,12 @@ TEST(TokenSetTest, ExpandQueryTerm) {
 TEST(TokenSetTest, ExpandUsesTheClauseTermForTheWildcardTest) {
   // The search-time text may differ from the clause's term (after folding);
   // the wildcard decision follows the clause.
-  const FakeLanguage language;
+  const StubLanguage language = ning_stemming_language();
   const TokenSet set = make_set({"ab", "abc", "ab*"});
-  Clause clause;
-  clause.term = "AB*";
-  EXPECT_EQ(sorted(expand_query_term(set, language, clause, "ab*")),
+  EXPECT_EQ(sorted(expand_query_term(set, language, "AB*", std::nullopt, "ab*")),
             (std::vector<std::string>{"ab", "ab*", "abc"}));
-  clause.term = "ab";
-  EXPECT_EQ(expand_query_term(set, language, clause, "ab*"), std::vector<std::string>{"ab*"});
+  EXPECT_EQ(expand_query_term(set, language, "ab", std::nullopt, "ab*"),
+            std::vector<std::string>{"ab*"});
 }
 
 TEST(TokenSetTest, EnglishStemsWildcardMiddles) {

@@ -13,6 +13,7 @@
 
 #include "index_class.h"
 #include "module_functions.h"
+#include "score_params.h"
 #include "text_forms.h"
 #include "unicode.h"
 #include "utf8.h"
@@ -21,9 +22,6 @@ namespace tesk::py {
 namespace {
 
 IndexBuilderPayload& builder_of(PyObject* self) { return payload_of<IndexBuilderPayload>(self); }
-
-// max(boost, 0.0), with -0.0 becoming 0.0. REQUIRES: boost is not NaN.
-double clamped_boost(double boost) { return boost > 0.0 ? boost : 0.0; }
 
 // ---- constructor -------------------------------------------------------------
 
@@ -141,7 +139,7 @@ Result<Ref> field_body(PyObject* self, const Args& args) {
                               "as text");
   }
 
-  boost = clamped_boost(boost);
+  boost = sanitize_boost(boost);  // finite by now: negatives and -0.0 become 0.0
   builder.fields.push_back(FieldDecl{std::string(name), boost});
   // So that the next build of a restored builder indexes the field too.
   if (builder.restored) builder.restored->field(std::string(name), boost);
@@ -253,7 +251,7 @@ Status stage_document(IndexBuilderPayload& builder, const FieldKeys& keys, PyObj
     if (text) staged.field_texts.emplace(name, std::move(*text));
   }
   staged.reference = std::move(*reference);
-  staged.boost = clamped_boost(boost);
+  staged.boost = sanitize_boost(boost);
 
   // Upsert: a known reference keeps its place.
   auto [at, inserted] = builder.staged_at.try_emplace(staged.reference, builder.staged.size());

@@ -1,7 +1,8 @@
 // The Python class IndexBuilder: configures an index, stages documents copied
 // out of Python mappings and builds an Index. Its payload carries a borrow
 // flag: mutating methods take an exclusive hold, reading ones a shared hold.
-// The core work of a build is src/index.h; this file owns only the class.
+// The core work of a build is src/index_builder.h; this file owns only the
+// class.
 #ifndef TESK_PYTHON_INDEX_BUILDER_CLASS_H_
 #define TESK_PYTHON_INDEX_BUILDER_CLASS_H_
 
@@ -12,7 +13,7 @@
 
 #include "binding.h"
 #include "hash.h"
-#include "index.h"
+#include "index_builder.h"
 #include "languages/language.h"
 
 namespace tesk::py {

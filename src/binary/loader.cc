@@ -3,36 +3,16 @@
 // way in.
 #include "binary/loader.h"
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 #include "binary/format.h"
+#include "byte_encoding.h"
+#include "index_assembler.h"
 #include "index_layout.h"
+#include "score_params.h"
 
 namespace tesk {
-
-namespace {
-
-// A boost as a build would have stored it: finite and not negative (a
-// negative zero becomes zero); anything else 1.0.
-double sanitize_boost(double v) {
-  if (!std::isfinite(v)) return 1.0;
-  return v > 0.0 ? v : 0.0;
-}
-
-// k1 is kept when finite and not below zero (so -0.0 stays), else 1.2.
-double sanitize_k1(double v) { return std::isfinite(v) && !(v < 0.0) ? v : 1.2; }
-
-// b is clamped to [0, 1] when finite (-0.0 stays), else 0.75.
-double sanitize_b(double v) {
-  if (!std::isfinite(v)) return 0.75;
-  if (v < 0.0) return 0.0;
-  if (v > 1.0) return 1.0;
-  return v;
-}
-
-}  // namespace
 
 ReadResult<std::shared_ptr<const SearchIndex>> load_index(std::span<const uint8_t> bytes,
                                                           LanguageHandle language) {
@@ -110,8 +90,8 @@ ReadResult<std::shared_ptr<const SearchIndex>> load_index(std::span<const uint8_
         const uint32_t count = with_positions ? entry.position_count : 0;
         uint64_t head = uint64_t{entry.term_frequency} << 2;
         if (count != entry.term_frequency) head |= posting_code::kExplicitCount;
-        uint8_t* w = posting_code::put_varint(encoded.data(), head);
-        if (count != entry.term_frequency) w = posting_code::put_varint(w, count);
+        uint8_t* w = put_varint(encoded.data(), head);
+        if (count != entry.term_frequency) w = put_varint(w, count);
         size_t end = static_cast<size_t>(w - encoded.data());
         if (count > 0) {
           auto written = binary::read_positions_as_deltas(header, entry.positions_offset, count,

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "binary/format.h"
+#include "byte_encoding.h"
 #include "fault.h"
 #include "text_forms.h"
 #include "unicode.h"
@@ -652,16 +653,6 @@ VarintStatus decode_block(std::span<const uint8_t> section, uint32_t offset, uin
     next[i] = TokenPosition{start, this_length};
   }
   return VarintStatus::kOk;
-}
-
-// Shortest-form LEB128 of `v` at `p`; returns the byte after it.
-inline uint8_t* put_varint(uint8_t* p, uint64_t v) {
-  while (v >= 0x80) {
-    *p++ = static_cast<uint8_t>(v | 0x80);
-    v >>= 7;
-  }
-  *p++ = static_cast<uint8_t>(v);
-  return p;
 }
 
 // decode_block's walk, writing (delta, length) varint pairs from out[at]

@@ -1,7 +1,7 @@
-// Script segmentation: script classes of the segmented scripts (Han, kana,
-// Hangul, Thai, Lao, Khmer, Myanmar, Tibetan), their combining marks, and the
-// two run-walking tokenizers (bigrams of units, or whole runs). The
-// script-aware trimmer is in token.h.
+// Script segmentation: the two run-walking tokenizers of the segmented
+// scripts (bigrams of units, or whole runs). The script classes and
+// combining marks they walk by are script_class.h; the script-aware trimmer
+// is in token.h.
 #ifndef TESK_LANGUAGES_CJK_H_
 #define TESK_LANGUAGES_CJK_H_
 
@@ -10,32 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "script_class.h"
 #include "token.h"
 #include "tokenizer.h"
 
 namespace tesk {
-
-enum class ScriptClass : uint8_t {
-  kHan = 0,
-  kHiragana = 1,
-  kKatakana = 2,
-  kHangul = 3,
-  kThai = 4,
-  kLao = 5,
-  kKhmer = 6,
-  kMyanmar = 7,
-  kTibetan = 8,
-  kOther = 9,
-};
-
-// The class of a code point by fixed ranges; kOther outside them. U+3099 and
-// U+309A are Hiragana, U+30FC Katakana, U+3006 and U+30FB Other.
-ScriptClass script_class(char32_t c);
-// The fixed list of combining marks of the Thai, Lao, Tibetan, Myanmar and
-// Khmer blocks, and U+3099, U+309A.
-bool is_combining_mark(char32_t c);
-// Unicode alphanumeric, "_", or a combining mark of the segmented scripts.
-bool is_word_char(char32_t c);
 
 // A run is a maximal stretch of one class; a run of a segmented class also
 // takes in U+3099, U+309A and U+30FC. Both tokenizers below give every token

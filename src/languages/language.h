@@ -11,12 +11,9 @@
 #include <vector>
 
 #include "token.h"
+#include "tokenizer.h"
 
 namespace tesk {
-
-// Space, tab, line feed, carriage return, form feed, vertical tab, carriage
-// return again, U+00A0, hyphen-minus: ten bytes, used exactly as listed.
-inline constexpr std::string_view DEFAULT_SEPARATORS{" \t\n\r\f\v\r\xC2\xA0-", 10};
 
 // Receives the terms of one text from `Language::analyze`, in token order.
 class TermSink {
