@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hits.h"
 #include "index.h"
 #include "phrase.h"
 
@@ -60,17 +61,6 @@ struct ExpandedTerm {
   double boost = 1.0;  // the clause's boost
   double idf = 0.0;
 };
-
-// Where one scored posting occurred: a term in a field of the document that
-// owns the record. Records of one document form a chain through `previous`.
-struct MatchRecord {
-  PositionList positions;
-  TermId term = 0;
-  FieldId field = 0;
-  size_t previous = 0;  // kNoMatchRecord ends the chain
-};
-
-inline constexpr size_t kNoMatchRecord = static_cast<size_t>(-1);
 
 // A document reached by a scoring clause: its score so far and its latest
 // match record.

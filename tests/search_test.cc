@@ -446,7 +446,7 @@ TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
   EXPECT_EQ(state.scores[1].score, 0.8 + 1.1);  // title and body: each counts
   EXPECT_EQ(state.scores[2].score, 0.5 + 0.8);  // no variant, then the group
   // Every scored posting is recorded, the one that did not count too.
-  std::vector<Hit> hits = list_scored_hits(*index, state);
+  std::vector<Hit> hits = list_scored_hits(index, state).to_hits();
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[2].ref, "r0");
   EXPECT_EQ(hits[2].match_map().size(), 2u);
@@ -525,8 +525,8 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
       EXPECT_EQ(kept->scores[i].score, whole_score[allowed[i]]) << i;
     }
   }
-  std::vector<Hit> a = list_scored_hits(*index, whole);
-  std::vector<Hit> b = list_scored_hits(*index, quarters);
+  std::vector<Hit> a = list_scored_hits(index, whole).to_hits();
+  std::vector<Hit> b = list_scored_hits(index, quarters).to_hits();
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(a[i].ref, b[i].ref);

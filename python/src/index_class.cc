@@ -17,6 +17,7 @@
 #include "hits.h"
 #include "query_parser.h"
 #include "result_class.h"
+#include "search.h"
 #include "text_forms.h"
 
 namespace tesk::py {
@@ -56,24 +57,21 @@ Result<Ref> search_body(PyObject* self, const Args& args) {
   std::shared_ptr<const SearchIndex> index = index_of(self).index;
   std::string query(query_view);
 
-  std::variant<std::vector<Hit>, QueryParseError> outcome = without_lock(
-      [&index, &query]() -> std::variant<std::vector<Hit>, QueryParseError> {
+  // Parsing, scoring and ordering run without the lock; what is left under
+  // it is one allocation per Result.
+  std::variant<RankedHits, QueryParseError> outcome =
+      without_lock([&index, &query]() -> std::variant<RankedHits, QueryParseError> {
         const LanguageHandle language = index->language();
         ParseResult parsed =
             parse_query(query, index->field_names(), language->separators(), *language);
         if (auto* error = std::get_if<QueryParseError>(&parsed)) return std::move(*error);
-        return index->search(std::get<Query>(parsed));
+        return search_ranked(index, std::get<Query>(parsed));
       });
 
   if (auto* error = std::get_if<QueryParseError>(&outcome)) {
     return query_error(args[0], query, *error);
   }
-  std::vector<Hit>& hits = std::get<std::vector<Hit>>(outcome);
-  // The class is looked up once, and each hit moved straight into its object.
-  TESK_PY_ASSIGN_OR_RETURN(PyTypeObject * result_type, result_class());
-  return new_list(hits.size(), [&hits, result_type](size_t k) {
-    return make_instance<ResultPayload>(result_type, std::move(hits[k]));
-  });
+  return make_result_list(std::move(std::get<RankedHits>(outcome)));
 }
 
 // ---- to_bytes(*, positions=True) -------------------------------------------------

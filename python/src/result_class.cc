@@ -1,9 +1,12 @@
-// The Result class: payload, read-only attributes, text form and static
-// description. A Result holds its hit as the core made it; the Python forms
-// of its parts are made on each access, never during the search.
+// The Result class: payload, read-only attributes, text form, static
+// description and the list of one search's Results. A Result holds its
+// ranked hit and a hold on the search's block; its reference, matches and
+// terms are read from the block and made into Python objects on each
+// access, never during the search.
 #include "result_class.h"
 
 #include <algorithm>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,48 +17,57 @@
 namespace tesk::py {
 namespace {
 
-const Hit& hit_of(PyObject* self) { return payload_of<ResultPayload>(self).hit; }
+const ResultPayload& payload(PyObject* self) { return payload_of<ResultPayload>(self); }
 
-Result<Ref> result_ref(PyObject* self) { return new_str(hit_of(self).ref); }
+std::string_view ref_of(const ResultPayload& p) {
+  return p.shared->block().index->document_ref(p.hit.doc);
+}
 
-Result<Ref> result_score(PyObject* self) { return new_float(hit_of(self).score); }
+MatchList matches_of(const ResultPayload& p) {
+  return list_matches(p.shared->block(), p.hit.last_match);
+}
 
-// {term: {field: [(start, length), ...]}} in the hit's own order. A term's
-// entries are contiguous in the block.
+Result<Ref> result_ref(PyObject* self) { return new_str(ref_of(payload(self))); }
+
+Result<Ref> result_score(PyObject* self) { return new_float(payload(self).hit.score); }
+
+// {term: {field: [(start, length), ...]}} in the listing's order. A term's
+// entries are contiguous.
 Result<Ref> result_matches(PyObject* self) {
-  const HitMatches& matches = hit_of(self).matches;
-  std::span<const MatchBlock::Entry> entries = matches.entries();
+  const MatchList matches = matches_of(payload(self));
+  const std::vector<MatchList::Entry>& entries = matches.entries;
   TESK_PY_ASSIGN_OR_RETURN(Ref terms, new_dict());
   for (size_t i = 0; i < entries.size();) {
-    const uint32_t term = entries[i].term;
+    const std::string_view term = entries[i].term;
     TESK_PY_ASSIGN_OR_RETURN(Ref fields, new_dict());
     for (; i < entries.size() && entries[i].term == term; ++i) {
-      std::span<const TokenPosition> positions = matches.positions(entries[i]);
+      std::span<const TokenPosition> positions = matches.positions_of(entries[i]);
       TESK_PY_ASSIGN_OR_RETURN(Ref list, new_list(positions.size(), [&positions](size_t k) {
                                  return new_pair(positions[k].start, positions[k].length);
                                }));
-      TESK_PY_ASSIGN_OR_RETURN(Ref name, new_str(matches.field(entries[i])));
+      TESK_PY_ASSIGN_OR_RETURN(Ref name, new_str(entries[i].field));
       TESK_PY_RETURN_IF_ERROR(dict_set(fields.get(), name.get(), list.get()));
     }
-    TESK_PY_ASSIGN_OR_RETURN(Ref text, new_str(matches.block->terms[term]));
+    TESK_PY_ASSIGN_OR_RETURN(Ref text, new_str(term));
     TESK_PY_RETURN_IF_ERROR(dict_set(terms.get(), text.get(), fields.get()));
   }
   return terms;
 }
 
 Result<Ref> result_terms(PyObject* self) {
-  const HitMatches& matches = hit_of(self).matches;
+  const MatchList matches = matches_of(payload(self));
   std::vector<std::string_view> terms;
-  for (const MatchBlock::Entry& e : matches.entries()) {
-    if (terms.empty() || terms.back() != matches.term(e)) terms.push_back(matches.term(e));
+  for (const MatchList::Entry& e : matches.entries) {
+    if (terms.empty() || terms.back() != e.term) terms.push_back(e.term);
   }
   std::sort(terms.begin(), terms.end());  // string_view compares bytes
   return new_str_list(terms);
 }
 
 Result<Ref> result_repr(PyObject* self) {
-  const Hit& hit = hit_of(self);
-  return new_str("Result(ref=" + quoted(hit.ref) + ", score=" + plain_decimal(hit.score) + ")");
+  const ResultPayload& p = payload(self);
+  return new_str("Result(ref=" + quoted(ref_of(p)) + ", score=" + plain_decimal(p.hit.score) +
+                 ")");
 }
 
 constexpr char kMatchesDoc[] =
@@ -111,9 +123,37 @@ Result<PyTypeObject*> result_class() {
   return reinterpret_cast<PyTypeObject*>(type);
 }
 
-Result<Ref> make_result_object(Hit hit) {
-  TESK_PY_ASSIGN_OR_RETURN(PyTypeObject * type, result_class());
-  return make_instance<ResultPayload>(type, ResultPayload{std::move(hit)});
+SharedBlock* SharedBlock::create(std::shared_ptr<const MatchBlock> block) {
+  SharedBlock* shared = new (std::nothrow) SharedBlock(std::move(block));
+  if (shared == nullptr) PyErr_NoMemory();
+  return shared;
+}
+
+Result<Ref> make_result_list(RankedHits hits) {
+  TESK_PY_ASSIGN_OR_RETURN(PyTypeObject * type, result_class());  // borrowed
+  const std::vector<RankedHit>& ranked = hits.ranked;
+  TESK_PY_ASSIGN_OR_RETURN(Ref list, checked(PyList_New(static_cast<Py_ssize_t>(ranked.size()))));
+  if (ranked.empty()) return list;
+  SharedBlock* shared = SharedBlock::create(std::move(hits.block));
+  if (shared == nullptr) return Error::pending();
+  // The class has no GC flag and no item size, so an object is its plain
+  // allocation: made here without the generic allocator's size and flag
+  // checks and without zeroing what the payload sets.
+  const size_t size = sizeof(Instance<ResultPayload>);
+  for (size_t k = 0; k < ranked.size(); ++k) {
+    PyObject* object = static_cast<PyObject*>(PyObject_Malloc(size));
+    if (object == nullptr) {
+      shared->drop();
+      PyErr_NoMemory();
+      return Error::pending();  // `list` frees the Results made so far
+    }
+    PyObject_Init(object, type);  // takes a reference to the heap class
+    new (reinterpret_cast<Instance<ResultPayload>*>(object)->storage)
+        ResultPayload(shared, ranked[k]);
+    PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(k), object);  // steals
+  }
+  shared->drop();
+  return list;
 }
 
 }  // namespace tesk::py
