@@ -136,7 +136,8 @@ class PresenceFilter {
 };
 
 // A key whose ascending unsigned order is descending score order, for scores
-// that are not NaN; -0.0 and 0.0 get one key, as they compare equal.
+// that are not NaN; -0.0 and 0.0 get one key, as they compare equal. The
+// key of any other score gives the score back (`score_of_key`).
 uint64_t descending_score_key(double score) {
   uint64_t bits;
   const double canonical = score + 0.0;  // -0.0 becomes 0.0
@@ -145,40 +146,63 @@ uint64_t descending_score_key(double score) {
   return ~ascending;
 }
 
-// Stable LSD radix sort of `ranked` by descending score, 11 bits a pass,
-// on (key, place) pairs with the histograms of all passes counted in one
-// walk; a pass in which every key has the same digit is skipped. Stability
+double score_of_key(uint64_t key) {
+  const uint64_t ascending = ~key;
+  const uint64_t bits = (ascending >> 63) != 0 ? ascending & ~(uint64_t{1} << 63) : ~ascending;
+  double score;
+  std::memcpy(&score, &bits, sizeof score);
+  return score;
+}
+
+// A listed document as the radix sort moves it: the whole hit in 16 bytes,
+// its score held by its key.
+struct KeyedHit {
+  uint64_t key;
+  DocId doc;
+  uint32_t last_match;  // kNoKeyedMatch for kNoMatchRecord
+};
+constexpr uint32_t kNoKeyedMatch = static_cast<uint32_t>(-1);
+
+// Stable LSD radix sort of `items` by ascending key, 11 bits a pass, on the
+// keys less the smallest key, so that only the passes that the spread of the
+// keys needs are made; the histograms of all passes are counted in one walk,
+// and a pass in which every key has the same digit is skipped. Stability
 // keeps the ascending ids of the listing within a score: the tie order.
-// REQUIRES: no score is NaN; fewer than 2^32 elements.
-void radix_sort_by_score(std::vector<RankedHit>& ranked) {
+// REQUIRES: fewer than 2^32 items.
+void radix_sort_by_key(std::vector<KeyedHit>& items) {
   constexpr int kBits = 11;
-  constexpr int kPasses = (64 + kBits - 1) / kBits;
+  constexpr int kPassesMax = (64 + kBits - 1) / kBits;
   constexpr size_t kBuckets = size_t{1} << kBits;
-  struct Keyed {
-    uint64_t key;
-    uint32_t place;
-  };
-  const size_t n = ranked.size();
-  std::vector<Keyed> items(n), scratch(n);
-  std::vector<uint32_t> count(kPasses * kBuckets);
-  for (size_t i = 0; i < n; ++i) {
-    const uint64_t key = descending_score_key(ranked[i].score);
-    items[i] = Keyed{key, static_cast<uint32_t>(i)};
-    for (int p = 0; p < kPasses; ++p) ++count[p * kBuckets + ((key >> (p * kBits)) & (kBuckets - 1))];
+  const size_t n = items.size();
+  if (n < 2) return;
+  uint64_t low = items[0].key;
+  uint64_t high = low;
+  for (const KeyedHit& item : items) {
+    low = std::min(low, item.key);
+    high = std::max(high, item.key);
   }
-  for (int p = 0; p < kPasses; ++p) {
+  int passes = 0;
+  for (uint64_t spread = high - low; spread != 0 && passes < kPassesMax; spread >>= kBits) ++passes;
+  if (passes == 0) return;  // one key: the listing's order stands
+  std::vector<KeyedHit> scratch(n);
+  std::vector<uint32_t> count(static_cast<size_t>(passes) * kBuckets);
+  for (const KeyedHit& item : items) {
+    const uint64_t key = item.key - low;
+    for (int p = 0; p < passes; ++p) {
+      ++count[p * kBuckets + ((key >> (p * kBits)) & (kBuckets - 1))];
+    }
+  }
+  for (int p = 0; p < passes; ++p) {
     uint32_t* c = count.data() + p * kBuckets;
     const int shift = p * kBits;
-    if (c[(items[0].key >> shift) & (kBuckets - 1)] == n) continue;
+    if (c[((items[0].key - low) >> shift) & (kBuckets - 1)] == n) continue;
     uint32_t sum = 0;
     for (size_t b = 0; b < kBuckets; ++b) sum += std::exchange(c[b], sum);
-    for (const Keyed& item : items) scratch[c[(item.key >> shift) & (kBuckets - 1)]++] = item;
+    for (const KeyedHit& item : items) {
+      scratch[c[((item.key - low) >> shift) & (kBuckets - 1)]++] = item;
+    }
     items.swap(scratch);
   }
-  std::vector<RankedHit> sorted;
-  sorted.reserve(n);
-  for (const Keyed& item : items) sorted.push_back(ranked[item.place]);
-  ranked = std::move(sorted);
 }
 
 // Orders and deduplicates positions[first, end) unless already in order.
@@ -289,19 +313,42 @@ RankedHits list_scored_hits(std::shared_ptr<const SearchIndex> index, SearchStat
   PresenceFilter filter(state);
   RankedHits out;
   std::vector<RankedHit>& ranked = out.ranked;
-  ranked.reserve(state.scores.size());
-  for (const DocScore& entry : state.scores) {
-    if (filter.passes(entry.doc)) ranked.push_back(RankedHit{entry.doc, entry.score, entry.last_match});
-  }
   // The order of sort_hits_by_score, with ids standing in for references.
-  // Without NaN the order is total, and a radix sort reaches it in linear
-  // time; a NaN takes the comparison sort that defines its place.
-  const bool any_nan = std::any_of(ranked.begin(), ranked.end(),
-                                   [](const RankedHit& r) { return std::isnan(r.score); });
-  if (ranked.size() > kInsertionSortMax && !any_nan &&
-      ranked.size() <= std::numeric_limits<uint32_t>::max()) {
-    radix_sort_by_score(ranked);
+  // Without NaN the order is total, and a radix sort of the listing (in
+  // ascending id) reaches it in linear time. A NaN takes the comparison sort
+  // that defines its place; so does a -0.0, which shares the key of 0.0, and
+  // a listing the 16-byte form cannot hold.
+  std::vector<KeyedHit> keyed;
+  keyed.reserve(state.scores.size());
+  bool radix = state.scores.size() <= std::numeric_limits<uint32_t>::max() &&
+               state.matches.size() < kNoKeyedMatch;
+  for (const DocScore& entry : state.scores) {
+    if (!filter.passes(entry.doc)) continue;
+    radix = radix && !std::isnan(entry.score) && !(entry.score == 0.0 && std::signbit(entry.score));
+    const uint32_t last = entry.last_match == kNoMatchRecord
+                              ? kNoKeyedMatch
+                              : static_cast<uint32_t>(entry.last_match);
+    keyed.push_back(KeyedHit{descending_score_key(entry.score), entry.doc, last});
+  }
+  if (radix) {
+    // Each score comes back from its key exactly: it is neither NaN nor -0.0.
+    if (keyed.size() > kInsertionSortMax) radix_sort_by_key(keyed);
+    ranked.resize(keyed.size());
+    for (size_t k = 0; k < keyed.size(); ++k) {
+      const KeyedHit& item = keyed[k];
+      ranked[k] = RankedHit{item.doc, score_of_key(item.key),
+                            item.last_match == kNoKeyedMatch ? kNoMatchRecord : item.last_match};
+    }
   } else {
+    PresenceFilter again(state);
+    ranked.reserve(keyed.size());
+    for (const DocScore& entry : state.scores) {
+      if (again.passes(entry.doc)) {
+        ranked.push_back(RankedHit{entry.doc, entry.score, entry.last_match});
+      }
+    }
+  }
+  if (!radix || keyed.size() <= kInsertionSortMax) {
     stable_sort(ranked, [](const RankedHit& a, const RankedHit& b) {
       return score_before(a.score, b.score, [&] { return a.doc < b.doc; });
     });

@@ -190,7 +190,9 @@ RankedHits search_ranked(std::shared_ptr<const SearchIndex> shared, const Query&
   }
   const std::vector<DocId>* allowed = state.required ? &*state.required : nullptr;
   // Clauses that reach the same postings record them once.
-  if (scoring_clauses > 1) state.recorded.enable(index.inverted_index().term_count(), index.field_count());
+  if (scoring_clauses > 1) {
+    state.recorded.enable(index.inverted_index().term_count(), index.field_count());
+  }
   std::vector<std::vector<DocId>> prohibited;
   bool all_prohibited = true;
   for (size_t i = 0; i < prepared.size(); ++i) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -450,6 +451,37 @@ TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[2].ref, "r0");
   EXPECT_EQ(hits[2].match_map().size(), 2u);
+}
+
+TEST(ListScoredHits, OrdersAsTheHitSortAndKeepsEveryScoreBit) {
+  // The listing sorts ids (radix on score keys, or by comparison when a NaN
+  // or a -0.0 is present); sorting the hits by score and reference must give
+  // the same order and the same score bits. Few distinct scores make ties.
+  constexpr double kNaNScore = std::numeric_limits<double>::quiet_NaN();
+  for (size_t n : {5u, 21u, 300u}) {
+    std::vector<Row> rows;
+    for (size_t d = 0; d < n; ++d) rows.push_back({numbered("r", 1000 + d), 1.0, {1}});
+    IndexPtr index = assemble(language_from_spec("xx").language, {"body"}, {1.0}, rows, {}, n);
+    for (double odd : {1.5, -0.0, kNaNScore, kInf}) {
+      std::mt19937 rng(static_cast<unsigned>(n));
+      const double pool[] = {0.0, 0.25, 3.0, 3.0000000000000004, 1e300, odd};
+      SearchState state;
+      std::vector<Hit> expected;
+      for (size_t d = 0; d < n; ++d) {
+        const double score = pool[rng() % 6];
+        state.scores.push_back(DocScore{static_cast<DocId>(d), score, kNoMatchRecord});
+        expected.push_back(Hit{index->document_ref(static_cast<DocId>(d)), {}, score});
+      }
+      sort_hits_by_score(expected);
+      const std::vector<Hit> got = list_scored_hits(index, state).to_hits();
+      ASSERT_EQ(got.size(), n);
+      for (size_t k = 0; k < n; ++k) {
+        EXPECT_EQ(got[k].ref, expected[k].ref) << n << " " << odd << " " << k;
+        EXPECT_EQ(std::bit_cast<uint64_t>(got[k].score), std::bit_cast<uint64_t>(expected[k].score))
+            << n << " " << odd << " " << k;
+      }
+    }
+  }
 }
 
 TEST(ScoreClause, ManyListsScoreAsFewDo) {
