@@ -194,6 +194,26 @@ TEST(Bm25Part, ExactValues) {
   }
 }
 
+TEST(RoundHalfAway, AgreesWithTheLibraryToTheBit) {
+  const double cases[] = {0.0,   -0.0,  0.4,     -0.4,   0.5,    -0.5,   1.5,      -2.5,
+                          2.4999999999999996,   0.49999999999999994,    1e15 + 0.5,
+                          4503599627370495.5,   -4503599627370495.5,    4503599627370496.0,
+                          9007199254740993.0,   1e300,  -1e300,  kInf,  -kInf,    693.147,
+                          27396.0000000001,     5e-324};
+  for (double x : cases) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(round_half_away(x)), std::bit_cast<uint64_t>(std::round(x)))
+        << x;
+  }
+  EXPECT_TRUE(std::isnan(round_half_away(kNaN)));
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 100000; ++i) {
+    const double x = std::ldexp(static_cast<double>(rng() >> 11), -(static_cast<int>(rng() % 60))) *
+                     (rng() % 2 ? 1.0 : -1.0);
+    ASSERT_EQ(std::bit_cast<uint64_t>(round_half_away(x)), std::bit_cast<uint64_t>(std::round(x)))
+        << x;
+  }
+}
+
 TEST(InverseDocumentFrequency, ExactValues) {
   struct Case {
     uint64_t df, n;
