@@ -57,21 +57,22 @@ Result<Ref> search_body(PyObject* self, const Args& args) {
   std::shared_ptr<const SearchIndex> index = index_of(self).index;
   std::string query(query_view);
 
-  // Parsing, scoring and ordering run without the lock; what is left under
-  // it is one allocation per Result.
-  std::variant<RankedHits, QueryParseError> outcome =
-      without_lock([&index, &query]() -> std::variant<RankedHits, QueryParseError> {
-        const LanguageHandle language = index->language();
-        ParseResult parsed =
-            parse_query(query, index->field_names(), language->separators(), *language);
-        if (auto* error = std::get_if<QueryParseError>(&parsed)) return std::move(*error);
-        return search_ranked(index, std::get<Query>(parsed));
-      });
+  // Parsing, scoring, ordering and laying out the Result objects run
+  // without the lock; what is left under it is each object's header and its
+  // place in the list.
+  using Outcome = std::variant<std::unique_ptr<ResultBatch>, QueryParseError>;
+  Outcome outcome = without_lock([&index, &query]() -> Outcome {
+    const LanguageHandle language = index->language();
+    ParseResult parsed =
+        parse_query(query, index->field_names(), language->separators(), *language);
+    if (auto* error = std::get_if<QueryParseError>(&parsed)) return std::move(*error);
+    return ResultBatch::prepare(search_ranked(index, std::get<Query>(parsed)));
+  });
 
   if (auto* error = std::get_if<QueryParseError>(&outcome)) {
     return query_error(args[0], query, *error);
   }
-  return make_result_list(std::move(std::get<RankedHits>(outcome)));
+  return publish_results(std::move(std::get<std::unique_ptr<ResultBatch>>(outcome)));
 }
 
 // ---- to_bytes(*, positions=True) -------------------------------------------------

@@ -6,7 +6,9 @@
 #include "result_class.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,11 +22,11 @@ namespace {
 const ResultPayload& payload(PyObject* self) { return payload_of<ResultPayload>(self); }
 
 std::string_view ref_of(const ResultPayload& p) {
-  return p.shared->block().index->document_ref(p.hit.doc);
+  return p.batch->block().index->document_ref(p.hit.doc);
 }
 
 MatchList matches_of(const ResultPayload& p) {
-  return list_matches(p.shared->block(), p.hit.last_match);
+  return list_matches(p.batch->block(), p.hit.last_match);
 }
 
 Result<Ref> result_ref(PyObject* self) { return new_str(ref_of(payload(self))); }
@@ -70,6 +72,15 @@ Result<Ref> result_repr(PyObject* self) {
                  ")");
 }
 
+// The object lives in its batch, which the last of its Results frees.
+// Without the entry scope that dealloc_instance opens: nothing here touches
+// a Python object but the class, and this runs once per hit.
+void result_dealloc(PyObject* self) noexcept {
+  PyTypeObject* type = Py_TYPE(self);
+  payload_of<ResultPayload>(self).batch->drop();  // `self` may be gone now
+  Py_DECREF(type);  // instances of heap types own a reference to their class
+}
+
 constexpr char kMatchesDoc[] =
     "Where each matched term occurred, as\n"
     "`{term: {field: [(start, length), ...]}}`.\n"
@@ -102,7 +113,7 @@ PyType_Slot result_slots[] = {
                     "One search hit.\n\n"
                     "The core calls this record `Hit`; the Python class is named `Result`\n"
                     "because that is what a caller reads in a loop over `search()`.")},
-    {Py_tp_dealloc, reinterpret_cast<void*>(dealloc_instance<ResultPayload>)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(result_dealloc)},
     {Py_tp_getset, result_getset},
     {Py_tp_repr, reinterpret_cast<void*>(repr_entry<result_repr>)},
     {0, nullptr},
@@ -123,36 +134,31 @@ Result<PyTypeObject*> result_class() {
   return reinterpret_cast<PyTypeObject*>(type);
 }
 
-SharedBlock* SharedBlock::create(std::shared_ptr<const MatchBlock> block) {
-  SharedBlock* shared = new (std::nothrow) SharedBlock(std::move(block));
-  if (shared == nullptr) PyErr_NoMemory();
-  return shared;
+std::unique_ptr<ResultBatch> ResultBatch::prepare(RankedHits hits) {
+  std::unique_ptr<ResultBatch> batch(new ResultBatch());
+  const size_t n = hits.ranked.size();
+  batch->block_ = std::move(hits.block);
+  batch->objects_ = std::make_unique_for_overwrite<ResultObject[]>(n);
+  batch->size_ = n;
+  batch->holders_ = n;
+  for (size_t k = 0; k < n; ++k) {
+    static_assert(std::is_trivially_destructible_v<ResultPayload>);
+    new (batch->objects_[k].storage) ResultPayload{batch.get(), hits.ranked[k]};
+  }
+  return batch;
 }
 
-Result<Ref> make_result_list(RankedHits hits) {
+Result<Ref> publish_results(std::unique_ptr<ResultBatch> batch) {
   TESK_PY_ASSIGN_OR_RETURN(PyTypeObject * type, result_class());  // borrowed
-  const std::vector<RankedHit>& ranked = hits.ranked;
-  TESK_PY_ASSIGN_OR_RETURN(Ref list, checked(PyList_New(static_cast<Py_ssize_t>(ranked.size()))));
-  if (ranked.empty()) return list;
-  SharedBlock* shared = SharedBlock::create(std::move(hits.block));
-  if (shared == nullptr) return Error::pending();
-  // The class has no GC flag and no item size, so an object is its plain
-  // allocation: made here without the generic allocator's size and flag
-  // checks and without zeroing what the payload sets.
-  const size_t size = sizeof(Instance<ResultPayload>);
-  for (size_t k = 0; k < ranked.size(); ++k) {
-    PyObject* object = static_cast<PyObject*>(PyObject_Malloc(size));
-    if (object == nullptr) {
-      shared->drop();
-      PyErr_NoMemory();
-      return Error::pending();  // `list` frees the Results made so far
-    }
+  const size_t n = batch->size_;
+  TESK_PY_ASSIGN_OR_RETURN(Ref list, checked(PyList_New(static_cast<Py_ssize_t>(n))));
+  if (n == 0) return list;  // the batch, holding nothing, goes
+  ResultObject* objects = batch.release()->objects_.get();  // now held by its Results
+  for (size_t k = 0; k < n; ++k) {
+    PyObject* object = reinterpret_cast<PyObject*>(&objects[k]);
     PyObject_Init(object, type);  // takes a reference to the heap class
-    new (reinterpret_cast<Instance<ResultPayload>*>(object)->storage)
-        ResultPayload(shared, ranked[k]);
     PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(k), object);  // steals
   }
-  shared->drop();
   return list;
 }
 

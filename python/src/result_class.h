@@ -10,50 +10,57 @@
 
 namespace tesk::py {
 
-// The block of one search as its Results share it: one allocation per
-// search, counted by hand rather than by an atomic count per Result. Every
-// count change happens under the interpreter lock (the module does not
-// declare that it runs without one), so a plain counter suffices.
-class SharedBlock {
+class ResultBatch;
+
+// The payload of a Result object: its ranked hit and the batch it lives in,
+// never changed. No Python object is referenced, so the class needs no
+// garbage-collector tracking.
+struct ResultPayload {
+  ResultBatch* batch;
+  RankedHit hit;
+};
+
+using ResultObject = Instance<ResultPayload>;
+
+// The Results of one search: one allocation holding every Result object and
+// the search's block, laid out and filled without the interpreter lock; only
+// the objects' headers are set under it (`publish`). The batch lives while
+// any of its Results does, counted by hand: each count change happens
+// under the interpreter lock (the module does not declare that it runs
+// without one), so no atomic count is paid per Result.
+class ResultBatch {
  public:
-  // A new holder of `block`, or null (MemoryError set). The caller owns the
-  // first hold and passes it on with `release_hold` or drops it with `drop`.
-  static SharedBlock* create(std::shared_ptr<const MatchBlock> block);
+  // A batch with one Result per ranked hit, each counted as a holder. Touches
+  // no Python object, so it may run without the lock; throws bad_alloc.
+  static std::unique_ptr<ResultBatch> prepare(RankedHits hits);
+
+  ResultBatch(const ResultBatch&) = delete;
+  ResultBatch& operator=(const ResultBatch&) = delete;
 
   const MatchBlock& block() const { return *block_; }
-  void hold() { ++holders_; }
-  // Drops one hold; the last frees the block holder (and, with it, maybe the
-  // block and its index).
+
+  // Drops one holder; the last frees the batch, its objects and the hold on
+  // the block. REQUIRES: the lock; the caller no longer reads its object.
   void drop() {
     if (--holders_ == 0) delete this;
   }
 
  private:
-  explicit SharedBlock(std::shared_ptr<const MatchBlock> block) : block_(std::move(block)) {}
+  friend Result<Ref> publish_results(std::unique_ptr<ResultBatch> batch);
+  ResultBatch() = default;
+
   std::shared_ptr<const MatchBlock> block_;
-  size_t holders_ = 1;
-};
-
-// The payload of a Result object: the ranked hit and a hold on its search's
-// block, never changed. No Python object is referenced, so the class needs
-// no garbage-collector tracking.
-struct ResultPayload {
-  ResultPayload(SharedBlock* shared, const RankedHit& hit) : shared(shared), hit(hit) {
-    shared->hold();
-  }
-  ResultPayload(const ResultPayload&) = delete;
-  ResultPayload& operator=(const ResultPayload&) = delete;
-  ~ResultPayload() { shared->drop(); }
-
-  SharedBlock* shared;
-  RankedHit hit;
+  std::unique_ptr<ResultObject[]> objects_;
+  size_t size_ = 0;
+  size_t holders_ = 0;
 };
 
 // The class object (borrowed; lives as long as the process).
 Result<PyTypeObject*> result_class();
 
-// The list of one Result per ranked hit, in order, filled in one pass.
-Result<Ref> make_result_list(RankedHits hits);
+// The list of the batch's Results, in order, filled in one pass; the list
+// takes over the batch.
+Result<Ref> publish_results(std::unique_ptr<ResultBatch> batch);
 
 }  // namespace tesk::py
 
