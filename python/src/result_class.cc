@@ -1,17 +1,17 @@
 // The Result class: payload, read-only attributes, text form, static
-// description and the list of one search's Results. A Result holds its
-// ranked hit and a hold on the search's block; its reference, matches and
-// terms are read from the block and made into Python objects on each
-// access, never during the search.
+// description and the batch that holds one search's Results. A Result
+// holds its ranked hit and lives in its search's batch, with the search's
+// block; its reference, matches and terms are read from the block and made
+// into Python objects on each access, never during the search.
 #include "result_class.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <type_traits>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "text_forms.h"
@@ -120,7 +120,7 @@ PyType_Slot result_slots[] = {
 };
 
 PyType_Spec result_spec = {
-    "builtins.Result", sizeof(Instance<ResultPayload>), 0, Py_TPFLAGS_DEFAULT, result_slots,
+    "builtins.Result", sizeof(ResultObject), 0, Py_TPFLAGS_DEFAULT, result_slots,
 };
 
 PyObject* make_result_class() { return create_class(&result_spec); }
