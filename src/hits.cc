@@ -11,7 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include "scoring.h"
@@ -136,15 +135,9 @@ class PresenceFilter {
   size_t required_at_ = 0;
 };
 
-// A listed document before its hit is made.
-struct RankedDoc {
-  double score;
-  DocId doc;
-  size_t listed;  // place in the listing before ordering
-};
-
 // A key whose ascending unsigned order is descending score order, for scores
-// that are not NaN; -0.0 and 0.0 get one key, as they compare equal.
+// that are not NaN; -0.0 and 0.0 get one key, as they compare equal. The
+// key of any other score gives the score back (`score_of_key`).
 uint64_t descending_score_key(double score) {
   uint64_t bits;
   const double canonical = score + 0.0;  // -0.0 becomes 0.0
@@ -153,40 +146,63 @@ uint64_t descending_score_key(double score) {
   return ~ascending;
 }
 
-// Stable LSD radix sort of `ranked` by descending score, 11 bits a pass,
-// on (key, place) pairs with the histograms of all passes counted in one
-// walk; a pass in which every key has the same digit is skipped. Stability
+double score_of_key(uint64_t key) {
+  const uint64_t ascending = ~key;
+  const uint64_t bits = (ascending >> 63) != 0 ? ascending & ~(uint64_t{1} << 63) : ~ascending;
+  double score;
+  std::memcpy(&score, &bits, sizeof score);
+  return score;
+}
+
+// A listed document as the radix sort moves it: the whole hit in 16 bytes,
+// its score held by its key.
+struct KeyedHit {
+  uint64_t key;
+  DocId doc;
+  uint32_t last_match;  // kNoKeyedMatch for kNoMatchRecord
+};
+constexpr uint32_t kNoKeyedMatch = static_cast<uint32_t>(-1);
+
+// Stable LSD radix sort of `items` by ascending key, 11 bits a pass, on the
+// keys less the smallest key, so that only the passes that the spread of the
+// keys needs are made; the histograms of all passes are counted in one walk,
+// and a pass in which every key has the same digit is skipped. Stability
 // keeps the ascending ids of the listing within a score: the tie order.
-// REQUIRES: no score is NaN; fewer than 2^32 elements.
-void radix_sort_by_score(std::vector<RankedDoc>& ranked) {
+// REQUIRES: fewer than 2^32 items.
+void radix_sort_by_key(std::vector<KeyedHit>& items) {
   constexpr int kBits = 11;
-  constexpr int kPasses = (64 + kBits - 1) / kBits;
+  constexpr int kPassesMax = (64 + kBits - 1) / kBits;
   constexpr size_t kBuckets = size_t{1} << kBits;
-  struct Keyed {
-    uint64_t key;
-    uint32_t place;
-  };
-  const size_t n = ranked.size();
-  std::vector<Keyed> items(n), scratch(n);
-  std::vector<uint32_t> count(kPasses * kBuckets);
-  for (size_t i = 0; i < n; ++i) {
-    const uint64_t key = descending_score_key(ranked[i].score);
-    items[i] = Keyed{key, static_cast<uint32_t>(i)};
-    for (int p = 0; p < kPasses; ++p) ++count[p * kBuckets + ((key >> (p * kBits)) & (kBuckets - 1))];
+  const size_t n = items.size();
+  if (n < 2) return;
+  uint64_t low = items[0].key;
+  uint64_t high = low;
+  for (const KeyedHit& item : items) {
+    low = std::min(low, item.key);
+    high = std::max(high, item.key);
   }
-  for (int p = 0; p < kPasses; ++p) {
+  int passes = 0;
+  for (uint64_t spread = high - low; spread != 0 && passes < kPassesMax; spread >>= kBits) ++passes;
+  if (passes == 0) return;  // one key: the listing's order stands
+  std::vector<KeyedHit> scratch(n);
+  std::vector<uint32_t> count(static_cast<size_t>(passes) * kBuckets);
+  for (const KeyedHit& item : items) {
+    const uint64_t key = item.key - low;
+    for (int p = 0; p < passes; ++p) {
+      ++count[p * kBuckets + ((key >> (p * kBits)) & (kBuckets - 1))];
+    }
+  }
+  for (int p = 0; p < passes; ++p) {
     uint32_t* c = count.data() + p * kBuckets;
     const int shift = p * kBits;
-    if (c[(items[0].key >> shift) & (kBuckets - 1)] == n) continue;
+    if (c[((items[0].key - low) >> shift) & (kBuckets - 1)] == n) continue;
     uint32_t sum = 0;
     for (size_t b = 0; b < kBuckets; ++b) sum += std::exchange(c[b], sum);
-    for (const Keyed& item : items) scratch[c[(item.key >> shift) & (kBuckets - 1)]++] = item;
+    for (const KeyedHit& item : items) {
+      scratch[c[((item.key - low) >> shift) & (kBuckets - 1)]++] = item;
+    }
     items.swap(scratch);
   }
-  std::vector<RankedDoc> sorted;
-  sorted.reserve(n);
-  for (const Keyed& item : items) sorted.push_back(ranked[item.place]);
-  ranked = std::move(sorted);
 }
 
 // Orders and deduplicates positions[first, end) unless already in order.
@@ -204,92 +220,6 @@ void normalize_positions(std::vector<TokenPosition>& positions, size_t first) {
   }
   positions.erase(std::unique(begin, positions.end()), positions.end());
 }
-
-// Appends `ref` to the block's references and returns the view of it there.
-// REQUIRES: the block's `refs` has room reserved for it.
-std::string_view add_ref(const std::shared_ptr<MatchBlock>& block, std::string_view ref) {
-  std::string& refs = block->refs;
-  const size_t at = refs.size();
-  refs.append(ref);
-  return std::string_view(refs).substr(at, ref.size());
-}
-
-// Builds one search's match block, a document at a time.
-class MatchBlockBuilder {
- public:
-  // `ref_bytes`: the total length of the references to be added.
-  MatchBlockBuilder(const SearchIndex& index, const SearchState& state, size_t ref_bytes)
-      : index_(index), state_(state), block_(std::make_shared<MatchBlock>()) {
-    block_->fields.reserve(index.field_count());
-    for (size_t f = 0; f < index.field_count(); ++f) {
-      block_->fields.emplace_back(index.field_name(static_cast<FieldId>(f)));
-    }
-    block_->entries.reserve(state.matches.size());
-    block_->refs.reserve(ref_bytes);
-  }
-
-  // A hit for `entry`: its reference copied into the block, its matches
-  // added, its score.
-  Hit make_hit(const DocScore& entry) {
-    Hit hit;
-    hit.ref = add_ref(block_, index_.document_ref(entry.doc));
-    hit.matches = add(entry);
-    hit.score = entry.score;
-    return hit;
-  }
-
-  // The matches of one scored document: its match records grouped by term
-  // and field (term ids follow the terms' byte order), the positions of each
-  // (term, field) pair merged.
-  HitMatches add(const DocScore& entry) {
-    MatchBlock& block = *block_;
-    const std::vector<MatchRecord>& all = state_.matches;
-    records_.clear();
-    for (size_t r = entry.last_match; r != kNoMatchRecord; r = all[r].previous) {
-      records_.push_back(r);
-    }
-    std::sort(records_.begin(), records_.end(), [&](size_t a, size_t b) {
-      return all[a].term != all[b].term ? all[a].term < all[b].term : all[a].field < all[b].field;
-    });
-    const size_t first_entry = block.entries.size();
-    for (size_t i = 0; i < records_.size();) {
-      const MatchRecord& head = all[records_[i]];
-      const size_t first = block.positions.size();
-      size_t j = i;
-      for (; j < records_.size() && all[records_[j]].term == head.term &&
-             all[records_[j]].field == head.field;
-           ++j) {
-        all[records_[j]].positions.append_to(block.positions);
-      }
-      normalize_positions(block.positions, first);
-      block.entries.push_back(MatchBlock::Entry{term_slot(head.term), head.field, first,
-                                                block.positions.size() - first});
-      i = j;
-    }
-    return HitMatches{block_, first_entry, block.entries.size() - first_entry};
-  }
-
- private:
-  uint32_t term_slot(TermId term) {
-    // A document's records come grouped by term, and consecutive documents
-    // mostly share their terms: the last answer is usually the one wanted.
-    if (last_slot_ != kNoSlot && last_term_ == term) return last_slot_;
-    auto [it, inserted] = slots_.try_emplace(term, static_cast<uint32_t>(block_->terms.size()));
-    if (inserted) block_->terms.emplace_back(index_.inverted_index().term_text(term));
-    last_term_ = term;
-    last_slot_ = it->second;
-    return last_slot_;
-  }
-
-  static constexpr uint32_t kNoSlot = static_cast<uint32_t>(-1);
-  const SearchIndex& index_;
-  const SearchState& state_;
-  std::shared_ptr<MatchBlock> block_;
-  std::unordered_map<TermId, uint32_t> slots_;
-  TermId last_term_ = 0;
-  uint32_t last_slot_ = kNoSlot;
-  std::vector<size_t> records_;
-};
 
 }  // namespace
 
@@ -323,12 +253,50 @@ void record_match(MatchMap& matches, std::string_view term, std::string_view fie
   list.erase(std::unique(list.begin(), list.end()), list.end());
 }
 
+MatchList list_matches(const MatchBlock& block, size_t last) {
+  const std::vector<MatchRecord>& all = block.records;
+  std::vector<size_t> records;
+  for (size_t r = last; r != kNoMatchRecord; r = all[r].previous) records.push_back(r);
+  std::sort(records.begin(), records.end(), [&](size_t a, size_t b) {
+    return all[a].term != all[b].term ? all[a].term < all[b].term : all[a].field < all[b].field;
+  });
+  const SearchIndex& index = *block.index;
+  MatchList out;
+  for (size_t i = 0; i < records.size();) {
+    const MatchRecord& head = all[records[i]];
+    const size_t first = out.positions.size();
+    size_t j = i;
+    for (; j < records.size() && all[records[j]].term == head.term &&
+           all[records[j]].field == head.field;
+         ++j) {
+      all[records[j]].positions.append_to(out.positions);
+    }
+    normalize_positions(out.positions, first);
+    out.entries.push_back(MatchList::Entry{index.inverted_index().term_text(head.term),
+                                           index.field_name(head.field), first,
+                                           out.positions.size() - first});
+    i = j;
+  }
+  return out;
+}
+
 MatchMap Hit::match_map() const {
   MatchMap map;
-  for (const MatchBlock::Entry& e : matches.entries()) {
-    record_match(map, matches.term(e), matches.field(e), matches.positions(e));
+  const MatchList list = matches.list();
+  for (const MatchList::Entry& e : list.entries) {
+    record_match(map, e.term, e.field, list.positions_of(e));
   }
   return map;
+}
+
+std::vector<Hit> RankedHits::to_hits() const {
+  std::vector<Hit> hits;
+  hits.reserve(ranked.size());
+  for (const RankedHit& r : ranked) {
+    hits.push_back(
+        Hit{block->index->document_ref(r.doc), HitMatches{block, r.last_match}, r.score});
+  }
+  return hits;
 }
 
 void sort_hits_by_score(std::vector<Hit>& hits) {
@@ -341,72 +309,73 @@ void sort_hits_by_ref(std::vector<Hit>& hits) {
   sort_hits(hits, [](const Hit& a, const Hit& b) { return a.ref < b.ref; });
 }
 
-std::vector<Hit> list_scored_hits(const SearchIndex& index, const SearchState& state) {
+RankedHits list_scored_hits(std::shared_ptr<const SearchIndex> index, SearchState& state) {
   PresenceFilter filter(state);
-  std::vector<size_t> listed;  // indices into the scores, ascending id
-  std::vector<RankedDoc> ranked;
-  listed.reserve(state.scores.size());
-  ranked.reserve(state.scores.size());
-  for (size_t i = 0; i < state.scores.size(); ++i) {
-    const DocScore& entry = state.scores[i];
-    if (!filter.passes(entry.doc)) continue;
-    ranked.push_back(RankedDoc{entry.score, entry.doc, listed.size()});
-    listed.push_back(i);
-  }
+  RankedHits out;
+  std::vector<RankedHit>& ranked = out.ranked;
   // The order of sort_hits_by_score, with ids standing in for references.
-  // Without NaN the order is total, and a radix sort reaches it in linear
-  // time; a NaN takes the comparison sort that defines its place.
-  const bool any_nan = std::any_of(ranked.begin(), ranked.end(),
-                                   [](const RankedDoc& r) { return std::isnan(r.score); });
-  if (ranked.size() > kInsertionSortMax && !any_nan &&
-      ranked.size() <= std::numeric_limits<uint32_t>::max()) {
-    radix_sort_by_score(ranked);
+  // Without NaN the order is total, and a radix sort of the listing (in
+  // ascending id) reaches it in linear time. A NaN takes the comparison sort
+  // that defines its place; so does a -0.0, which shares the key of 0.0, and
+  // a listing the 16-byte form cannot hold.
+  std::vector<KeyedHit> keyed;
+  keyed.reserve(state.scores.size());
+  bool radix = state.scores.size() <= std::numeric_limits<uint32_t>::max() &&
+               state.matches.size() < kNoKeyedMatch;
+  for (const DocScore& entry : state.scores) {
+    if (!filter.passes(entry.doc)) continue;
+    radix = radix && !std::isnan(entry.score) && !(entry.score == 0.0 && std::signbit(entry.score));
+    const uint32_t last = entry.last_match == kNoMatchRecord
+                              ? kNoKeyedMatch
+                              : static_cast<uint32_t>(entry.last_match);
+    keyed.push_back(KeyedHit{descending_score_key(entry.score), entry.doc, last});
+  }
+  if (radix) {
+    // Each score comes back from its key exactly: it is neither NaN nor -0.0.
+    if (keyed.size() > kInsertionSortMax) radix_sort_by_key(keyed);
+    ranked.resize(keyed.size());
+    for (size_t k = 0; k < keyed.size(); ++k) {
+      const KeyedHit& item = keyed[k];
+      ranked[k] = RankedHit{item.doc, score_of_key(item.key),
+                            item.last_match == kNoKeyedMatch ? kNoMatchRecord : item.last_match};
+    }
   } else {
-    stable_sort(ranked, [](const RankedDoc& a, const RankedDoc& b) {
+    PresenceFilter again(state);
+    ranked.reserve(keyed.size());
+    for (const DocScore& entry : state.scores) {
+      if (again.passes(entry.doc)) {
+        ranked.push_back(RankedHit{entry.doc, entry.score, entry.last_match});
+      }
+    }
+  }
+  if (!radix || keyed.size() <= kInsertionSortMax) {
+    stable_sort(ranked, [](const RankedHit& a, const RankedHit& b) {
       return score_before(a.score, b.score, [&] { return a.doc < b.doc; });
     });
   }
-  std::vector<size_t> place(ranked.size());
-  for (size_t k = 0; k < ranked.size(); ++k) place[ranked[k].listed] = k;
-  // Hits are made in id order, which walks the scores, the match records and
-  // the index's reference table forward, and are moved to their place.
-  size_t ref_bytes = 0;
-  for (size_t i : listed) ref_bytes += index.document_ref(state.scores[i].doc).size();
-  std::vector<Hit> hits(ranked.size());
-  MatchBlockBuilder block(index, state, ref_bytes);
-  // The references of ids far apart are far apart in memory: each is asked
-  // for a few hits ahead (the pass above brought their offsets in).
-  constexpr size_t kRefAhead = 8;
-  for (size_t j = 0; j < listed.size(); ++j) {
-    if (j + kRefAhead < listed.size()) index.prefetch_ref(state.scores[listed[j + kRefAhead]].doc);
-    hits[place[j]] = block.make_hit(state.scores[listed[j]]);
-  }
-  return hits;
+  if (ranked.empty()) return out;
+  auto block = std::make_shared<MatchBlock>();
+  block->index = std::move(index);
+  block->records = std::move(state.matches);
+  out.block = std::move(block);
+  return out;
 }
 
-std::vector<Hit> list_unscored_hits(const SearchIndex& index, const SearchState& state) {
+RankedHits list_unscored_hits(std::shared_ptr<const SearchIndex> index, const SearchState& state) {
   // Every reference the index knows (with field lengths or only a boost) has
   // an id, and ids ascend with the references: the walk is already in the
   // order of sort_hits_by_ref.
-  // The references are held by a block without entries.
-  std::vector<DocId> passed;
+  RankedHits out;
   PresenceFilter filter(state);
-  size_t ref_bytes = 0;
-  for (size_t i = 0; i < index.document_rows(); ++i) {
+  for (size_t i = 0; i < index->document_rows(); ++i) {
     const DocId doc = static_cast<DocId>(i);
-    if (!filter.passes(doc)) continue;
-    passed.push_back(doc);
-    ref_bytes += index.document_ref(doc).size();
+    if (filter.passes(doc)) out.ranked.push_back(RankedHit{doc, 0.0, kNoMatchRecord});
   }
-  std::vector<Hit> hits;
-  if (passed.empty()) return hits;
+  if (out.ranked.empty()) return out;
   auto block = std::make_shared<MatchBlock>();
-  block->refs.reserve(ref_bytes);
-  hits.reserve(passed.size());
-  for (DocId doc : passed) {
-    hits.push_back(Hit{add_ref(block, index.document_ref(doc)), HitMatches{block, 0, 0}, 0.0});
-  }
-  return hits;
+  block->index = std::move(index);
+  out.block = std::move(block);
+  return out;
 }
 
 }  // namespace tesk

@@ -1,7 +1,9 @@
-// The record in which one document leaves a search (`Hit`), the flat block
-// that holds the matches of all hits of one search (`MatchBlock`), their
-// nested form (`MatchMap`, with `record_match`), the two listings that turn a
-// search's accumulator into hits, and the two final orders of a hit list.
+// The record in which one document leaves a search (`Hit`, or `RankedHit`
+// before a Hit is made), the block that the hits of one search share
+// (`MatchBlock`: the match records, listed per hit on demand), the nested
+// form of matches (`MatchMap`, with `record_match`), the two listings that
+// turn a search's accumulator into ranked hits, and the two final orders of
+// a hit list.
 // Scoring is scoring.h; the query evaluation that drives it all is search.h.
 #ifndef TESK_HITS_H_
 #define TESK_HITS_H_
@@ -40,58 +42,88 @@ struct TermMatches {
 // of the entries carries no meaning.
 using MatchMap = std::vector<TermMatches>;
 
-// The references and matches of all hits of one search, laid out flat so
-// that a search makes a handful of allocations rather than several per hit.
-// Each entry is one term in one field of one document; a document's entries
-// are contiguous, grouped by term (terms in order of their first entry) and
-// each (term, field) pair once. Strings are owned: a block outlives its
-// index.
+// Where one scored posting occurred: a term in a field of the document that
+// owns the record. Records of one document form a chain through `previous`.
+// `positions` views the index.
+struct MatchRecord {
+  PositionList positions;
+  TermId term = 0;
+  FieldId field = 0;
+  size_t previous = 0;  // kNoMatchRecord ends the chain
+};
+
+inline constexpr size_t kNoMatchRecord = static_cast<size_t>(-1);
+
+// What the hits of one search share: the search's match records, as the
+// scoring left them, and the index they view, kept alive by the block. A
+// search makes one block and copies nothing per hit into it; the matches of
+// a hit are put in order and decoded only when asked for (`list_matches`).
 struct MatchBlock {
+  std::shared_ptr<const SearchIndex> index;
+  std::vector<MatchRecord> records;
+};
+
+// The matches of one hit in the order they are reported: grouped by term
+// (term ids follow the terms' byte order), then by field id, each (term,
+// field) pair once with its positions as for FieldMatches. Terms and field
+// names view the index of the block listed; valid while that block lives.
+struct MatchList {
   struct Entry {
-    uint32_t term;   // index into `terms`
-    uint32_t field;  // index into `fields`
-    size_t first;    // positions[first, first + count), as for FieldMatches
+    std::string_view term;
+    std::string_view field;
+    size_t first;  // positions[first, first + count)
     size_t count;
   };
-  std::vector<std::string> terms;
-  std::vector<std::string> fields;
   std::vector<Entry> entries;
   std::vector<TokenPosition> positions;
-  // The hits' references, back to back. Reserved in full before the first
-  // is added, so the views into it stay valid.
-  std::string refs;
+
+  std::span<const TokenPosition> positions_of(const Entry& e) const {
+    return std::span<const TokenPosition>(positions).subspan(e.first, e.count);
+  }
 };
 
-// The matches of one hit: a range of entries of a shared block (none when
-// `block` is null).
+// The matches of the hit whose latest record is `last` (kNoMatchRecord:
+// none). REQUIRES: `last` is kNoMatchRecord or a record of `block`.
+MatchList list_matches(const MatchBlock& block, size_t last);
+
+// The matches of one hit: its chain of records in a shared block (none when
+// `block` is null or `last` is kNoMatchRecord).
 struct HitMatches {
   std::shared_ptr<const MatchBlock> block;
-  size_t first = 0;
-  size_t count = 0;
+  size_t last = kNoMatchRecord;
 
-  bool empty() const { return count == 0; }
-  std::span<const MatchBlock::Entry> entries() const {
-    return block ? std::span<const MatchBlock::Entry>(block->entries).subspan(first, count)
-                 : std::span<const MatchBlock::Entry>();
-  }
-  std::span<const TokenPosition> positions(const MatchBlock::Entry& e) const {
-    return std::span<const TokenPosition>(block->positions).subspan(e.first, e.count);
-  }
-  std::string_view term(const MatchBlock::Entry& e) const { return block->terms[e.term]; }
-  std::string_view field(const MatchBlock::Entry& e) const { return block->fields[e.field]; }
+  bool empty() const { return !block || last == kNoMatchRecord; }
+  MatchList list() const { return empty() ? MatchList() : list_matches(*block, last); }
 };
 
-// One search hit. The score is its own; the reference and the matches are
-// held by the block shared with the other hits of its search (`ref` views
-// the block's `refs`), and kept alive by each of them. A hit made outside a
-// search may view any text that outlives it.
+// One search hit. The score is its own; `ref` views the reference table of
+// the index that the hit's block keeps alive. A hit made outside a search
+// may view any text that outlives it.
 struct Hit {
   std::string_view ref;
   HitMatches matches;
   double score = 0.0;
 
-  // The matches in nested form, terms and fields in the order of the block.
+  // The matches in nested form, terms and fields in the order of `list`.
   MatchMap match_map() const;
+};
+
+// A listed document in its final place, before any Hit is made: all that a
+// hit holds of its own.
+struct RankedHit {
+  DocId doc = 0;
+  double score = 0.0;
+  size_t last_match = kNoMatchRecord;
+};
+
+// The outcome of one search: its documents in their final order and the
+// block they share (null only when `ranked` is empty).
+struct RankedHits {
+  std::shared_ptr<const MatchBlock> block;
+  std::vector<RankedHit> ranked;
+
+  // One Hit per ranked document, in order.
+  std::vector<Hit> to_hits() const;
 };
 
 // Records that `term` occurred in `field` of one document at `positions`:
@@ -105,13 +137,15 @@ void record_match(MatchMap& matches, std::string_view term, std::string_view fie
 // passes the presence filter (not prohibited, and in the required set when
 // the search has one), with its score and recorded matches, ordered as
 // `sort_hits_by_score` orders. Document ids follow the references in byte
-// order, so the order is computed on (score, id) before any hit is made.
-std::vector<Hit> list_scored_hits(const SearchIndex& index, const SearchState& state);
+// order, so the order is computed on (score, id). The state's match records
+// move into the block.
+// REQUIRES: `index` is the index `state` was scored on.
+RankedHits list_scored_hits(std::shared_ptr<const SearchIndex> index, SearchState& state);
 
 // The unscored listing, for a search whose clauses are all prohibited: one
 // hit with score 0.0 and no matches per document of the index that passes
 // the presence filter, in ascending reference order.
-std::vector<Hit> list_unscored_hits(const SearchIndex& index, const SearchState& state);
+RankedHits list_unscored_hits(std::shared_ptr<const SearchIndex> index, const SearchState& state);
 
 // Orders by score, highest first; equal scores, and any pair where a score is
 // NaN, by reference in ascending byte order. Stable. Every hit is kept exactly

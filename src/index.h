@@ -285,8 +285,9 @@ std::vector<double> average_field_lengths(std::span<const uint64_t> lengths,
 // ---------------------------------------------------------------------------
 // The built index. Immutable; shared as std::shared_ptr<const SearchIndex>
 // and read by any number of threads at once. Made only by
-// `SearchIndexBuilder::build` and `SearchIndexAssembler::finish`.
-class SearchIndex {
+// `SearchIndexBuilder::build` and `SearchIndexAssembler::finish`; the hits of
+// a search keep their index alive through `weak_from_this`.
+class SearchIndex : public std::enable_shared_from_this<SearchIndex> {
  public:
   SearchIndex(const SearchIndex&) = delete;
   SearchIndex& operator=(const SearchIndex&) = delete;

@@ -32,21 +32,6 @@ double inverse_document_frequency(uint64_t df, uint64_t n) {
   return std::log(std::fabs(((nf - df_f) + 0.5) / (df_f + 0.5)) + 1.0);
 }
 
-double bm25_part(uint32_t tf, double dl, double avg, double idf, double field_boost,
-                 double doc_boost, const Bm25Params& params) {
-  if (!(doc_boost >= 0.0 && field_boost >= 0.0 && idf >= 0.0 && avg > 0.0 && tf >= 1 &&
-        std::isfinite(idf) && std::isfinite(avg) && std::isfinite(field_boost) &&
-        std::isfinite(doc_boost))) {
-    return 0.0;
-  }
-  const double t = static_cast<double>(tf);
-  const double raw =
-      doc_boost * (field_boost * ((idf * (params.k1_plus_1 * t)) /
-                                  (params.k1 * (params.one_minus_b + (dl / avg) * params.b) + t)));
-  // std::round rounds halves away from zero.
-  return std::round(raw * 1000.0) / 1000.0;
-}
-
 namespace {
 
 // One posting list of the clause: a term in a field.
@@ -74,8 +59,8 @@ struct Cursor {
   }
 };
 
-// Min-heap order on (current document, cursor index): the cursors at one
-// document come out in term-then-field order, the order of the parts.
+// Order on (current document, cursor index): the cursors at one document
+// come out in term-then-field order, the order of the parts.
 struct CursorAfter {
   const std::vector<Cursor>* cursors;
   bool operator()(uint32_t a, uint32_t b) const {
@@ -83,6 +68,81 @@ struct CursorAfter {
     DocId db = *(*cursors)[b].doc;
     return da != db ? da > db : a > b;
   }
+};
+
+// The cursors not at their end, the first in CursorAfter's order on top. A
+// clause of few lists (most clauses) is scanned, which costs less per
+// posting than moving through a heap; more lists are kept in a binary heap.
+class CursorQueue {
+ public:
+  explicit CursorQueue(std::vector<Cursor>& cursors) : cursors_(cursors), after_{&cursors} {
+    live_.resize(cursors.size());
+    for (uint32_t i = 0; i < live_.size(); ++i) live_[i] = i;
+    if (scanned()) {
+      find_top();
+    } else {
+      std::make_heap(live_.begin(), live_.end(), after_);
+    }
+  }
+
+  bool empty() const { return live_.empty(); }
+  Cursor& top() { return cursors_[live_[top_]]; }
+
+  // Puts the top cursor back in its place after it moved forward, or drops
+  // it at its end.
+  void top_moved() {
+    const bool ended = top().doc == top().end;
+    if (scanned()) {
+      // Erasing keeps `live_` ascending, so the scan's first minimum is the
+      // lowest cursor index among those at the smallest document.
+      if (ended) live_.erase(live_.begin() + static_cast<ptrdiff_t>(top_));
+      find_top();
+      return;
+    }
+    if (ended) {
+      live_.front() = live_.back();
+      live_.pop_back();
+      if (live_.empty()) return;
+    }
+    sift_down();
+  }
+
+ private:
+  static constexpr size_t kScanMax = 8;
+
+  bool scanned() const { return cursors_.size() <= kScanMax; }
+
+  void find_top() {
+    top_ = 0;
+    if (live_.empty()) return;
+    DocId best = *cursors_[live_[0]].doc;
+    for (size_t i = 1; i < live_.size(); ++i) {
+      const DocId d = *cursors_[live_[i]].doc;
+      if (d < best) {
+        best = d;
+        top_ = i;
+      }
+    }
+  }
+
+  // Moves the root down until neither child comes before it.
+  void sift_down() {
+    const size_t n = live_.size();
+    size_t i = 0;
+    for (;;) {
+      size_t child = 2 * i + 1;
+      if (child >= n) return;
+      if (child + 1 < n && after_(live_[child], live_[child + 1])) ++child;
+      if (!after_(live_[i], live_[child])) return;
+      std::swap(live_[i], live_[child]);
+      i = child;
+    }
+  }
+
+  std::vector<Cursor>& cursors_;
+  CursorAfter after_;
+  std::vector<uint32_t> live_;  // cursor indices; a heap unless scanned
+  size_t top_ = 0;              // into live_; always 0 for the heap
 };
 
 std::vector<Cursor> open_cursors(std::span<const FieldId> fields,
@@ -188,10 +248,7 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
                   size_t postings, const std::vector<DocId>* allowed, SearchState& state,
                   std::vector<DocId>* clause_documents) {
-  std::vector<uint32_t> heap(cursors.size());
-  for (uint32_t i = 0; i < heap.size(); ++i) heap[i] = i;
-  const CursorAfter after{&cursors};
-  std::make_heap(heap.begin(), heap.end(), after);
+  CursorQueue queue(cursors);
 
   const InvertedIndex& inverted = index.inverted_index();
   // Without slots, the entries are merged into a new ascending list.
@@ -203,22 +260,16 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
   std::vector<VariantPart> variant_parts;
   size_t a = 0;  // into *allowed
 
-  while (!heap.empty()) {
-    const DocId doc = *cursors[heap.front()].doc;
+  while (!queue.empty()) {
+    const DocId doc = *queue.top().doc;
     if (allowed) {
       while (a < allowed->size() && (*allowed)[a] < doc) ++a;
       if (a == allowed->size() || (*allowed)[a] != doc) {
         // Step the cursor past every document before the next allowed one
         // without scoring, and without a heap operation per posting.
         if (a == allowed->size()) break;  // nothing left to score
-        std::pop_heap(heap.begin(), heap.end(), after);
-        Cursor& c = cursors[heap.back()];
-        c.skip_to((*allowed)[a]);
-        if (c.doc == c.end) {
-          heap.pop_back();
-        } else {
-          std::push_heap(heap.begin(), heap.end(), after);
-        }
+        queue.top().skip_to((*allowed)[a]);
+        queue.top_moved();
         continue;
       }
     }
@@ -233,9 +284,8 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
     }
     variant_parts.clear();
 
-    while (!heap.empty() && *cursors[heap.front()].doc == doc) {
-      std::pop_heap(heap.begin(), heap.end(), after);
-      Cursor& c = cursors[heap.back()];
+    while (!queue.empty() && *queue.top().doc == doc) {
+      Cursor& c = queue.top();
       const ExpandedTerm& term = terms[c.term];
       const Posting posting = *c.posting;
       const double factor =
@@ -255,21 +305,18 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
       }
 
       ++c.posting;
-      if (++c.doc == c.end) {
-        heap.pop_back();
-      } else {
-        // The lengths and boosts of later documents are far apart in memory,
-        // and so are their entries when found through the slots.
-        if (c.end - c.doc > kPrefetchAhead) {
-          const DocId later = c.doc[kPrefetchAhead];
-          index.prefetch_document(later, c.field);
-          if (in_place) {
-            const uint32_t later_slot = state.slot_of[later];
-            if (later_slot != SearchState::kNoSlot) __builtin_prefetch(&state.scores[later_slot]);
-          }
+      ++c.doc;
+      // The lengths and boosts of later documents are far apart in memory,
+      // and so are their entries when found through the slots.
+      if (c.end - c.doc > kPrefetchAhead) {
+        const DocId later = c.doc[kPrefetchAhead];
+        index.prefetch_document(later, c.field);
+        if (in_place) {
+          const uint32_t later_slot = state.slot_of[later];
+          if (later_slot != SearchState::kNoSlot) __builtin_prefetch(&state.scores[later_slot]);
         }
-        std::push_heap(heap.begin(), heap.end(), after);
       }
+      queue.top_moved();
     }
     add_group_best(variant_parts, entry.score);
     if (!in_place) {

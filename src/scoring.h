@@ -5,6 +5,7 @@
 #ifndef TESK_SCORING_H_
 #define TESK_SCORING_H_
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hits.h"
 #include "index.h"
 #include "phrase.h"
 
@@ -35,13 +37,38 @@ Bm25Params effective_bm25_params(double k1, double b);
 // that order of operations.
 double inverse_document_frequency(uint64_t df, uint64_t n);
 
+// std::round, inline: to the nearest integer, halves away from zero, the
+// sign of a zero kept; infinities and NaN as they are. Bit for bit the
+// library function, which is a call per posting on the scoring path.
+inline double round_half_away(double x) {
+  // From 2^52 on every double is an integer.
+  if (!(std::fabs(x) < 4503599627370496.0)) return x;
+  // The largest double below 0.5: a fraction of at least 0.5 carries the sum
+  // past the next integer, a smaller one does not, and no branch depends on
+  // which (the fractions of scores are as likely above as below).
+  const double nudged = x + std::copysign(0.49999999999999994, x);
+  return std::copysign(static_cast<double>(static_cast<int64_t>(nudged)), x);
+}
+
 // One BM25 part, rounded to three decimals (halves away from zero):
 // doc_boost * (field_boost * ((idf * ((k1 + 1) * tf)) /
 //                            (k1 * ((1 - b) + (dl / avg) * b) + tf))).
 // 0.0 unless tf >= 1, avg > 0, idf and both boosts >= 0, and idf, avg and
-// both boosts are finite. dl and avg are in tokens.
-double bm25_part(uint32_t tf, double dl, double avg, double idf, double field_boost,
-                 double doc_boost, const Bm25Params& params);
+// both boosts are finite. dl and avg are in tokens. Inline: the scoring
+// calls it once per posting.
+inline double bm25_part(uint32_t tf, double dl, double avg, double idf, double field_boost,
+                        double doc_boost, const Bm25Params& params) {
+  if (!(doc_boost >= 0.0 && field_boost >= 0.0 && idf >= 0.0 && avg > 0.0 && tf >= 1 &&
+        std::isfinite(idf) && std::isfinite(avg) && std::isfinite(field_boost) &&
+        std::isfinite(doc_boost))) {
+    return 0.0;
+  }
+  const double t = static_cast<double>(tf);
+  const double raw =
+      doc_boost * (field_boost * ((idf * (params.k1_plus_1 * t)) /
+                                  (params.k1 * (params.one_minus_b + (dl / avg) * params.b) + t)));
+  return round_half_away(raw * 1000.0) / 1000.0;
+}
 
 // Alternative foldings of one query word share `group`; `variant` tells
 // them apart.
@@ -60,17 +87,6 @@ struct ExpandedTerm {
   double boost = 1.0;  // the clause's boost
   double idf = 0.0;
 };
-
-// Where one scored posting occurred: a term in a field of the document that
-// owns the record. Records of one document form a chain through `previous`.
-struct MatchRecord {
-  PositionList positions;
-  TermId term = 0;
-  FieldId field = 0;
-  size_t previous = 0;  // kNoMatchRecord ends the chain
-};
-
-inline constexpr size_t kNoMatchRecord = static_cast<size_t>(-1);
 
 // A document reached by a scoring clause: its score so far and its latest
 // match record.

@@ -135,11 +135,12 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
   return out;
 }
 
-std::vector<Hit> SearchIndex::search(const Query& query) const {
+RankedHits search_ranked(std::shared_ptr<const SearchIndex> shared, const Query& query) {
   if (query.clauses.empty()) return {};
+  const SearchIndex& index = *shared;
   // Held for the whole call, whatever happens to other holders.
-  const LanguageHandle language = language_;
-  const Bm25Params params = effective_bm25_params(k1_, b_);
+  const LanguageHandle language = index.language();
+  const Bm25Params params = effective_bm25_params(index.k1(), index.b());
   // A clause's terms and their expansion, shared by the clauses of the query
   // that have the same term (and so the same expansion); the terms carry the
   // boost of the first of them.
@@ -161,14 +162,14 @@ std::vector<Hit> SearchIndex::search(const Query& query) const {
     if (fresh) {
       auto expansion = std::make_shared<Expansion>();
       expansion->terms = clause_terms(clause, *language);
-      expansion->expanded = expand_clause_terms(*this, clause, expansion->terms);
+      expansion->expanded = expand_clause_terms(index, clause, expansion->terms);
       p.expansion = std::move(expansion);
     } else {
       p.expansion = prepared[same->second].expansion;
     }
     if (clause.presence != Presence::Prohibited) ++scoring_clauses;
     for (const std::string& name : clause.fields) {
-      if (std::optional<FieldId> id = find_field(name)) p.fields.push_back(*id);
+      if (std::optional<FieldId> id = index.find_field(name)) p.fields.push_back(*id);
     }
   }
   SearchState state;
@@ -177,7 +178,7 @@ std::vector<Hit> SearchIndex::search(const Query& query) const {
   // the rest instead of scoring and recording matches it would drop.
   for (size_t i = 0; i < prepared.size(); ++i) {
     if (query.clauses[i].presence != Presence::Required) continue;
-    std::vector<DocId> documents = clause_documents(*this, prepared[i].fields,
+    std::vector<DocId> documents = clause_documents(index, prepared[i].fields,
                                                     prepared[i].expansion->expanded);
     if (state.required) {
       intersect(*state.required, documents);
@@ -189,7 +190,9 @@ std::vector<Hit> SearchIndex::search(const Query& query) const {
   }
   const std::vector<DocId>* allowed = state.required ? &*state.required : nullptr;
   // Clauses that reach the same postings record them once.
-  if (scoring_clauses > 1) state.recorded.enable(inverted_index().term_count(), field_count());
+  if (scoring_clauses > 1) {
+    state.recorded.enable(index.inverted_index().term_count(), index.field_count());
+  }
   std::vector<std::vector<DocId>> prohibited;
   bool all_prohibited = true;
   for (size_t i = 0; i < prepared.size(); ++i) {
@@ -197,7 +200,7 @@ std::vector<Hit> SearchIndex::search(const Query& query) const {
     PhraseCache cache;
     switch (query.clauses[i].presence) {
       case Presence::Prohibited:
-        prohibited.push_back(clause_documents(*this, p.fields, p.expansion->expanded));
+        prohibited.push_back(clause_documents(index, p.fields, p.expansion->expanded));
         break;
       case Presence::Required:
       case Presence::Optional: {
@@ -205,13 +208,13 @@ std::vector<Hit> SearchIndex::search(const Query& query) const {
         const Expansion& e = *p.expansion;
         const double boost = query.clauses[i].boost;
         if (e.expanded.empty() || e.expanded.front().boost == boost) {
-          score_clause(*this, params, p.fields, e.expanded, e.terms.constraints, cache, allowed,
+          score_clause(index, params, p.fields, e.expanded, e.terms.constraints, cache, allowed,
                        state, nullptr);
         } else {
           // A shared expansion under another boost: a copy for this clause only.
           std::vector<ExpandedTerm> boosted = e.expanded;
           for (ExpandedTerm& term : boosted) term.boost = boost;
-          score_clause(*this, params, p.fields, boosted, e.terms.constraints, cache, allowed,
+          score_clause(index, params, p.fields, boosted, e.terms.constraints, cache, allowed,
                        state, nullptr);
         }
         break;
@@ -220,7 +223,16 @@ std::vector<Hit> SearchIndex::search(const Query& query) const {
   }
   if (!prohibited.empty()) state.prohibited = unite_all(std::move(prohibited));
   order_scores(state);
-  return all_prohibited ? list_unscored_hits(*this, state) : list_scored_hits(*this, state);
+  return all_prohibited ? list_unscored_hits(std::move(shared), state)
+                        : list_scored_hits(std::move(shared), state);
+}
+
+std::vector<Hit> SearchIndex::search(const Query& query) const {
+  // Every index is owned by a shared_ptr (see index.h); the hits' block keeps
+  // it alive. Were one not, the hits would view it while it lives.
+  std::shared_ptr<const SearchIndex> self = weak_from_this().lock();
+  if (!self) self = std::shared_ptr<const SearchIndex>(std::shared_ptr<void>(), this);
+  return search_ranked(std::move(self), query).to_hits();
 }
 
 }  // namespace tesk

@@ -7,10 +7,12 @@
 #ifndef TESK_SEARCH_H_
 #define TESK_SEARCH_H_
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "hits.h"
 #include "index.h"
 #include "languages/language.h"
 #include "phrase.h"
@@ -41,6 +43,12 @@ ClauseTerms clause_terms(const Clause& clause, const Language& language);
 // Empty search-time terms and candidates the index lacks add nothing.
 std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Clause& clause,
                                               const ClauseTerms& terms);
+
+// Evaluates `query` on `index`: the ranked hits, in the order of
+// `sort_hits_by_score` (of `sort_hits_by_ref` when every clause is
+// prohibited), sharing one block that keeps `index` alive. Never fails.
+// `SearchIndex::search` is this with a Hit made per ranked document.
+RankedHits search_ranked(std::shared_ptr<const SearchIndex> index, const Query& query);
 
 }  // namespace tesk
 

@@ -142,19 +142,14 @@ TEST(SortHitsByRef, AscendingBytewiseAndStable) {
 
 TEST(SortHits, OneHitStaysAsItIs) {
   auto block = std::make_shared<MatchBlock>();
-  block->terms = {"t"};
-  block->fields = {"f"};
-  block->entries = {{0, 0, 0, 1}};
-  block->positions = {{1, 2}};
-  std::vector<Hit> hits = {Hit{"a", {block, 0, 1}, std::numeric_limits<double>::quiet_NaN()}};
+  std::vector<Hit> hits = {Hit{"a", {block, 7}, std::numeric_limits<double>::quiet_NaN()}};
   sort_hits_by_score(hits);
   sort_hits_by_ref(hits);
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(hits[0].ref, "a");
   EXPECT_TRUE(std::isnan(hits[0].score));
-  const MatchMap m = hits[0].match_map();
-  ASSERT_EQ(m.size(), 1u);
-  EXPECT_EQ(m[0].fields[0].positions, (std::vector<TokenPosition>{{1, 2}}));
+  EXPECT_EQ(hits[0].matches.block, block);
+  EXPECT_EQ(hits[0].matches.last, 7u);
 }
 
 TEST(RecordMatch, MergesSortsAndDeduplicates) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -190,6 +191,26 @@ TEST(Bm25Part, ExactValues) {
     EXPECT_EQ(bm25_part(c.tf, c.dl, c.avg, c.idf, c.field_boost, c.doc_boost, c.params),
               c.expected)
         << c.tf << " " << c.dl << " " << c.avg << " " << c.idf;
+  }
+}
+
+TEST(RoundHalfAway, AgreesWithTheLibraryToTheBit) {
+  const double cases[] = {0.0,   -0.0,  0.4,     -0.4,   0.5,    -0.5,   1.5,      -2.5,
+                          2.4999999999999996,   0.49999999999999994,    1e15 + 0.5,
+                          4503599627370495.5,   -4503599627370495.5,    4503599627370496.0,
+                          9007199254740993.0,   1e300,  -1e300,  kInf,  -kInf,    693.147,
+                          27396.0000000001,     5e-324};
+  for (double x : cases) {
+    EXPECT_EQ(std::bit_cast<uint64_t>(round_half_away(x)), std::bit_cast<uint64_t>(std::round(x)))
+        << x;
+  }
+  EXPECT_TRUE(std::isnan(round_half_away(kNaN)));
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 100000; ++i) {
+    const double x = std::ldexp(static_cast<double>(rng() >> 11), -(static_cast<int>(rng() % 60))) *
+                     (rng() % 2 ? 1.0 : -1.0);
+    ASSERT_EQ(std::bit_cast<uint64_t>(round_half_away(x)), std::bit_cast<uint64_t>(std::round(x)))
+        << x;
   }
 }
 
@@ -446,10 +467,41 @@ TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
   EXPECT_EQ(state.scores[1].score, 0.8 + 1.1);  // title and body: each counts
   EXPECT_EQ(state.scores[2].score, 0.5 + 0.8);  // no variant, then the group
   // Every scored posting is recorded, the one that did not count too.
-  std::vector<Hit> hits = list_scored_hits(*index, state);
+  std::vector<Hit> hits = list_scored_hits(index, state).to_hits();
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[2].ref, "r0");
   EXPECT_EQ(hits[2].match_map().size(), 2u);
+}
+
+TEST(ListScoredHits, OrdersAsTheHitSortAndKeepsEveryScoreBit) {
+  // The listing sorts ids (radix on score keys, or by comparison when a NaN
+  // or a -0.0 is present); sorting the hits by score and reference must give
+  // the same order and the same score bits. Few distinct scores make ties.
+  constexpr double kNaNScore = std::numeric_limits<double>::quiet_NaN();
+  for (size_t n : {5u, 21u, 300u}) {
+    std::vector<Row> rows;
+    for (size_t d = 0; d < n; ++d) rows.push_back({numbered("r", 1000 + d), 1.0, {1}});
+    IndexPtr index = assemble(language_from_spec("xx").language, {"body"}, {1.0}, rows, {}, n);
+    for (double odd : {1.5, -0.0, kNaNScore, kInf}) {
+      std::mt19937 rng(static_cast<unsigned>(n));
+      const double pool[] = {0.0, 0.25, 3.0, 3.0000000000000004, 1e300, odd};
+      SearchState state;
+      std::vector<Hit> expected;
+      for (size_t d = 0; d < n; ++d) {
+        const double score = pool[rng() % 6];
+        state.scores.push_back(DocScore{static_cast<DocId>(d), score, kNoMatchRecord});
+        expected.push_back(Hit{index->document_ref(static_cast<DocId>(d)), {}, score});
+      }
+      sort_hits_by_score(expected);
+      const std::vector<Hit> got = list_scored_hits(index, state).to_hits();
+      ASSERT_EQ(got.size(), n);
+      for (size_t k = 0; k < n; ++k) {
+        EXPECT_EQ(got[k].ref, expected[k].ref) << n << " " << odd << " " << k;
+        EXPECT_EQ(std::bit_cast<uint64_t>(got[k].score), std::bit_cast<uint64_t>(expected[k].score))
+            << n << " " << odd << " " << k;
+      }
+    }
+  }
 }
 
 TEST(ScoreClause, ManyListsScoreAsFewDo) {
@@ -525,8 +577,8 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
       EXPECT_EQ(kept->scores[i].score, whole_score[allowed[i]]) << i;
     }
   }
-  std::vector<Hit> a = list_scored_hits(*index, whole);
-  std::vector<Hit> b = list_scored_hits(*index, quarters);
+  std::vector<Hit> a = list_scored_hits(index, whole).to_hits();
+  std::vector<Hit> b = list_scored_hits(index, quarters).to_hits();
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(a[i].ref, b[i].ref);

@@ -386,9 +386,10 @@ T& payload_of(PyObject* self) {
   return *std::launder(reinterpret_cast<T*>(reinterpret_cast<Instance<T>*>(self)->storage));
 }
 
-// A new instance of `type` whose payload is T(args...). The only way the
-// module makes instances: a class without a constructor slot cannot be
-// called from Python, so no payload is ever left unmade.
+// A new instance of `type` whose payload is T(args...). The way the module
+// makes instances (Results excepted: they live in their search's batch,
+// result_class.h): a class without a constructor slot cannot be called from
+// Python, so no payload is ever left unmade.
 template <typename T, typename... A>
 Result<Ref> make_instance(PyTypeObject* type, A&&... args) {
   TESK_PY_ASSIGN_OR_RETURN(Ref object, checked(type->tp_alloc(type, 0)));

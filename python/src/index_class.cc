@@ -17,6 +17,7 @@
 #include "hits.h"
 #include "query_parser.h"
 #include "result_class.h"
+#include "search.h"
 #include "text_forms.h"
 
 namespace tesk::py {
@@ -56,24 +57,22 @@ Result<Ref> search_body(PyObject* self, const Args& args) {
   std::shared_ptr<const SearchIndex> index = index_of(self).index;
   std::string query(query_view);
 
-  std::variant<std::vector<Hit>, QueryParseError> outcome = without_lock(
-      [&index, &query]() -> std::variant<std::vector<Hit>, QueryParseError> {
-        const LanguageHandle language = index->language();
-        ParseResult parsed =
-            parse_query(query, index->field_names(), language->separators(), *language);
-        if (auto* error = std::get_if<QueryParseError>(&parsed)) return std::move(*error);
-        return index->search(std::get<Query>(parsed));
-      });
+  // Parsing, scoring, ordering and laying out the Result objects run
+  // without the lock; what is left under it is each object's header and its
+  // place in the list.
+  using Outcome = std::variant<std::unique_ptr<ResultBatch>, QueryParseError>;
+  Outcome outcome = without_lock([&index, &query]() -> Outcome {
+    const LanguageHandle language = index->language();
+    ParseResult parsed =
+        parse_query(query, index->field_names(), language->separators(), *language);
+    if (auto* error = std::get_if<QueryParseError>(&parsed)) return std::move(*error);
+    return ResultBatch::prepare(search_ranked(index, std::get<Query>(parsed)));
+  });
 
   if (auto* error = std::get_if<QueryParseError>(&outcome)) {
     return query_error(args[0], query, *error);
   }
-  std::vector<Hit>& hits = std::get<std::vector<Hit>>(outcome);
-  // The class is looked up once, and each hit moved straight into its object.
-  TESK_PY_ASSIGN_OR_RETURN(PyTypeObject * result_type, result_class());
-  return new_list(hits.size(), [&hits, result_type](size_t k) {
-    return make_instance<ResultPayload>(result_type, std::move(hits[k]));
-  });
+  return publish_results(std::move(std::get<std::unique_ptr<ResultBatch>>(outcome)));
 }
 
 // ---- to_bytes(*, positions=True) -------------------------------------------------

@@ -1,12 +1,17 @@
-// The Result class: payload, read-only attributes, text form and static
-// description. A Result holds its hit as the core made it; the Python forms
-// of its parts are made on each access, never during the search.
+// The Result class: payload, read-only attributes, text form, static
+// description and the batch that holds one search's Results. A Result
+// holds its ranked hit and lives in its search's batch, with the search's
+// block; its reference, matches and terms are read from the block and made
+// into Python objects on each access, never during the search.
 #include "result_class.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "text_forms.h"
@@ -14,48 +19,66 @@
 namespace tesk::py {
 namespace {
 
-const Hit& hit_of(PyObject* self) { return payload_of<ResultPayload>(self).hit; }
+const ResultPayload& payload(PyObject* self) { return payload_of<ResultPayload>(self); }
 
-Result<Ref> result_ref(PyObject* self) { return new_str(hit_of(self).ref); }
+std::string_view ref_of(const ResultPayload& p) {
+  return p.batch->block().index->document_ref(p.hit.doc);
+}
 
-Result<Ref> result_score(PyObject* self) { return new_float(hit_of(self).score); }
+MatchList matches_of(const ResultPayload& p) {
+  return list_matches(p.batch->block(), p.hit.last_match);
+}
 
-// {term: {field: [(start, length), ...]}} in the hit's own order. A term's
-// entries are contiguous in the block.
+Result<Ref> result_ref(PyObject* self) { return new_str(ref_of(payload(self))); }
+
+Result<Ref> result_score(PyObject* self) { return new_float(payload(self).hit.score); }
+
+// {term: {field: [(start, length), ...]}} in the listing's order. A term's
+// entries are contiguous.
 Result<Ref> result_matches(PyObject* self) {
-  const HitMatches& matches = hit_of(self).matches;
-  std::span<const MatchBlock::Entry> entries = matches.entries();
+  const MatchList matches = matches_of(payload(self));
+  const std::vector<MatchList::Entry>& entries = matches.entries;
   TESK_PY_ASSIGN_OR_RETURN(Ref terms, new_dict());
   for (size_t i = 0; i < entries.size();) {
-    const uint32_t term = entries[i].term;
+    const std::string_view term = entries[i].term;
     TESK_PY_ASSIGN_OR_RETURN(Ref fields, new_dict());
     for (; i < entries.size() && entries[i].term == term; ++i) {
-      std::span<const TokenPosition> positions = matches.positions(entries[i]);
+      std::span<const TokenPosition> positions = matches.positions_of(entries[i]);
       TESK_PY_ASSIGN_OR_RETURN(Ref list, new_list(positions.size(), [&positions](size_t k) {
                                  return new_pair(positions[k].start, positions[k].length);
                                }));
-      TESK_PY_ASSIGN_OR_RETURN(Ref name, new_str(matches.field(entries[i])));
+      TESK_PY_ASSIGN_OR_RETURN(Ref name, new_str(entries[i].field));
       TESK_PY_RETURN_IF_ERROR(dict_set(fields.get(), name.get(), list.get()));
     }
-    TESK_PY_ASSIGN_OR_RETURN(Ref text, new_str(matches.block->terms[term]));
+    TESK_PY_ASSIGN_OR_RETURN(Ref text, new_str(term));
     TESK_PY_RETURN_IF_ERROR(dict_set(terms.get(), text.get(), fields.get()));
   }
   return terms;
 }
 
 Result<Ref> result_terms(PyObject* self) {
-  const HitMatches& matches = hit_of(self).matches;
+  const MatchList matches = matches_of(payload(self));
   std::vector<std::string_view> terms;
-  for (const MatchBlock::Entry& e : matches.entries()) {
-    if (terms.empty() || terms.back() != matches.term(e)) terms.push_back(matches.term(e));
+  for (const MatchList::Entry& e : matches.entries) {
+    if (terms.empty() || terms.back() != e.term) terms.push_back(e.term);
   }
   std::sort(terms.begin(), terms.end());  // string_view compares bytes
   return new_str_list(terms);
 }
 
 Result<Ref> result_repr(PyObject* self) {
-  const Hit& hit = hit_of(self);
-  return new_str("Result(ref=" + quoted(hit.ref) + ", score=" + plain_decimal(hit.score) + ")");
+  const ResultPayload& p = payload(self);
+  return new_str("Result(ref=" + quoted(ref_of(p)) + ", score=" + plain_decimal(p.hit.score) +
+                 ")");
+}
+
+// The object lives in its batch, which the last of its Results frees.
+// Without the entry scope that dealloc_instance opens: nothing here touches
+// a Python object but the class, and this runs once per hit.
+void result_dealloc(PyObject* self) noexcept {
+  PyTypeObject* type = Py_TYPE(self);
+  payload_of<ResultPayload>(self).batch->drop();  // `self` may be gone now
+  Py_DECREF(type);  // instances of heap types own a reference to their class
 }
 
 constexpr char kMatchesDoc[] =
@@ -90,14 +113,14 @@ PyType_Slot result_slots[] = {
                     "One search hit.\n\n"
                     "The core calls this record `Hit`; the Python class is named `Result`\n"
                     "because that is what a caller reads in a loop over `search()`.")},
-    {Py_tp_dealloc, reinterpret_cast<void*>(dealloc_instance<ResultPayload>)},
+    {Py_tp_dealloc, reinterpret_cast<void*>(result_dealloc)},
     {Py_tp_getset, result_getset},
     {Py_tp_repr, reinterpret_cast<void*>(repr_entry<result_repr>)},
     {0, nullptr},
 };
 
 PyType_Spec result_spec = {
-    "builtins.Result", sizeof(Instance<ResultPayload>), 0, Py_TPFLAGS_DEFAULT, result_slots,
+    "builtins.Result", sizeof(ResultObject), 0, Py_TPFLAGS_DEFAULT, result_slots,
 };
 
 PyObject* make_result_class() { return create_class(&result_spec); }
@@ -111,9 +134,32 @@ Result<PyTypeObject*> result_class() {
   return reinterpret_cast<PyTypeObject*>(type);
 }
 
-Result<Ref> make_result_object(Hit hit) {
-  TESK_PY_ASSIGN_OR_RETURN(PyTypeObject * type, result_class());
-  return make_instance<ResultPayload>(type, ResultPayload{std::move(hit)});
+std::unique_ptr<ResultBatch> ResultBatch::prepare(RankedHits hits) {
+  std::unique_ptr<ResultBatch> batch(new ResultBatch());
+  const size_t n = hits.ranked.size();
+  batch->block_ = std::move(hits.block);
+  batch->objects_ = std::make_unique_for_overwrite<ResultObject[]>(n);
+  batch->size_ = n;
+  batch->holders_ = n;
+  for (size_t k = 0; k < n; ++k) {
+    static_assert(std::is_trivially_destructible_v<ResultPayload>);
+    new (batch->objects_[k].storage) ResultPayload{batch.get(), hits.ranked[k]};
+  }
+  return batch;
+}
+
+Result<Ref> publish_results(std::unique_ptr<ResultBatch> batch) {
+  TESK_PY_ASSIGN_OR_RETURN(PyTypeObject * type, result_class());  // borrowed
+  const size_t n = batch->size_;
+  TESK_PY_ASSIGN_OR_RETURN(Ref list, checked(PyList_New(static_cast<Py_ssize_t>(n))));
+  if (n == 0) return list;  // the batch, holding nothing, goes
+  ResultObject* objects = batch.release()->objects_.get();  // now held by its Results
+  for (size_t k = 0; k < n; ++k) {
+    PyObject* object = reinterpret_cast<PyObject*>(&objects[k]);
+    PyObject_Init(object, type);  // takes a reference to the heap class
+    PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(k), object);  // steals
+  }
+  return list;
 }
 
 }  // namespace tesk::py

@@ -53,6 +53,12 @@ class TestIndexAttributes:
         fields.clear()
         assert index.fields == ["title", "body"]
 
+    def test_results_are_not_tracked_by_the_collector(self):
+        # A Result references no Python object, so it can be in no cycle.
+        index = make_index([{"id": "a", "body": "lonely"}, {"id": "b", "body": "so lonely"}])
+        results = index.search("lonely") + index.search("-nothing")
+        assert len(results) == 4 and not any(gc.is_tracked(r) for r in results)
+
     def test_attributes_are_read_only(self, d_index):
         for name in ("fields", "document_count", "term_count", "language"):
             with pytest.raises(AttributeError):
