@@ -13,6 +13,7 @@
 #include "fault.h"
 #include "index_layout.h"
 #include "score_params.h"
+#include "text_id_table.h"
 #include "text_forms.h"
 #include "unicode.h"
 #include "utf8.h"
@@ -25,84 +26,6 @@ constexpr uint32_t kNoId = 0xFFFFFFFF;
 // Flags of a document version (a base document or an added one).
 constexpr uint8_t kDocGone = 1;       // replaced or removed: not a document any more
 constexpr uint8_t kPostingsGone = 2;  // its postings are left out
-
-// Open-addressed ids keyed by text; the texts live with the caller, who
-// passes `text_of(id)`. Entries are never removed. A slot holds 32 bits of
-// the text's hash beside the id, so probing past other texts and growing
-// never touch the texts.
-class TextIdTable {
- public:
-  TextIdTable() : keys_(next_hash_keys()), slots_(16, 0) {}
-
-  template <typename TextOf>
-  uint32_t find(std::string_view text, const TextOf& text_of) const {
-    uint32_t h = hash(text);
-    size_t mask = slots_.size() - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
-      uint64_t v = slots_[i];
-      if (v == 0) return kNoId;
-      if (static_cast<uint32_t>(v >> 32) == h && text_of(id_of(v)) == text) return id_of(v);
-    }
-  }
-
-  // The id of `text`, or `fresh` (recorded under it) when absent.
-  template <typename TextOf>
-  uint32_t find_or_insert(std::string_view text, uint32_t fresh, const TextOf& text_of) {
-    uint32_t h = hash(text);
-    size_t mask = slots_.size() - 1;
-    size_t i = h & mask;
-    for (;; i = (i + 1) & mask) {
-      uint64_t v = slots_[i];
-      if (v == 0) break;
-      if (static_cast<uint32_t>(v >> 32) == h && text_of(id_of(v)) == text) return id_of(v);
-    }
-    if ((size_ + 1) * 4 >= slots_.size() * 3) {
-      grow();
-      mask = slots_.size() - 1;
-      for (i = h & mask; slots_[i] != 0;) i = (i + 1) & mask;
-    }
-    slots_[i] = slot(h, fresh);
-    ++size_;
-    return fresh;
-  }
-
-  // Points `text`'s entry (which must exist) at `id`.
-  template <typename TextOf>
-  void update(std::string_view text, uint32_t id, const TextOf& text_of) {
-    uint32_t h = hash(text);
-    size_t mask = slots_.size() - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
-      uint64_t v = slots_[i];
-      if (static_cast<uint32_t>(v >> 32) == h && text_of(id_of(v)) == text) {
-        slots_[i] = slot(h, id);
-        return;
-      }
-    }
-  }
-
- private:
-  uint32_t hash(std::string_view text) const {
-    return static_cast<uint32_t>(siphash13(keys_, text));
-  }
-  static uint64_t slot(uint32_t h, uint32_t id) { return (uint64_t{h} << 32) | (uint64_t{id} + 1); }
-  static uint32_t id_of(uint64_t v) { return static_cast<uint32_t>(v) - 1; }
-
-  void grow() {
-    std::vector<uint64_t> old = std::move(slots_);
-    slots_.assign(old.size() * 2, 0);
-    size_t mask = slots_.size() - 1;
-    for (uint64_t v : old) {
-      if (v == 0) continue;
-      size_t i = static_cast<uint32_t>(v >> 32) & mask;
-      while (slots_[i] != 0) i = (i + 1) & mask;
-      slots_[i] = v;
-    }
-  }
-
-  HashKeys keys_;
-  std::vector<uint64_t> slots_;
-  size_t size_ = 0;
-};
 
 // Sorts `ids` by text(id), bytewise. The first eight bytes, packed big-end
 // first, decide most comparisons without touching the texts again.
@@ -458,12 +381,22 @@ bool SearchIndexBuilder::remove_document(std::string_view reference) {
 }
 
 void SearchIndexBuilder::add_document(const StagedDocument& doc) {
-  if (doc.reference.empty()) {
+  std::vector<std::string_view> texts(fields_.size());
+  for (FieldId f = 0; f < fields_.size(); ++f) {
+    auto it = doc.field_texts.find(std::string_view(fields_[f].name));
+    if (it != doc.field_texts.end()) texts[f] = it->second;
+  }
+  add_document(doc.reference, texts, doc.boost);
+}
+
+void SearchIndexBuilder::add_document(std::string_view reference,
+                                      std::span<const std::string_view> texts, double boost_in) {
+  if (reference.empty()) {
     internal_fault("empty document references are rejected at the binding boundary");
   }
   State& s = *state_;
-  const double boost = sanitize_boost(doc.boost);
-  State::Live old = s.find_live(doc.reference);
+  const double boost = sanitize_boost(boost_in);
+  State::Live old = s.find_live(reference);
   if (old.kind != State::Live::kNone) {
     s.walked = true;
     s.set_flags(old, kDocGone | kPostingsGone);
@@ -475,7 +408,7 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
   const uint32_t version = static_cast<uint32_t>(s.versions.size());
   State::Version v;
   v.ref_begin = s.version_chars.size();
-  s.version_chars.insert(s.version_chars.end(), doc.reference.begin(), doc.reference.end());
+  s.version_chars.insert(s.version_chars.end(), reference.begin(), reference.end());
   v.ref_end = s.version_chars.size();
   v.lengths_begin = s.version_lengths.size();
   v.lengths_count = static_cast<uint32_t>(fields_.size());
@@ -483,8 +416,8 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
   v.boost = boost;
   s.versions.push_back(v);
   auto ref_of = [&s](uint32_t i) { return s.version_ref(i); };
-  if (s.refs.find_or_insert(doc.reference, version, ref_of) != version) {
-    s.refs.update(doc.reference, version, ref_of);
+  if (s.refs.find_or_insert(reference, version, ref_of) != version) {
+    s.refs.update(reference, version, ref_of);
   }
   s.version_lengths.resize(s.version_lengths.size() + fields_.size(), 0);
 
@@ -512,8 +445,7 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
   std::vector<TokenPosition>& positions = s.positions;
   std::vector<TokenPosition>& term_positions = s.term_positions;
   for (FieldId f = 0; f < fields_.size(); ++f) {
-    auto it = doc.field_texts.find(std::string_view(fields_[f].name));
-    std::string_view text = it == doc.field_texts.end() ? std::string_view() : it->second;
+    std::string_view text = f < texts.size() ? texts[f] : std::string_view();
     occurrences.clear();
     positions.clear();
     FieldSink sink(s);
@@ -729,6 +661,29 @@ std::shared_ptr<const SearchIndex> build_incremental_index(
     const SearchIndexBuilder& restored, std::span<const StagedDocument> staged) {
   SearchIndexBuilder copy = restored.copy();
   for (const StagedDocument& doc : staged) copy.add_document(doc);
+  return std::move(copy).build();
+}
+
+std::shared_ptr<const SearchIndex> build_staged_fresh_index(std::string ref_field,
+                                                            std::vector<FieldDecl> fields,
+                                                            LanguageHandle language,
+                                                            const StagedDocuments& staged,
+                                                            double k1, double b) {
+  SearchIndexBuilder builder(std::move(language));
+  builder.set_ref_field(std::move(ref_field));
+  builder.set_k1(sanitize_k1(k1));
+  builder.set_b(sanitize_b(b));
+  for (FieldDecl& f : fields) builder.field(std::move(f.name), f.boost);
+  staged.for_each([&builder](std::string_view reference, std::span<const std::string_view> texts,
+                             double boost) { builder.add_document(reference, texts, boost); });
+  return std::move(builder).build();
+}
+
+std::shared_ptr<const SearchIndex> build_staged_incremental_index(
+    const SearchIndexBuilder& restored, const StagedDocuments& staged) {
+  SearchIndexBuilder copy = restored.copy();
+  staged.for_each([&copy](std::string_view reference, std::span<const std::string_view> texts,
+                          double boost) { copy.add_document(reference, texts, boost); });
   return std::move(copy).build();
 }
 
