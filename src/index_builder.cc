@@ -56,10 +56,12 @@ void sort_by_text(std::vector<uint32_t>& ids, const TextOf& text_of) {
 // so a rare term wastes little and a common one few links.
 class SlicePool {
  public:
+  // 24 bytes, `owner` included: there is one per term.
   struct Stream {
     uint64_t head = kNone;  // address of the first slice
     uint64_t at = 0;        // where the next byte goes
-    uint64_t end = 0;       // end of the current slice's payload
+    uint32_t owner = 0;     // free for the stream's owner
+    uint16_t left = 0;      // bytes left in the current slice's payload
     uint8_t level = 0;      // of the current slice
   };
 
@@ -77,8 +79,9 @@ class SlicePool {
   // costs more than the copy.
   void append(Stream& s, const uint8_t* bytes, size_t n) {
     for (size_t i = 0; i < n; ++i) {
-      if (s.at == s.end) next_slice(s);
+      if (s.left == 0) next_slice(s);
       *address(s.at++) = bytes[i];
+      --s.left;
     }
   }
 
@@ -149,10 +152,10 @@ class SlicePool {
     if (s.head == kNone) {
       s.head = slice;
     } else {
-      std::memcpy(address(s.end), &slice, sizeof slice);  // link from the full slice
+      std::memcpy(address(s.at), &slice, sizeof slice);  // link from the full slice
     }
     s.at = slice;
-    s.end = slice + payload(level);
+    s.left = static_cast<uint16_t>(payload(level));
     s.level = static_cast<uint8_t>(level);
   }
 
@@ -217,11 +220,9 @@ struct SearchIndexBuilder::State {
   std::vector<char> term_chars;
   std::vector<uint64_t> term_offsets{0};
   TextIdTable terms;
-  struct TermStream {
-    SlicePool::Stream stream;
-    uint32_t last_version = 0;
-  };
-  std::vector<TermStream> streams;  // per term
+  // Per term; the stream's owner field holds the last version that
+  // appended to it.
+  std::vector<SlicePool::Stream> streams;
   SlicePool pool;
 
   // Scratch of add_document, kept to reuse its memory.
@@ -464,14 +465,14 @@ void SearchIndexBuilder::add_document(std::string_view reference,
       std::vector<uint8_t>& encoded = s.encoded;
       encoded.clear();
       posting_code::encode(encoded, static_cast<uint32_t>(j - i), term_positions);
-      State::TermStream& ts = s.streams[term];
+      SlicePool::Stream& ts = s.streams[term];
       uint8_t head[30];
-      uint8_t* end = put_varint(head, version - ts.last_version);
+      uint8_t* end = put_varint(head, version - ts.owner);
       end = put_varint(end, f);
       end = put_varint(end, encoded.size());
-      s.pool.append(ts.stream, head, static_cast<size_t>(end - head));
-      s.pool.append(ts.stream, encoded.data(), encoded.size());
-      ts.last_version = version;
+      s.pool.append(ts, head, static_cast<size_t>(end - head));
+      s.pool.append(ts, encoded.data(), encoded.size());
+      ts.owner = version;
       State::Version& added = s.versions[version];
       ++added.postings;
       added.posting_bytes += encoded.size();
@@ -542,7 +543,7 @@ void SearchIndexBuilder::State::collect_added_postings(uint32_t t,
   size_t from = entries.size();
   scratch.added_postings.clear();
   term_bytes.clear();
-  SlicePool::Reader in(pool, streams[t].stream);
+  SlicePool::Reader in(pool, streams[t]);
   uint64_t version = 0;
   while (!in.done()) {
     version += in.varint();
@@ -588,6 +589,9 @@ void SearchIndexBuilder::State::merge_terms(const Renumbering& ids, IndexLayout&
   const size_t base_term_count = base_terms ? base_terms->term_count() : 0;
   layout.reserve_postings(live_postings + (base_terms ? base_terms->posting_count() : 0),
                           live_bytes + (base_terms ? base_terms->data_bytes() : 0));
+  // Exact for a fresh build, where every added term has a posting.
+  layout.reserve_terms(term_count + base_term_count,
+                       term_chars.size() + (base_terms ? base_terms->term_chars_bytes() : 0));
   MergeScratch scratch;
   size_t bt = 0;  // next base term
   size_t nt = 0;  // next added term (in text order)
@@ -615,7 +619,7 @@ void SearchIndexBuilder::State::merge_terms(const Renumbering& ids, IndexLayout&
       // Terms come in text order, their streams in add order: fetch the
       // streams of the terms a little ahead while this one is read.
       if (nt + 16 < term_count) __builtin_prefetch(&streams[terms[nt + 16]]);
-      if (nt + 8 < term_count) pool.prefetch(streams[terms[nt + 8]].stream);
+      if (nt + 8 < term_count) pool.prefetch(streams[terms[nt + 8]]);
       const uint32_t t = terms[nt++];
       text = term_text(t);
       collect_added_postings(t, posting_doc, scratch);
@@ -638,8 +642,20 @@ std::shared_ptr<const SearchIndex> SearchIndexBuilder::build() && {
     }
     layout.set_fields(names, names, std::move(boosts));
   }
-  const State::Renumbering ids = state_->renumber_documents(fields_, layout);
-  state_->merge_terms(ids, layout);
+  // The builder is spent: each working table goes as soon as its step is
+  // done, so that the index grows into the room they leave.
+  State& s = *state_;
+  s.terms = TextIdTable();
+  s.refs = TextIdTable();
+  std::vector<uint64_t>().swap(s.occurrences);
+  std::vector<TokenPosition>().swap(s.positions);
+  std::vector<TokenPosition>().swap(s.term_positions);
+  std::vector<uint8_t>().swap(s.encoded);
+  const State::Renumbering ids = s.renumber_documents(fields_, layout);
+  std::vector<char>().swap(s.version_chars);
+  std::vector<uint64_t>().swap(s.version_lengths);
+  s.merge_terms(ids, layout);
+  state_.reset();
   return layout.finish(document_count_, k1_, b_, language_);
 }
 

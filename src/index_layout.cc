@@ -78,6 +78,15 @@ void IndexLayout::reserve_postings(size_t postings, size_t bytes) {
   v.skip_.reserve(postings / InvertedIndex::kSkipStride + 1);
 }
 
+void IndexLayout::reserve_terms(size_t terms, size_t chars) {
+  InvertedIndex& v = index_->inverted_;
+  v.term_chars_.reserve(chars);
+  v.term_offsets_.reserve(terms + 1);
+  v.term_groups_.reserve(terms + 1);
+  v.term_df_.reserve(terms);
+  v.groups_.reserve(terms + 1);  // most terms are in one field
+}
+
 void IndexLayout::begin_term(std::string_view text) {
   InvertedIndex& v = index_->inverted_;
   if (v.term_count() >= uint64_t{0xFFFFFFFF}) {

@@ -101,6 +101,8 @@ class IndexLayout {
 
   // Reserves room for `postings` postings of `bytes` encoded bytes (optional).
   void reserve_postings(size_t postings, size_t bytes);
+  // Reserves room for `terms` terms of `chars` bytes of text (optional).
+  void reserve_terms(size_t terms, size_t chars);
 
   void begin_term(std::string_view text);
   void begin_group(FieldId field);
