@@ -119,6 +119,23 @@ void IndexLayout::add_posting(DocId doc, std::span<const uint8_t> encoded) {
   sentinel.data = v.data_.size();
 }
 
+void IndexLayout::add_postings(std::span<const DocId> docs, std::span<const uint8_t> bytes,
+                               std::span<const size_t> ends, size_t first) {
+  InvertedIndex& v = index_->inverted_;
+  const uint64_t data_at = v.data_.size();
+  const uint64_t mask = InvertedIndex::kSkipStride - 1;
+  // Postings k with (posting number) % stride == 0 get a skip entry.
+  for (size_t k = (InvertedIndex::kSkipStride - (v.docs_.size() & mask)) & mask; k < docs.size();
+       k += InvertedIndex::kSkipStride) {
+    v.skip_.push_back(data_at + (k == 0 ? 0 : ends[k - 1] - first));
+  }
+  v.docs_.insert(v.docs_.end(), docs.begin(), docs.end());
+  v.data_.insert(v.data_.end(), bytes.begin(), bytes.end());
+  InvertedIndex::Group& sentinel = v.groups_.back();
+  sentinel.first = v.docs_.size();
+  sentinel.data = v.data_.size();
+}
+
 void IndexLayout::end_term() {
   InvertedIndex& v = index_->inverted_;
   size_t groups = v.groups_.size() - 1;

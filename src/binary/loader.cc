@@ -84,9 +84,13 @@ ReadResult<std::shared_ptr<const SearchIndex>> load_index(std::span<const uint8_
     assembler.begin_term(terms.value()[i]);
     for (const binary::FieldGroup& group : postings.groups) {
       assembler.begin_group(group.field);
-      for (uint32_t k = group.begin; k < group.end; ++k) {
-        assembler.add_encoded_posting(postings.entries[k].row, postings.encoded(k));
-      }
+      if (group.begin == group.end) continue;
+      const size_t first = group.begin == 0 ? 0 : postings.ends[group.begin - 1];
+      const size_t count = group.end - group.begin;
+      assembler.add_encoded_postings(
+          std::span<const uint32_t>(postings.rows).subspan(group.begin, count),
+          std::span<const uint8_t>(postings.data).subspan(first, postings.ends[group.end - 1] - first),
+          std::span<const size_t>(postings.ends).subspan(group.begin, count), first);
     }
   }
 

@@ -828,8 +828,8 @@ std::optional<ReadError> read_term_postings(const IndexHeader& h, uint32_t term,
 
 std::optional<ReadError> read_term_postings_encoded(const IndexHeader& h, uint32_t term,
                                                     EncodedTermPostings& out) {
-  out.data.clear();
   out.ends.clear();
+  out.rows.clear();
   size_t at = 0;
   return walk_term_postings(
       h, term, out,
@@ -852,6 +852,7 @@ std::optional<ReadError> read_term_postings_encoded(const IndexHeader& h, uint32
                                     consumed);
         }
         out.ends.push_back(at);
+        out.rows.push_back(entry.row);
         return status;
       });
 }

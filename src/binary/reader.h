@@ -225,6 +225,7 @@ std::optional<ReadError> read_term_postings(const IndexHeader& header, uint32_t 
 struct EncodedTermPostings : TermPostings {
   std::vector<uint8_t> data;  // may be larger than ends.back(): scratch
   std::vector<size_t> ends;
+  std::vector<uint32_t> rows;  // entries[k].row
 
   std::span<const uint8_t> encoded(size_t k) const {
     const size_t begin = k == 0 ? 0 : ends[k - 1];
