@@ -76,8 +76,16 @@ class SlicePool {
   SlicePool& operator=(const SlicePool&) = delete;
 
   // Byte by byte: the pieces are a few bytes long, where a call to memcpy
-  // costs more than the copy.
+  // costs more than the copy. Most fit the current slice, which is then
+  // addressed once.
   void append(Stream& s, const uint8_t* bytes, size_t n) {
+    if (n <= s.left) {
+      uint8_t* w = address(s.at);
+      for (size_t i = 0; i < n; ++i) w[i] = bytes[i];
+      s.at += n;
+      s.left = static_cast<uint16_t>(s.left - n);
+      return;
+    }
     for (size_t i = 0; i < n; ++i) {
       if (s.left == 0) next_slice(s);
       *address(s.at++) = bytes[i];
@@ -100,6 +108,18 @@ class SlicePool {
     uint8_t next_byte() {
       if (at_ == end_) hop();
       return *pool_.address(at_++);
+    }
+    // The next `n` bytes, to `out`, a slice at a time.
+    void read(uint8_t* out, uint64_t n) {
+      while (n > 0) {
+        if (at_ == end_) hop();
+        const uint64_t k = std::min(n, end_ - at_);
+        const uint8_t* from = pool_.address(at_);
+        for (uint64_t i = 0; i < k; ++i) out[i] = from[i];
+        out += k;
+        at_ += k;
+        n -= k;
+      }
     }
     uint64_t varint() {
       uint64_t v = 0;
@@ -550,7 +570,8 @@ void SearchIndexBuilder::State::collect_added_postings(uint32_t t,
     const auto field = static_cast<FieldId>(in.varint());
     const uint64_t size = in.varint();
     const uint64_t begin = term_bytes.size();
-    for (uint64_t k = 0; k < size; ++k) term_bytes.push_back(in.next_byte());
+    term_bytes.resize(begin + size);
+    in.read(term_bytes.data() + begin, size);
     if (posting_doc[version] != kNoId) {
       scratch.added_postings.push_back({field, posting_doc[version], begin, begin + size});
     }
