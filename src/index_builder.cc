@@ -13,8 +13,8 @@
 #include "fault.h"
 #include "index_layout.h"
 #include "score_params.h"
-#include "text_id_table.h"
 #include "text_forms.h"
+#include "text_id_table.h"
 #include "unicode.h"
 #include "utf8.h"
 

@@ -56,7 +56,8 @@ std::string_view StagedDocuments::reference_of(uint32_t id) const {
   return std::string_view(reinterpret_cast<const char*>(p), length);
 }
 
-std::string_view StagedDocuments::decode(const Slot& s, std::vector<std::string_view>& texts) const {
+std::string_view StagedDocuments::decode(const Slot& s,
+                                         std::vector<std::string_view>& texts) const {
   const uint8_t* p = record(s);
   const uint64_t length = get_varint(p);
   const uint64_t count = get_varint(p);

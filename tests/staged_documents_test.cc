@@ -22,12 +22,12 @@ struct Doc {
 
 std::vector<Doc> dump(const StagedDocuments& store) {
   std::vector<Doc> out;
-  store.for_each([&out](std::string_view reference, std::span<const std::string_view> texts,
-                        double boost) {
-    Doc d{std::string(reference), {}, boost};
-    for (std::string_view t : texts) d.texts.emplace_back(t);
-    out.push_back(std::move(d));
-  });
+  store.for_each(
+      [&out](std::string_view reference, std::span<const std::string_view> texts, double boost) {
+        Doc d{std::string(reference), {}, boost};
+        for (std::string_view t : texts) d.texts.emplace_back(t);
+        out.push_back(std::move(d));
+      });
   return out;
 }
 
@@ -46,8 +46,7 @@ TEST(StagedDocumentsTest, UpsertsKeepTheirPlaceAndRemovalsRequeue) {
   EXPECT_FALSE(store.remove("a"));
   EXPECT_FALSE(store.remove("zz"));
   stage(store, {"a", {"four"}, 4.0});  // staged anew: last
-  std::vector<Doc> expected = {
-      {"b", {"three", "x"}, 3.0}, {"c", {}, 0.5}, {"a", {"four"}, 4.0}};
+  std::vector<Doc> expected = {{"b", {"three", "x"}, 3.0}, {"c", {}, 0.5}, {"a", {"four"}, 4.0}};
   EXPECT_EQ(dump(store), expected);
   EXPECT_EQ(store.size(), 3u);
   store.clear();
@@ -71,7 +70,7 @@ TEST(StagedDocumentsTest, CopiesTextsIncludingLargeOnes) {
 // records as it goes and still matches a plain model.
 TEST(StagedDocumentsTest, MatchesAModelThroughCompaction) {
   StagedDocuments store;
-  std::vector<std::string> order;        // live references, first staging order
+  std::vector<std::string> order;  // live references, first staging order
   std::map<std::string, Doc> live;
   std::mt19937 rng(19);
   for (int step = 0; step < 20000; ++step) {
@@ -82,7 +81,8 @@ TEST(StagedDocumentsTest, MatchesAModelThroughCompaction) {
       EXPECT_EQ(store.remove(reference), known);
       continue;
     }
-    Doc d{reference, {std::string(rng() % 2000, 'a' + static_cast<char>(step % 26)), "t"},
+    Doc d{reference,
+          {std::string(rng() % 2000, 'a' + static_cast<char>(step % 26)), "t"},
           static_cast<double>(step)};
     if (!live.count(reference)) order.push_back(reference);
     live[reference] = d;

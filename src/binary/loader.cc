@@ -89,7 +89,8 @@ ReadResult<std::shared_ptr<const SearchIndex>> load_index(std::span<const uint8_
       const size_t count = group.end - group.begin;
       assembler.add_encoded_postings(
           std::span<const uint32_t>(postings.rows).subspan(group.begin, count),
-          std::span<const uint8_t>(postings.data).subspan(first, postings.ends[group.end - 1] - first),
+          std::span<const uint8_t>(postings.data)
+              .subspan(first, postings.ends[group.end - 1] - first),
           std::span<const size_t>(postings.ends).subspan(group.begin, count), first);
     }
   }

@@ -661,8 +661,11 @@ VarintStatus decode_block(std::span<const uint8_t> section, uint32_t offset, uin
 // (lengths are at most kMaxPositionLength), so `out` grows in steps of that
 // bound rather than by the count, which only the walk itself proves. `out`
 // only grows: the bytes past `at` are scratch.
-VarintStatus transcribe_block(std::span<const uint8_t> section, uint32_t offset, uint32_t count,
-                              std::vector<uint8_t>& out, size_t& at, uint32_t& consumed) {
+// Inlined into the loader's walk, which calls it once a posting.
+[[gnu::always_inline]] inline VarintStatus transcribe_block(std::span<const uint8_t> section,
+                                                            uint32_t offset, uint32_t count,
+                                                            std::vector<uint8_t>& out, size_t& at,
+                                                            uint32_t& consumed) {
   static_assert(kMaxPositionLength < (uint64_t{1} << 21));
   constexpr size_t kMaxPair = kMaxVarintBytes + 3;
   const uint8_t* p = section.data();
