@@ -63,6 +63,7 @@ class SlicePool {
     uint32_t owner = 0;     // free for the stream's owner
     uint16_t left = 0;      // bytes left in the current slice's payload
     uint8_t level = 0;      // of the current slice
+    uint8_t owner_bits = 0;  // free for the stream's owner
   };
 
   SlicePool() = default;
@@ -109,17 +110,12 @@ class SlicePool {
       if (at_ == end_) hop();
       return *pool_.address(at_++);
     }
-    // The next `n` bytes, to `out`, a slice at a time.
-    void read(uint8_t* out, uint64_t n) {
-      while (n > 0) {
-        if (at_ == end_) hop();
-        const uint64_t k = std::min(n, end_ - at_);
-        const uint8_t* from = pool_.address(at_);
-        for (uint64_t i = 0; i < k; ++i) out[i] = from[i];
-        out += k;
-        at_ += k;
-        n -= k;
-      }
+    // Appends the next posting (posting_code, index_layout.h) to `out`.
+    void copy_posting(std::vector<uint8_t>& out) {
+      const uint64_t header = copy_varint(out);
+      uint64_t count = header >> 2;
+      if (header & posting_code::kExplicitCount) count = copy_varint(out);
+      for (uint64_t i = 0; i < 2 * count; ++i) copy_varint(out);
     }
     uint64_t varint() {
       uint64_t v = 0;
@@ -131,6 +127,16 @@ class SlicePool {
     }
 
    private:
+    uint64_t copy_varint(std::vector<uint8_t>& out) {
+      uint64_t v = 0;
+      for (int shift = 0;; shift += 7) {
+        uint8_t b = next_byte();
+        out.push_back(b);
+        v |= uint64_t{b & 0x7Fu} << shift;
+        if (b < 0x80) return v;
+      }
+    }
+
     void hop() {
       uint64_t next;
       std::memcpy(&next, pool_.address(end_), sizeof next);
@@ -241,8 +247,11 @@ struct SearchIndexBuilder::State {
   std::vector<uint64_t> term_offsets{0};
   TextIdTable terms;
   // Per term; the stream's owner field holds the last version that
-  // appended to it.
+  // appended to it, its owner bits the fields below 8 it has postings in.
   std::vector<SlicePool::Stream> streams;
+  // Field groups of the added terms, an upper bound (exact with fewer than
+  // 8 fields and no removals), so that the index's groups are sized once.
+  uint64_t groups = 0;
   SlicePool pool;
 
   // Scratch of add_document, kept to reuse its memory.
@@ -487,12 +496,19 @@ void SearchIndexBuilder::add_document(std::string_view reference,
       posting_code::encode(encoded, static_cast<uint32_t>(j - i), term_positions);
       SlicePool::Stream& ts = s.streams[term];
       uint8_t head[30];
+      // The posting itself tells where it ends (posting_code::skip), so
+      // its size is not stored.
       uint8_t* end = put_varint(head, version - ts.owner);
       end = put_varint(end, f);
-      end = put_varint(end, encoded.size());
       s.pool.append(ts, head, static_cast<size_t>(end - head));
       s.pool.append(ts, encoded.data(), encoded.size());
       ts.owner = version;
+      if (f >= 8) {
+        ++s.groups;
+      } else if (!(ts.owner_bits & (1u << f))) {
+        ts.owner_bits = static_cast<uint8_t>(ts.owner_bits | 1u << f);
+        ++s.groups;
+      }
       State::Version& added = s.versions[version];
       ++added.postings;
       added.posting_bytes += encoded.size();
@@ -568,10 +584,9 @@ void SearchIndexBuilder::State::collect_added_postings(uint32_t t,
   while (!in.done()) {
     version += in.varint();
     const auto field = static_cast<FieldId>(in.varint());
-    const uint64_t size = in.varint();
     const uint64_t begin = term_bytes.size();
-    term_bytes.resize(begin + size);
-    in.read(term_bytes.data() + begin, size);
+    in.copy_posting(term_bytes);
+    const uint64_t size = term_bytes.size() - begin;
     if (posting_doc[version] != kNoId) {
       scratch.added_postings.push_back({field, posting_doc[version], begin, begin + size});
     }
@@ -612,7 +627,8 @@ void SearchIndexBuilder::State::merge_terms(const Renumbering& ids, IndexLayout&
                           live_bytes + (base_terms ? base_terms->data_bytes() : 0));
   // Exact for a fresh build, where every added term has a posting.
   layout.reserve_terms(term_count + base_term_count,
-                       term_chars.size() + (base_terms ? base_terms->term_chars_bytes() : 0));
+                       term_chars.size() + (base_terms ? base_terms->term_chars_bytes() : 0),
+                       groups + (base_terms ? base_terms->group_count() : 0));
   MergeScratch scratch;
   size_t bt = 0;  // next base term
   size_t nt = 0;  // next added term (in text order)
@@ -675,6 +691,12 @@ std::shared_ptr<const SearchIndex> SearchIndexBuilder::build() && {
   const State::Renumbering ids = s.renumber_documents(fields_, layout);
   std::vector<char>().swap(s.version_chars);
   std::vector<uint64_t>().swap(s.version_lengths);
+  // What stays for the merge is trimmed now, before the index arrays are
+  // reserved beside it.
+  s.streams.shrink_to_fit();
+  s.term_chars.shrink_to_fit();
+  s.term_offsets.shrink_to_fit();
+  s.versions.shrink_to_fit();
   s.merge_terms(ids, layout);
   state_.reset();
   return layout.finish(document_count_, k1_, b_, language_);

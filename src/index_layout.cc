@@ -78,13 +78,13 @@ void IndexLayout::reserve_postings(size_t postings, size_t bytes) {
   v.skip_.reserve(postings / InvertedIndex::kSkipStride + 1);
 }
 
-void IndexLayout::reserve_terms(size_t terms, size_t chars) {
+void IndexLayout::reserve_terms(size_t terms, size_t chars, size_t groups) {
   InvertedIndex& v = index_->inverted_;
   v.term_chars_.reserve(chars);
   v.term_offsets_.reserve(terms + 1);
   v.term_groups_.reserve(terms + 1);
   v.term_df_.reserve(terms);
-  v.groups_.reserve(terms + 1);  // most terms are in one field
+  v.groups_.reserve(groups + 1);  // and the sentinel
 }
 
 void IndexLayout::begin_term(std::string_view text) {

@@ -101,8 +101,9 @@ class IndexLayout {
 
   // Reserves room for `postings` postings of `bytes` encoded bytes (optional).
   void reserve_postings(size_t postings, size_t bytes);
-  // Reserves room for `terms` terms of `chars` bytes of text (optional).
-  void reserve_terms(size_t terms, size_t chars);
+  // Reserves room for `terms` terms of `chars` bytes of text in `groups`
+  // field groups (optional).
+  void reserve_terms(size_t terms, size_t chars, size_t groups);
 
   void begin_term(std::string_view text);
   void begin_group(FieldId field);
