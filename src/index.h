@@ -237,6 +237,9 @@ class InvertedIndex {
   // positions.
   size_t posting_count() const { return docs_.size(); }
   size_t data_bytes() const { return data_.size(); }
+  // Bytes of all term texts, and the field groups of all terms.
+  size_t term_chars_bytes() const { return term_chars_.size(); }
+  size_t group_count() const { return groups_.size() - 1; }
 
   // Bytes held by the arrays of this index (capacity, not size).
   size_t memory_bytes() const;

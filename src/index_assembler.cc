@@ -252,6 +252,37 @@ void SearchIndexAssembler::add_encoded_posting(uint32_t row, std::span<const uin
   s.posting_data.push_back(s.data.size());
 }
 
+void SearchIndexAssembler::add_encoded_postings(std::span<const uint32_t> rows,
+                                                std::span<const uint8_t> bytes,
+                                                std::span<const size_t> ends, size_t first) {
+  State& s = *state_;
+  size_t k = 0;
+  if (s.mode == State::Mode::kDirect && !rows.empty()) {
+    // The run of rows that keeps the group ascending goes to the layout at
+    // once; the rest, if any, one by one (which leaves direct mode).
+    size_t run = 0;
+    if (!s.has_posting || s.last_row < rows[0]) {
+      run = 1;
+      while (run < rows.size() && rows[run - 1] < rows[run]) ++run;
+    }
+    if (run > 0) {
+      if (!s.group_written) {
+        s.layout->begin_group(s.group_field);
+        s.group_written = true;
+      }
+      const size_t end = ends[run - 1];
+      s.layout->add_postings(rows.first(run), bytes.first(end - first), ends.first(run), first);
+      s.has_posting = true;
+      s.last_row = rows[run - 1];
+      k = run;
+    }
+  }
+  for (; k < rows.size(); ++k) {
+    const size_t begin = k == 0 ? first : ends[k - 1];
+    add_encoded_posting(rows[k], bytes.subspan(begin - first, ends[k] - begin));
+  }
+}
+
 void SearchIndexAssembler::reserve_postings(size_t postings, size_t encoded_bytes) {
   State& s = *state_;
   s.reserve_postings = postings;

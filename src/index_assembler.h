@@ -61,6 +61,11 @@ class SearchIndexAssembler {
   // encoding (`posting_code`, index_layout.h), as the loader transcribes
   // them. REQUIRES: as add_posting; `encoded` is exactly one posting.
   void add_encoded_posting(uint32_t row, std::span<const uint8_t> encoded);
+  // add_encoded_posting for each rows[k] in order, with bytes
+  // [ends[k - 1], ends[k]) (the first from `first`) of `bytes`, which starts
+  // at offset `first`. REQUIRES: as add_encoded_posting, per posting.
+  void add_encoded_postings(std::span<const uint32_t> rows, std::span<const uint8_t> bytes,
+                            std::span<const size_t> ends, size_t first);
 
   // Optional, before the first term: room for `postings` postings of
   // `encoded_bytes` bytes in all, upper bounds the caller derived from its

@@ -14,6 +14,7 @@
 #include "index_layout.h"
 #include "score_params.h"
 #include "text_forms.h"
+#include "text_id_table.h"
 #include "unicode.h"
 #include "utf8.h"
 
@@ -25,84 +26,6 @@ constexpr uint32_t kNoId = 0xFFFFFFFF;
 // Flags of a document version (a base document or an added one).
 constexpr uint8_t kDocGone = 1;       // replaced or removed: not a document any more
 constexpr uint8_t kPostingsGone = 2;  // its postings are left out
-
-// Open-addressed ids keyed by text; the texts live with the caller, who
-// passes `text_of(id)`. Entries are never removed. A slot holds 32 bits of
-// the text's hash beside the id, so probing past other texts and growing
-// never touch the texts.
-class TextIdTable {
- public:
-  TextIdTable() : keys_(next_hash_keys()), slots_(16, 0) {}
-
-  template <typename TextOf>
-  uint32_t find(std::string_view text, const TextOf& text_of) const {
-    uint32_t h = hash(text);
-    size_t mask = slots_.size() - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
-      uint64_t v = slots_[i];
-      if (v == 0) return kNoId;
-      if (static_cast<uint32_t>(v >> 32) == h && text_of(id_of(v)) == text) return id_of(v);
-    }
-  }
-
-  // The id of `text`, or `fresh` (recorded under it) when absent.
-  template <typename TextOf>
-  uint32_t find_or_insert(std::string_view text, uint32_t fresh, const TextOf& text_of) {
-    uint32_t h = hash(text);
-    size_t mask = slots_.size() - 1;
-    size_t i = h & mask;
-    for (;; i = (i + 1) & mask) {
-      uint64_t v = slots_[i];
-      if (v == 0) break;
-      if (static_cast<uint32_t>(v >> 32) == h && text_of(id_of(v)) == text) return id_of(v);
-    }
-    if ((size_ + 1) * 4 >= slots_.size() * 3) {
-      grow();
-      mask = slots_.size() - 1;
-      for (i = h & mask; slots_[i] != 0;) i = (i + 1) & mask;
-    }
-    slots_[i] = slot(h, fresh);
-    ++size_;
-    return fresh;
-  }
-
-  // Points `text`'s entry (which must exist) at `id`.
-  template <typename TextOf>
-  void update(std::string_view text, uint32_t id, const TextOf& text_of) {
-    uint32_t h = hash(text);
-    size_t mask = slots_.size() - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
-      uint64_t v = slots_[i];
-      if (static_cast<uint32_t>(v >> 32) == h && text_of(id_of(v)) == text) {
-        slots_[i] = slot(h, id);
-        return;
-      }
-    }
-  }
-
- private:
-  uint32_t hash(std::string_view text) const {
-    return static_cast<uint32_t>(siphash13(keys_, text));
-  }
-  static uint64_t slot(uint32_t h, uint32_t id) { return (uint64_t{h} << 32) | (uint64_t{id} + 1); }
-  static uint32_t id_of(uint64_t v) { return static_cast<uint32_t>(v) - 1; }
-
-  void grow() {
-    std::vector<uint64_t> old = std::move(slots_);
-    slots_.assign(old.size() * 2, 0);
-    size_t mask = slots_.size() - 1;
-    for (uint64_t v : old) {
-      if (v == 0) continue;
-      size_t i = static_cast<uint32_t>(v >> 32) & mask;
-      while (slots_[i] != 0) i = (i + 1) & mask;
-      slots_[i] = v;
-    }
-  }
-
-  HashKeys keys_;
-  std::vector<uint64_t> slots_;
-  size_t size_ = 0;
-};
 
 // Sorts `ids` by text(id), bytewise. The first eight bytes, packed big-end
 // first, decide most comparisons without touching the texts again.
@@ -133,11 +56,14 @@ void sort_by_text(std::vector<uint32_t>& ids, const TextOf& text_of) {
 // so a rare term wastes little and a common one few links.
 class SlicePool {
  public:
+  // 24 bytes, `owner` included: there is one per term.
   struct Stream {
     uint64_t head = kNone;  // address of the first slice
     uint64_t at = 0;        // where the next byte goes
-    uint64_t end = 0;       // end of the current slice's payload
+    uint32_t owner = 0;     // free for the stream's owner
+    uint16_t left = 0;      // bytes left in the current slice's payload
     uint8_t level = 0;      // of the current slice
+    uint8_t owner_bits = 0;  // free for the stream's owner
   };
 
   SlicePool() = default;
@@ -151,11 +77,20 @@ class SlicePool {
   SlicePool& operator=(const SlicePool&) = delete;
 
   // Byte by byte: the pieces are a few bytes long, where a call to memcpy
-  // costs more than the copy.
+  // costs more than the copy. Most fit the current slice, which is then
+  // addressed once.
   void append(Stream& s, const uint8_t* bytes, size_t n) {
+    if (n <= s.left) {
+      uint8_t* w = address(s.at);
+      for (size_t i = 0; i < n; ++i) w[i] = bytes[i];
+      s.at += n;
+      s.left = static_cast<uint16_t>(s.left - n);
+      return;
+    }
     for (size_t i = 0; i < n; ++i) {
-      if (s.at == s.end) next_slice(s);
+      if (s.left == 0) next_slice(s);
       *address(s.at++) = bytes[i];
+      --s.left;
     }
   }
 
@@ -175,6 +110,13 @@ class SlicePool {
       if (at_ == end_) hop();
       return *pool_.address(at_++);
     }
+    // Appends the next posting (posting_code, index_layout.h) to `out`.
+    void copy_posting(std::vector<uint8_t>& out) {
+      const uint64_t header = copy_varint(out);
+      uint64_t count = header >> 2;
+      if (header & posting_code::kExplicitCount) count = copy_varint(out);
+      for (uint64_t i = 0; i < 2 * count; ++i) copy_varint(out);
+    }
     uint64_t varint() {
       uint64_t v = 0;
       for (int shift = 0;; shift += 7) {
@@ -185,6 +127,16 @@ class SlicePool {
     }
 
    private:
+    uint64_t copy_varint(std::vector<uint8_t>& out) {
+      uint64_t v = 0;
+      for (int shift = 0;; shift += 7) {
+        uint8_t b = next_byte();
+        out.push_back(b);
+        v |= uint64_t{b & 0x7Fu} << shift;
+        if (b < 0x80) return v;
+      }
+    }
+
     void hop() {
       uint64_t next;
       std::memcpy(&next, pool_.address(end_), sizeof next);
@@ -226,10 +178,10 @@ class SlicePool {
     if (s.head == kNone) {
       s.head = slice;
     } else {
-      std::memcpy(address(s.end), &slice, sizeof slice);  // link from the full slice
+      std::memcpy(address(s.at), &slice, sizeof slice);  // link from the full slice
     }
     s.at = slice;
-    s.end = slice + payload(level);
+    s.left = static_cast<uint16_t>(payload(level));
     s.level = static_cast<uint8_t>(level);
   }
 
@@ -294,11 +246,12 @@ struct SearchIndexBuilder::State {
   std::vector<char> term_chars;
   std::vector<uint64_t> term_offsets{0};
   TextIdTable terms;
-  struct TermStream {
-    SlicePool::Stream stream;
-    uint32_t last_version = 0;
-  };
-  std::vector<TermStream> streams;  // per term
+  // Per term; the stream's owner field holds the last version that
+  // appended to it, its owner bits the fields below 8 it has postings in.
+  std::vector<SlicePool::Stream> streams;
+  // Field groups of the added terms, an upper bound (exact with fewer than
+  // 8 fields and no removals), so that the index's groups are sized once.
+  uint64_t groups = 0;
   SlicePool pool;
 
   // Scratch of add_document, kept to reuse its memory.
@@ -458,12 +411,22 @@ bool SearchIndexBuilder::remove_document(std::string_view reference) {
 }
 
 void SearchIndexBuilder::add_document(const StagedDocument& doc) {
-  if (doc.reference.empty()) {
+  std::vector<std::string_view> texts(fields_.size());
+  for (FieldId f = 0; f < fields_.size(); ++f) {
+    auto it = doc.field_texts.find(std::string_view(fields_[f].name));
+    if (it != doc.field_texts.end()) texts[f] = it->second;
+  }
+  add_document(doc.reference, texts, doc.boost);
+}
+
+void SearchIndexBuilder::add_document(std::string_view reference,
+                                      std::span<const std::string_view> texts, double boost_in) {
+  if (reference.empty()) {
     internal_fault("empty document references are rejected at the binding boundary");
   }
   State& s = *state_;
-  const double boost = sanitize_boost(doc.boost);
-  State::Live old = s.find_live(doc.reference);
+  const double boost = sanitize_boost(boost_in);
+  State::Live old = s.find_live(reference);
   if (old.kind != State::Live::kNone) {
     s.walked = true;
     s.set_flags(old, kDocGone | kPostingsGone);
@@ -475,7 +438,7 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
   const uint32_t version = static_cast<uint32_t>(s.versions.size());
   State::Version v;
   v.ref_begin = s.version_chars.size();
-  s.version_chars.insert(s.version_chars.end(), doc.reference.begin(), doc.reference.end());
+  s.version_chars.insert(s.version_chars.end(), reference.begin(), reference.end());
   v.ref_end = s.version_chars.size();
   v.lengths_begin = s.version_lengths.size();
   v.lengths_count = static_cast<uint32_t>(fields_.size());
@@ -483,8 +446,8 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
   v.boost = boost;
   s.versions.push_back(v);
   auto ref_of = [&s](uint32_t i) { return s.version_ref(i); };
-  if (s.refs.find_or_insert(doc.reference, version, ref_of) != version) {
-    s.refs.update(doc.reference, version, ref_of);
+  if (s.refs.find_or_insert(reference, version, ref_of) != version) {
+    s.refs.update(reference, version, ref_of);
   }
   s.version_lengths.resize(s.version_lengths.size() + fields_.size(), 0);
 
@@ -512,8 +475,7 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
   std::vector<TokenPosition>& positions = s.positions;
   std::vector<TokenPosition>& term_positions = s.term_positions;
   for (FieldId f = 0; f < fields_.size(); ++f) {
-    auto it = doc.field_texts.find(std::string_view(fields_[f].name));
-    std::string_view text = it == doc.field_texts.end() ? std::string_view() : it->second;
+    std::string_view text = f < texts.size() ? texts[f] : std::string_view();
     occurrences.clear();
     positions.clear();
     FieldSink sink(s);
@@ -532,14 +494,21 @@ void SearchIndexBuilder::add_document(const StagedDocument& doc) {
       std::vector<uint8_t>& encoded = s.encoded;
       encoded.clear();
       posting_code::encode(encoded, static_cast<uint32_t>(j - i), term_positions);
-      State::TermStream& ts = s.streams[term];
+      SlicePool::Stream& ts = s.streams[term];
       uint8_t head[30];
-      uint8_t* end = put_varint(head, version - ts.last_version);
+      // The posting itself tells where it ends (posting_code::skip), so
+      // its size is not stored.
+      uint8_t* end = put_varint(head, version - ts.owner);
       end = put_varint(end, f);
-      end = put_varint(end, encoded.size());
-      s.pool.append(ts.stream, head, static_cast<size_t>(end - head));
-      s.pool.append(ts.stream, encoded.data(), encoded.size());
-      ts.last_version = version;
+      s.pool.append(ts, head, static_cast<size_t>(end - head));
+      s.pool.append(ts, encoded.data(), encoded.size());
+      ts.owner = version;
+      if (f >= 8) {
+        ++s.groups;
+      } else if (!(ts.owner_bits & (1u << f))) {
+        ts.owner_bits = static_cast<uint8_t>(ts.owner_bits | 1u << f);
+        ++s.groups;
+      }
       State::Version& added = s.versions[version];
       ++added.postings;
       added.posting_bytes += encoded.size();
@@ -610,14 +579,14 @@ void SearchIndexBuilder::State::collect_added_postings(uint32_t t,
   size_t from = entries.size();
   scratch.added_postings.clear();
   term_bytes.clear();
-  SlicePool::Reader in(pool, streams[t].stream);
+  SlicePool::Reader in(pool, streams[t]);
   uint64_t version = 0;
   while (!in.done()) {
     version += in.varint();
     const auto field = static_cast<FieldId>(in.varint());
-    const uint64_t size = in.varint();
     const uint64_t begin = term_bytes.size();
-    for (uint64_t k = 0; k < size; ++k) term_bytes.push_back(in.next_byte());
+    in.copy_posting(term_bytes);
+    const uint64_t size = term_bytes.size() - begin;
     if (posting_doc[version] != kNoId) {
       scratch.added_postings.push_back({field, posting_doc[version], begin, begin + size});
     }
@@ -656,6 +625,10 @@ void SearchIndexBuilder::State::merge_terms(const Renumbering& ids, IndexLayout&
   const size_t base_term_count = base_terms ? base_terms->term_count() : 0;
   layout.reserve_postings(live_postings + (base_terms ? base_terms->posting_count() : 0),
                           live_bytes + (base_terms ? base_terms->data_bytes() : 0));
+  // Exact for a fresh build, where every added term has a posting.
+  layout.reserve_terms(term_count + base_term_count,
+                       term_chars.size() + (base_terms ? base_terms->term_chars_bytes() : 0),
+                       groups + (base_terms ? base_terms->group_count() : 0));
   MergeScratch scratch;
   size_t bt = 0;  // next base term
   size_t nt = 0;  // next added term (in text order)
@@ -683,7 +656,7 @@ void SearchIndexBuilder::State::merge_terms(const Renumbering& ids, IndexLayout&
       // Terms come in text order, their streams in add order: fetch the
       // streams of the terms a little ahead while this one is read.
       if (nt + 16 < term_count) __builtin_prefetch(&streams[terms[nt + 16]]);
-      if (nt + 8 < term_count) pool.prefetch(streams[terms[nt + 8]].stream);
+      if (nt + 8 < term_count) pool.prefetch(streams[terms[nt + 8]]);
       const uint32_t t = terms[nt++];
       text = term_text(t);
       collect_added_postings(t, posting_doc, scratch);
@@ -706,8 +679,26 @@ std::shared_ptr<const SearchIndex> SearchIndexBuilder::build() && {
     }
     layout.set_fields(names, names, std::move(boosts));
   }
-  const State::Renumbering ids = state_->renumber_documents(fields_, layout);
-  state_->merge_terms(ids, layout);
+  // The builder is spent: each working table goes as soon as its step is
+  // done, so that the index grows into the room they leave.
+  State& s = *state_;
+  s.terms = TextIdTable();
+  s.refs = TextIdTable();
+  std::vector<uint64_t>().swap(s.occurrences);
+  std::vector<TokenPosition>().swap(s.positions);
+  std::vector<TokenPosition>().swap(s.term_positions);
+  std::vector<uint8_t>().swap(s.encoded);
+  const State::Renumbering ids = s.renumber_documents(fields_, layout);
+  std::vector<char>().swap(s.version_chars);
+  std::vector<uint64_t>().swap(s.version_lengths);
+  // What stays for the merge is trimmed now, before the index arrays are
+  // reserved beside it.
+  s.streams.shrink_to_fit();
+  s.term_chars.shrink_to_fit();
+  s.term_offsets.shrink_to_fit();
+  s.versions.shrink_to_fit();
+  s.merge_terms(ids, layout);
+  state_.reset();
   return layout.finish(document_count_, k1_, b_, language_);
 }
 
@@ -729,6 +720,29 @@ std::shared_ptr<const SearchIndex> build_incremental_index(
     const SearchIndexBuilder& restored, std::span<const StagedDocument> staged) {
   SearchIndexBuilder copy = restored.copy();
   for (const StagedDocument& doc : staged) copy.add_document(doc);
+  return std::move(copy).build();
+}
+
+std::shared_ptr<const SearchIndex> build_staged_fresh_index(std::string ref_field,
+                                                            std::vector<FieldDecl> fields,
+                                                            LanguageHandle language,
+                                                            const StagedDocuments& staged,
+                                                            double k1, double b) {
+  SearchIndexBuilder builder(std::move(language));
+  builder.set_ref_field(std::move(ref_field));
+  builder.set_k1(sanitize_k1(k1));
+  builder.set_b(sanitize_b(b));
+  for (FieldDecl& f : fields) builder.field(std::move(f.name), f.boost);
+  staged.for_each([&builder](std::string_view reference, std::span<const std::string_view> texts,
+                             double boost) { builder.add_document(reference, texts, boost); });
+  return std::move(builder).build();
+}
+
+std::shared_ptr<const SearchIndex> build_staged_incremental_index(
+    const SearchIndexBuilder& restored, const StagedDocuments& staged) {
+  SearchIndexBuilder copy = restored.copy();
+  staged.for_each([&copy](std::string_view reference, std::span<const std::string_view> texts,
+                          double boost) { copy.add_document(reference, texts, boost); });
   return std::move(copy).build();
 }
 

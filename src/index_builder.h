@@ -14,6 +14,7 @@
 #include "hash.h"
 #include "index.h"
 #include "languages/language.h"
+#include "staged_documents.h"
 
 namespace tesk {
 
@@ -78,6 +79,10 @@ class SearchIndexBuilder {
   // the document count stays), a new one raises the count. Every field
   // declared now gets a length. Internal fault for an empty reference.
   void add_document(const StagedDocument& doc);
+  // The same with the texts by field: texts[f] is the text of fields()[f]
+  // (fields past the span's end have none).
+  void add_document(std::string_view reference, std::span<const std::string_view> texts,
+                    double boost);
 
   // Drops every posting of `reference`; its boost, lengths and the count
   // stay. An unknown reference changes nothing.
@@ -130,11 +135,21 @@ std::shared_ptr<const SearchIndex> build_fresh_index(std::string ref_field,
                                                      std::span<const StagedDocument> staged,
                                                      double k1, double b);
 
+// The same from the binding's store, whose texts follow `fields`.
+std::shared_ptr<const SearchIndex> build_staged_fresh_index(std::string ref_field,
+                                                            std::vector<FieldDecl> fields,
+                                                            LanguageHandle language,
+                                                            const StagedDocuments& staged,
+                                                            double k1, double b);
+
 // The build of a restored builder: a copy of `restored` with every staged
 // document added in order, built. `restored` itself does not change, so
 // two calls give equal indexes; k1 and b are the restored state's.
 std::shared_ptr<const SearchIndex> build_incremental_index(
     const SearchIndexBuilder& restored, std::span<const StagedDocument> staged);
+// The same from the binding's store, whose texts follow restored.fields().
+std::shared_ptr<const SearchIndex> build_staged_incremental_index(
+    const SearchIndexBuilder& restored, const StagedDocuments& staged);
 
 }  // namespace tesk
 

@@ -78,6 +78,15 @@ void IndexLayout::reserve_postings(size_t postings, size_t bytes) {
   v.skip_.reserve(postings / InvertedIndex::kSkipStride + 1);
 }
 
+void IndexLayout::reserve_terms(size_t terms, size_t chars, size_t groups) {
+  InvertedIndex& v = index_->inverted_;
+  v.term_chars_.reserve(chars);
+  v.term_offsets_.reserve(terms + 1);
+  v.term_groups_.reserve(terms + 1);
+  v.term_df_.reserve(terms);
+  v.groups_.reserve(groups + 1);  // and the sentinel
+}
+
 void IndexLayout::begin_term(std::string_view text) {
   InvertedIndex& v = index_->inverted_;
   if (v.term_count() >= uint64_t{0xFFFFFFFF}) {
@@ -105,6 +114,23 @@ void IndexLayout::add_posting(DocId doc, std::span<const uint8_t> encoded) {
   size_t at = v.data_.size();
   v.data_.resize(at + encoded.size());
   std::memcpy(v.data_.data() + at, encoded.data(), encoded.size());
+  InvertedIndex::Group& sentinel = v.groups_.back();
+  sentinel.first = v.docs_.size();
+  sentinel.data = v.data_.size();
+}
+
+void IndexLayout::add_postings(std::span<const DocId> docs, std::span<const uint8_t> bytes,
+                               std::span<const size_t> ends, size_t first) {
+  InvertedIndex& v = index_->inverted_;
+  const uint64_t data_at = v.data_.size();
+  const uint64_t mask = InvertedIndex::kSkipStride - 1;
+  // Postings k with (posting number) % stride == 0 get a skip entry.
+  for (size_t k = (InvertedIndex::kSkipStride - (v.docs_.size() & mask)) & mask; k < docs.size();
+       k += InvertedIndex::kSkipStride) {
+    v.skip_.push_back(data_at + (k == 0 ? 0 : ends[k - 1] - first));
+  }
+  v.docs_.insert(v.docs_.end(), docs.begin(), docs.end());
+  v.data_.insert(v.data_.end(), bytes.begin(), bytes.end());
   InvertedIndex::Group& sentinel = v.groups_.back();
   sentinel.first = v.docs_.size();
   sentinel.data = v.data_.size();

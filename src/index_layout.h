@@ -101,10 +101,17 @@ class IndexLayout {
 
   // Reserves room for `postings` postings of `bytes` encoded bytes (optional).
   void reserve_postings(size_t postings, size_t bytes);
+  // Reserves room for `terms` terms of `chars` bytes of text in `groups`
+  // field groups (optional).
+  void reserve_terms(size_t terms, size_t chars, size_t groups);
 
   void begin_term(std::string_view text);
   void begin_group(FieldId field);
   void add_posting(DocId doc, std::span<const uint8_t> encoded);
+  // add_posting for docs[k] with bytes [ends[k - 1], ends[k]) of `bytes`
+  // each (the first from `first`); `bytes` starts at offset `first`.
+  void add_postings(std::span<const DocId> docs, std::span<const uint8_t> bytes,
+                    std::span<const size_t> ends, size_t first);
   void end_term();
 
   // Calls fn(field, doc, begin, end) for every posting of term `t` of `v`,

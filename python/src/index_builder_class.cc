@@ -179,43 +179,52 @@ std::string value_type_name(PyObject* value) {
   return "?";
 }
 
-// The text of field `name` (its key str `key`) of `doc`, copied; nullopt when
-// the field is absent (KeyError) or None. Any other lookup error passes on.
-Result<std::optional<std::string>> extract_field_text(PyObject* doc, PyObject* key,
-                                                      std::string_view name) {
-  Ref value;
+// A field's text as a view, and what keeps the view valid: the str itself,
+// or a temporary UTF-8 encoding of it.
+struct FieldText {
+  std::string_view text;
+  Ref holder;
+  bool present = false;
+};
+
+// The text of field `name` (its key str `key`) of `doc`, not yet copied;
+// absent (KeyError) or None give present == false. Any other lookup error
+// passes on.
+Result<FieldText> extract_field_text(PyObject* doc, PyObject* key, std::string_view name) {
+  FieldText out;
   if (PyDict_CheckExact(doc)) {
     // The common case, without the KeyError a miss would make.
-    value = Ref::borrow(PyDict_GetItemWithError(doc, key));
-    if (!value) {
+    out.holder = Ref::borrow(PyDict_GetItemWithError(doc, key));
+    if (!out.holder) {
       if (PyErr_Occurred() != nullptr) return Error::pending();
-      return std::optional<std::string>();
+      return out;
     }
   } else {
-    value = Ref::steal(PyObject_GetItem(doc, key));
-    if (!value) {
+    out.holder = Ref::steal(PyObject_GetItem(doc, key));
+    if (!out.holder) {
       if (!PyErr_ExceptionMatches(PyExc_KeyError)) return Error::pending();
       PyErr_Clear();
-      return std::optional<std::string>();
+      return out;
     }
   }
-  if (value.get() == Py_None) return std::optional<std::string>();
-  if (!PyUnicode_Check(value.get())) {
+  PyObject* value = out.holder.get();
+  if (value == Py_None) return FieldText();
+  if (!PyUnicode_Check(value)) {
     return Error::type_error("field " + quoted(name) + " must be a str or None, got " +
-                             value_type_name(value.get()));
+                             value_type_name(value));
   }
   Py_ssize_t size = 0;
   const char* data = nullptr;
-  Ref encoded;
-  if (PyUnicode_IS_READY(value.get()) && PyUnicode_IS_ASCII(value.get())) {
-    data = PyUnicode_AsUTF8AndSize(value.get(), &size);  // the str's own buffer
+  if (PyUnicode_IS_READY(value) && PyUnicode_IS_ASCII(value)) {
+    data = PyUnicode_AsUTF8AndSize(value, &size);  // the str's own buffer
   } else {
     // A temporary, not PyUnicode_AsUTF8AndSize: that would leave a cached
     // UTF-8 copy on every non-ASCII str of the caller's corpus.
-    encoded = Ref::steal(PyUnicode_AsUTF8String(value.get()));
+    Ref encoded = Ref::steal(PyUnicode_AsUTF8String(value));
     if (encoded) {
       data = PyBytes_AS_STRING(encoded.get());
       size = PyBytes_GET_SIZE(encoded.get());
+      out.holder = std::move(encoded);
     }
   }
   if (data == nullptr) {
@@ -224,47 +233,45 @@ Result<std::optional<std::string>> extract_field_text(PyObject* doc, PyObject* k
     return Error::value_error("field " + quoted(name) +
                               " contains lone surrogates and cannot be indexed as text");
   }
-  return std::optional<std::string>(std::in_place, data, static_cast<size_t>(size));
+  out.text = std::string_view(data, static_cast<size_t>(size));
+  out.present = true;
+  return out;
 }
 
+// What staging reuses from document to document of one call.
+struct StageScratch {
+  std::vector<FieldText> fields;
+  std::vector<std::string_view> texts;
+};
+
 Status stage_document(IndexBuilderPayload& builder, const FieldKeys& keys, PyObject* doc,
-                      double boost) {
+                      double boost, StageScratch& scratch) {
   if (!std::isfinite(boost)) return Error::value_error("boost must be a finite number");
   if (builder.fields.empty()) {
     return Error::value_error("declare at least one field with field() before adding documents");
   }
-  TESK_PY_ASSIGN_OR_RETURN(std::optional<std::string> reference,
+  TESK_PY_ASSIGN_OR_RETURN(FieldText reference,
                            extract_field_text(doc, keys.ref_field.get(), builder.ref_field));
-  if (!reference) {
+  if (!reference.present) {
     return Error::value_error("document is missing its reference field " +
                               quoted(builder.ref_field));
   }
   // Only the empty text: a reference of spaces is kept as it is.
-  if (reference->empty()) return Error::value_error("document reference must not be empty");
+  if (reference.text.empty()) return Error::value_error("document reference must not be empty");
 
-  StagedDocument staged;
-  staged.field_texts.reserve(builder.fields.size());
-  for (size_t f = 0; f < builder.fields.size(); ++f) {
-    const std::string& name = builder.fields[f].name;
-    TESK_PY_ASSIGN_OR_RETURN(std::optional<std::string> text,
-                             extract_field_text(doc, keys.fields[f].get(), name));
-    if (text) staged.field_texts.emplace(name, std::move(*text));
+  // Every text is looked up (and may fail) before the store changes; the
+  // holders keep the views valid until the copy.
+  const size_t count = builder.fields.size();
+  scratch.fields.resize(count);
+  scratch.texts.resize(count);
+  for (size_t f = 0; f < count; ++f) {
+    TESK_PY_ASSIGN_OR_RETURN(scratch.fields[f],
+                             extract_field_text(doc, keys.fields[f].get(), builder.fields[f].name));
+    scratch.texts[f] = scratch.fields[f].text;
   }
-  staged.reference = std::move(*reference);
-  staged.boost = sanitize_boost(boost);
-
   // Upsert: a known reference keeps its place.
-  auto [at, inserted] = builder.staged_at.try_emplace(staged.reference, builder.staged.size());
-  if (inserted) {
-    try {
-      builder.staged.push_back(std::move(staged));
-    } catch (...) {
-      builder.staged_at.erase(at);
-      throw;
-    }
-  } else {
-    builder.staged[at->second] = std::move(staged);
-  }
+  builder.staged.stage(reference.text, scratch.texts, sanitize_boost(boost));
+  for (FieldText& t : scratch.fields) t = FieldText();  // drop the holders now
   return ok_status();
 }
 
@@ -276,7 +283,8 @@ Result<Ref> add_body(PyObject* self, const Args& args) {
   TESK_PY_ASSIGN_OR_RETURN(ExclusiveHold hold, ExclusiveHold::acquire(builder.borrow));
   TESK_PY_ASSIGN_OR_RETURN(double boost, args.number(1, 1.0));
   TESK_PY_ASSIGN_OR_RETURN(FieldKeys keys, make_field_keys(builder));
-  TESK_PY_RETURN_IF_ERROR(stage_document(builder, keys, args[0], boost));
+  StageScratch scratch;
+  TESK_PY_RETURN_IF_ERROR(stage_document(builder, keys, args[0], boost, scratch));
   return new_none();
 }
 
@@ -289,8 +297,9 @@ Result<Ref> add_many_body(PyObject* self, const Args& args) {
   TESK_PY_ASSIGN_OR_RETURN(double boost, args.number(1, 1.0));
   TESK_PY_ASSIGN_OR_RETURN(Ref iterator, checked(PyObject_GetIter(args[0])));
   TESK_PY_ASSIGN_OR_RETURN(FieldKeys keys, make_field_keys(builder));
+  StageScratch scratch;
   while (Ref item = Ref::steal(PyIter_Next(iterator.get()))) {
-    TESK_PY_RETURN_IF_ERROR(stage_document(builder, keys, item.get(), boost));
+    TESK_PY_RETURN_IF_ERROR(stage_document(builder, keys, item.get(), boost, scratch));
   }
   if (PyErr_Occurred() != nullptr) return Error::pending();  // the iterator failed
   return new_none();
@@ -311,16 +320,7 @@ Result<Ref> remove_body(PyObject* self, const Args& args) {
         "to remove");
   }
 
-  bool found_staged = false;
-  if (auto at = builder.staged_at.find(reference); at != builder.staged_at.end()) {
-    const size_t place = at->second;
-    builder.staged_at.erase(at);
-    builder.staged.erase(builder.staged.begin() + static_cast<std::ptrdiff_t>(place));
-    for (size_t k = place; k < builder.staged.size(); ++k) {
-      builder.staged_at.find(builder.staged[k].reference)->second = k;
-    }
-    found_staged = true;
-  }
+  const bool found_staged = builder.staged.remove(reference);
   const bool found_restored = builder.restored->remove_document(reference);
   return new_bool(found_staged || found_restored);
 }
@@ -331,8 +331,7 @@ Result<Ref> clear_body(PyObject* self, const Args& /*args*/) {
   IndexBuilderPayload& builder = builder_of(self);
   TESK_PY_ASSIGN_OR_RETURN(ExclusiveHold hold, ExclusiveHold::acquire(builder.borrow));
   // Give the memory back too: a cleared builder is often refilled much later.
-  std::vector<StagedDocument>().swap(builder.staged);
-  TextMap<size_t>().swap(builder.staged_at);
+  builder.staged.clear();
   return new_none();
 }
 
@@ -345,21 +344,22 @@ Result<Ref> build_body(PyObject* self, const Args& /*args*/) {
   // Held for the whole call: it keeps the staged list and the restored state
   // unchanged while they are read without the lock.
   TESK_PY_ASSIGN_OR_RETURN(SharedHold hold, SharedHold::acquire(builder.borrow));
-  const std::span<const StagedDocument> staged = builder.staged;
+  const StagedDocuments& staged = builder.staged;
   std::shared_ptr<const SearchIndex> index;
   if (builder.restored) {
     // Each build applies the staged documents to its own copy of the state.
     const SearchIndexBuilder& restored = *builder.restored;
-    index = without_lock([&restored, staged] { return build_incremental_index(restored, staged); });
+    index = without_lock(
+        [&restored, &staged] { return build_staged_incremental_index(restored, staged); });
   } else {
     std::string ref_field = builder.ref_field;
     std::vector<FieldDecl> fields = builder.fields;
     LanguageHandle language = builder.language_object;
     const double k1 = builder.k1;
     const double b = builder.b;
-    index = without_lock([&ref_field, &fields, &language, staged, k1, b] {
-      return build_fresh_index(std::move(ref_field), std::move(fields), std::move(language),
-                               staged, k1, b);
+    index = without_lock([&ref_field, &fields, &language, &staged, k1, b] {
+      return build_staged_fresh_index(std::move(ref_field), std::move(fields),
+                                      std::move(language), staged, k1, b);
     });
   }
   return make_index_object(IndexPayload{builder.language, std::move(index)});

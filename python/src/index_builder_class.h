@@ -14,6 +14,7 @@
 #include "binding.h"
 #include "hash.h"
 #include "index_builder.h"
+#include "staged_documents.h"
 #include "languages/language.h"
 
 namespace tesk::py {
@@ -25,8 +26,7 @@ struct IndexBuilderPayload {
   std::string language;                        // the code as configured
   std::string ref_field;                       // trimmed, never empty
   std::vector<FieldDecl> fields;               // declaration order
-  std::vector<StagedDocument> staged;          // order of first staging
-  TextMap<size_t> staged_at;                   // reference -> place in `staged`
+  StagedDocuments staged;                      // order of first staging
   std::optional<SearchIndexBuilder> restored;  // only for IndexBuilder.from_index
   LanguageHandle language_object;              // the resolved language
   double k1 = 1.2;

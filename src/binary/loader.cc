@@ -70,13 +70,13 @@ ReadResult<std::shared_ptr<const SearchIndex>> load_index(std::span<const uint8_
   const uint64_t postings_size = uint64_t{header.positions_offset} - header.postings_offset;
   assembler.reserve_postings(postings_size / 3, postings_size + positions_size);
 
-  binary::TermPostings postings;
-  // One posting in the index's encoding. Its size only grows: the header
-  // (two varints) always fits, the positions grow it as needed.
-  std::vector<uint8_t> encoded(2 * binary::kMaxVarintBytes);
-  const bool with_positions = header.has_positions();
+  // Each term's postings arrive already in the index's encoding, checked
+  // and transcribed in one walk of the stored bytes.
+  binary::EncodedTermPostings postings;
   for (uint32_t i = 0; i < header.term_count; ++i) {
-    if (auto error = binary::read_term_postings(header, i, postings)) return *std::move(error);
+    if (auto error = binary::read_term_postings_encoded(header, i, postings)) {
+      return *std::move(error);
+    }
     positions_walked += postings.positions_end - postings.positions_begin;
     if (positions_walked > positions_size) {
       return ReadError::truncated(binary::kPositionsSection);
@@ -84,23 +84,14 @@ ReadResult<std::shared_ptr<const SearchIndex>> load_index(std::span<const uint8_
     assembler.begin_term(terms.value()[i]);
     for (const binary::FieldGroup& group : postings.groups) {
       assembler.begin_group(group.field);
-      for (const binary::PostingEntry& entry : postings.entries_of(group)) {
-        // Stored starts only ascend, so the posting is its header and the
-        // stored (delta, length) pairs as they are.
-        const uint32_t count = with_positions ? entry.position_count : 0;
-        uint64_t head = uint64_t{entry.term_frequency} << 2;
-        if (count != entry.term_frequency) head |= posting_code::kExplicitCount;
-        uint8_t* w = put_varint(encoded.data(), head);
-        if (count != entry.term_frequency) w = put_varint(w, count);
-        size_t end = static_cast<size_t>(w - encoded.data());
-        if (count > 0) {
-          auto written = binary::read_positions_as_deltas(header, entry.positions_offset, count,
-                                                          encoded, end);
-          if (!written.ok()) return written.error();
-          end = written.value();
-        }
-        assembler.add_encoded_posting(entry.row, std::span<const uint8_t>(encoded.data(), end));
-      }
+      if (group.begin == group.end) continue;
+      const size_t first = group.begin == 0 ? 0 : postings.ends[group.begin - 1];
+      const size_t count = group.end - group.begin;
+      assembler.add_encoded_postings(
+          std::span<const uint32_t>(postings.rows).subspan(group.begin, count),
+          std::span<const uint8_t>(postings.data)
+              .subspan(first, postings.ends[group.end - 1] - first),
+          std::span<const size_t>(postings.ends).subspan(group.begin, count), first);
     }
   }
 

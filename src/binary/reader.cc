@@ -11,6 +11,7 @@
 #include "binary/format.h"
 #include "byte_encoding.h"
 #include "fault.h"
+#include "index_layout.h"
 #include "text_forms.h"
 #include "unicode.h"
 #include "utf8.h"
@@ -660,8 +661,11 @@ VarintStatus decode_block(std::span<const uint8_t> section, uint32_t offset, uin
 // (lengths are at most kMaxPositionLength), so `out` grows in steps of that
 // bound rather than by the count, which only the walk itself proves. `out`
 // only grows: the bytes past `at` are scratch.
-VarintStatus transcribe_block(std::span<const uint8_t> section, uint32_t offset, uint32_t count,
-                              std::vector<uint8_t>& out, size_t& at) {
+// Inlined into the loader's walk, which calls it once a posting.
+[[gnu::always_inline]] inline VarintStatus transcribe_block(std::span<const uint8_t> section,
+                                                            uint32_t offset, uint32_t count,
+                                                            std::vector<uint8_t>& out, size_t& at,
+                                                            uint32_t& consumed) {
   static_assert(kMaxPositionLength < (uint64_t{1} << 21));
   constexpr size_t kMaxPair = kMaxVarintBytes + 3;
   const uint8_t* p = section.data();
@@ -692,6 +696,8 @@ VarintStatus transcribe_block(std::span<const uint8_t> section, uint32_t offset,
     uint8_t* w = put_varint(out.data() + used, delta);
     used = static_cast<size_t>(put_varint(w, this_length) - out.data());
   }
+  if (pos - offset > kMaxU32) return VarintStatus::kTruncated;
+  consumed = static_cast<uint32_t>(pos - offset);
   at = used;
   return VarintStatus::kOk;
 }
@@ -718,8 +724,17 @@ ReadResult<uint32_t> skip_positions_block(const IndexHeader& h, uint32_t offset,
   return consumed;
 }
 
-std::optional<ReadError> read_term_postings(const IndexHeader& h, uint32_t term,
-                                            TermPostings& out) {
+namespace {
+
+// The walk of one term's postings behind read_term_postings and
+// read_term_postings_encoded: every check of the stored postings, with
+// `on_posting(entry, positions, consumed)` called for each posting once its
+// row, tf and count are checked. It walks the positions block when the
+// count is not 0 (`positions` is then the bounded section), sets `consumed`
+// to the block's byte length and returns how that went.
+template <typename OnPosting>
+std::optional<ReadError> walk_term_postings(const IndexHeader& h, uint32_t term, TermPostings& out,
+                                            OnPosting&& on_posting) {
   out.groups.clear();
   out.entries.clear();
   if (term >= h.term_count) return ReadError::term_id_out_of_range(term);
@@ -784,17 +799,15 @@ std::optional<ReadError> read_term_postings(const IndexHeader& h, uint32_t term,
         return fault();
       }
       entry.positions_offset = g;
-      if (entry.position_count > 0) {
-        if (!positions_bounded) {
-          if (!positions_bounds(h, positions)) return positions_past_end(h);
-          positions_bounded = true;
-        }
-        uint32_t consumed = 0;
-        status = skip_block(positions, g, entry.position_count, consumed);
-        if (status != VarintStatus::kOk) return varint_error(status, kPositionsSection);
-        if (uint64_t{g} + consumed > kMaxU32) return ReadError::truncated(kPositionsSection);
-        g += consumed;
+      if (entry.position_count > 0 && !positions_bounded) {
+        if (!positions_bounds(h, positions)) return positions_past_end(h);
+        positions_bounded = true;
       }
+      uint32_t consumed = 0;
+      status = on_posting(entry, positions, consumed);
+      if (status != VarintStatus::kOk) return varint_error(status, kPositionsSection);
+      if (uint64_t{g} + consumed > kMaxU32) return ReadError::truncated(kPositionsSection);
+      g += consumed;
       out.entries.push_back(entry);
     }
     group.end = static_cast<uint32_t>(out.entries.size());
@@ -802,6 +815,49 @@ std::optional<ReadError> read_term_postings(const IndexHeader& h, uint32_t term,
   }
   out.positions_end = g;
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<ReadError> read_term_postings(const IndexHeader& h, uint32_t term,
+                                            TermPostings& out) {
+  return walk_term_postings(
+      h, term, out,
+      [](const PostingEntry& entry, std::span<const uint8_t> positions, uint32_t& consumed) {
+        if (entry.position_count == 0) return VarintStatus::kOk;
+        return skip_block(positions, entry.positions_offset, entry.position_count, consumed);
+      });
+}
+
+std::optional<ReadError> read_term_postings_encoded(const IndexHeader& h, uint32_t term,
+                                                    EncodedTermPostings& out) {
+  out.ends.clear();
+  out.rows.clear();
+  size_t at = 0;
+  return walk_term_postings(
+      h, term, out,
+      [&out, &at](const PostingEntry& entry, std::span<const uint8_t> positions,
+                  uint32_t& consumed) {
+        // The header (two varints) first; stored starts only ascend, so no
+        // zigzag form is needed.
+        if (out.data.size() - at < 2 * kMaxVarintBytes) {
+          out.data.resize(std::max(2 * out.data.size(), at + 2 * kMaxVarintBytes));
+        }
+        const uint32_t count = entry.position_count;
+        uint64_t head = uint64_t{entry.term_frequency} << 2;
+        if (count != entry.term_frequency) head |= posting_code::kExplicitCount;
+        uint8_t* w = put_varint(out.data.data() + at, head);
+        if (count != entry.term_frequency) w = put_varint(w, count);
+        at = static_cast<size_t>(w - out.data.data());
+        VarintStatus status = VarintStatus::kOk;
+        if (count > 0) {
+          status = transcribe_block(positions, entry.positions_offset, count, out.data, at,
+                                    consumed);
+        }
+        out.ends.push_back(at);
+        out.rows.push_back(entry.row);
+        return status;
+      });
 }
 
 std::optional<ReadError> read_positions_block(const IndexHeader& h, uint32_t offset,
@@ -825,7 +881,8 @@ ReadResult<size_t> read_positions_as_deltas(const IndexHeader& h, uint32_t offse
   if (count == 0) return at;
   std::span<const uint8_t> section;
   if (!positions_bounds(h, section)) return positions_past_end(h);
-  VarintStatus status = transcribe_block(section, offset, count, out, at);
+  uint32_t consumed = 0;
+  VarintStatus status = transcribe_block(section, offset, count, out, at, consumed);
   if (status != VarintStatus::kOk) return varint_error(status, kPositionsSection);
   return at;
 }

@@ -219,6 +219,27 @@ ReadResult<SectionCursor> postings_section_cursor(const IndexHeader& header);
 std::optional<ReadError> read_term_postings(const IndexHeader& header, uint32_t term,
                                             TermPostings& out);
 
+// One term's postings with every posting in the index's encoding
+// (`posting_code`, index_layout.h): posting k is data[ends[k - 1], ends[k])
+// (the first from 0), in the order of `entries`.
+struct EncodedTermPostings : TermPostings {
+  std::vector<uint8_t> data;  // may be larger than ends.back(): scratch
+  std::vector<size_t> ends;
+  std::vector<uint32_t> rows;  // entries[k].row
+
+  std::span<const uint8_t> encoded(size_t k) const {
+    const size_t begin = k == 0 ? 0 : ends[k - 1];
+    return std::span<const uint8_t>(data).subspan(begin, ends[k] - begin);
+  }
+};
+
+// As read_term_postings, with the same checks, failures and order of
+// checks per posting, and in the same walk each posting's tf and positions
+// transcribed (positions checked as read_positions_block checks them): one
+// pass over the bytes, no list of positions.
+std::optional<ReadError> read_term_postings_encoded(const IndexHeader& header, uint32_t term,
+                                                    EncodedTermPostings& out);
+
 // Byte length of the positions block of `count` positions at `offset`.
 ReadResult<uint32_t> skip_positions_block(const IndexHeader& header, uint32_t offset,
                                           uint32_t count);
