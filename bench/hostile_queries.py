@@ -13,6 +13,7 @@ count) so that a fast wrong answer shows.
 """
 
 import argparse
+import ctypes
 import os
 import random
 import sys
@@ -31,8 +32,17 @@ def _status_kb(field):
     return 0
 
 
+def _trim():
+    """Hands freed heap memory back to the system, so that a peak is this query's own."""
+    try:
+        ctypes.CDLL("libc.so.6").malloc_trim(0)
+    except OSError:
+        pass
+
+
 def measure(index, query):
     """(seconds, MB of peak memory above the start, hit count)."""
+    _trim()
     try:
         with open("/proc/self/clear_refs", "w") as f:
             f.write("5")

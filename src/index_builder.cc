@@ -702,16 +702,28 @@ std::shared_ptr<const SearchIndex> SearchIndexBuilder::build() && {
   return layout.finish(document_count_, k1_, b_, language_);
 }
 
-std::shared_ptr<const SearchIndex> build_fresh_index(std::string ref_field,
-                                                     std::vector<FieldDecl> fields,
-                                                     LanguageHandle language,
-                                                     std::span<const StagedDocument> staged,
-                                                     double k1, double b) {
+namespace {
+
+// An empty builder with the declarations of a fresh build.
+SearchIndexBuilder fresh_builder(std::string ref_field, std::vector<FieldDecl> fields,
+                                 LanguageHandle language, double k1, double b) {
   SearchIndexBuilder builder(std::move(language));
   builder.set_ref_field(std::move(ref_field));
   builder.set_k1(sanitize_k1(k1));
   builder.set_b(sanitize_b(b));
   for (FieldDecl& f : fields) builder.field(std::move(f.name), f.boost);
+  return builder;
+}
+
+}  // namespace
+
+std::shared_ptr<const SearchIndex> build_fresh_index(std::string ref_field,
+                                                     std::vector<FieldDecl> fields,
+                                                     LanguageHandle language,
+                                                     std::span<const StagedDocument> staged,
+                                                     double k1, double b) {
+  SearchIndexBuilder builder =
+      fresh_builder(std::move(ref_field), std::move(fields), std::move(language), k1, b);
   for (const StagedDocument& doc : staged) builder.add_document(doc);
   return std::move(builder).build();
 }
@@ -728,11 +740,8 @@ std::shared_ptr<const SearchIndex> build_staged_fresh_index(std::string ref_fiel
                                                             LanguageHandle language,
                                                             const StagedDocuments& staged,
                                                             double k1, double b) {
-  SearchIndexBuilder builder(std::move(language));
-  builder.set_ref_field(std::move(ref_field));
-  builder.set_k1(sanitize_k1(k1));
-  builder.set_b(sanitize_b(b));
-  for (FieldDecl& f : fields) builder.field(std::move(f.name), f.boost);
+  SearchIndexBuilder builder =
+      fresh_builder(std::move(ref_field), std::move(fields), std::move(language), k1, b);
   staged.for_each([&builder](std::string_view reference, std::span<const std::string_view> texts,
                              double boost) { builder.add_document(reference, texts, boost); });
   return std::move(builder).build();

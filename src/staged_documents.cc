@@ -108,12 +108,23 @@ void StagedDocuments::commit(const Slot& at, size_t size) {
 
 void StagedDocuments::stage(std::string_view reference, std::span<const std::string_view> texts,
                             double boost) {
+  stage(Key{table_.hash(reference)}, reference, texts, boost);
+}
+
+StagedDocuments::Key StagedDocuments::prepare(std::string_view reference) const {
+  const Key key{table_.hash(reference)};
+  table_.prefetch(key.hash);
+  return key;
+}
+
+void StagedDocuments::stage(Key key, std::string_view reference,
+                            std::span<const std::string_view> texts, double boost) {
   if (reference.empty()) internal_fault("staged references are not empty");
   size_t size = varint_size(reference.size()) + varint_size(texts.size()) + reference.size();
   for (std::string_view t : texts) size += varint_size(t.size()) + t.size();
 
   auto text_of = [this](uint32_t id) { return reference_of(id); };
-  const uint32_t id = table_.find(reference, text_of);
+  const uint32_t id = table_.find(reference, key.hash, text_of);
   Slot at = reserve(size);
   at.boost = boost;
   uint8_t* w = blocks_[at.block].get() + at.offset;
@@ -136,13 +147,13 @@ void StagedDocuments::stage(std::string_view reference, std::span<const std::str
     slots_.push_back(at);
     if (id == kNoTextId) {
       try {
-        table_.find_or_insert(reference, fresh, text_of);
+        table_.find_or_insert(reference, key.hash, fresh, text_of);
       } catch (...) {
         slots_.pop_back();
         throw;
       }
     } else {
-      table_.update(reference, fresh, text_of);  // from the removed slot to the new one
+      table_.update(reference, key.hash, fresh, text_of);  // from the removed slot to the new one
     }
     ++live_;
   }

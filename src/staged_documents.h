@@ -35,6 +35,17 @@ class StagedDocuments {
   // changes. REQUIRES: reference is not empty.
   void stage(std::string_view reference, std::span<const std::string_view> texts, double boost);
 
+  // The same in two steps, for a caller that has other work between them:
+  // `prepare` hashes the reference and asks for the memory its lookup will
+  // read; `stage` then takes the key it returned. REQUIRES: no other call
+  // changes the documents in between, and `key` is of `reference`.
+  struct Key {
+    uint32_t hash;
+  };
+  Key prepare(std::string_view reference) const;
+  void stage(Key key, std::string_view reference, std::span<const std::string_view> texts,
+             double boost);
+
   // Drops the live document with this reference; false when there is none.
   bool remove(std::string_view reference);
 

@@ -26,9 +26,22 @@ class TextIdTable {
  public:
   TextIdTable() : keys_(next_hash_keys()), slots_(16, 0) {}
 
+  // The hash the lookups below take, computed once per text.
+  uint32_t hash(std::string_view text) const {
+    return static_cast<uint32_t>(siphash13(keys_, text));
+  }
+
+  // Asks for the memory where a text of hash `h` is probed first, so that a
+  // lookup made a little later does not wait for it.
+  void prefetch(uint32_t h) const { __builtin_prefetch(&slots_[h & (slots_.size() - 1)]); }
+
   template <typename TextOf>
   uint32_t find(std::string_view text, const TextOf& text_of) const {
-    uint32_t h = hash(text);
+    return find(text, hash(text), text_of);
+  }
+  // REQUIRES (this and the other overloads taking `h`): h == hash(text).
+  template <typename TextOf>
+  uint32_t find(std::string_view text, uint32_t h, const TextOf& text_of) const {
     size_t mask = slots_.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
       uint64_t v = slots_[i];
@@ -40,7 +53,11 @@ class TextIdTable {
   // The id of `text`, or `fresh` (recorded under it) when absent.
   template <typename TextOf>
   uint32_t find_or_insert(std::string_view text, uint32_t fresh, const TextOf& text_of) {
-    uint32_t h = hash(text);
+    return find_or_insert(text, hash(text), fresh, text_of);
+  }
+  template <typename TextOf>
+  uint32_t find_or_insert(std::string_view text, uint32_t h, uint32_t fresh,
+                          const TextOf& text_of) {
     size_t mask = slots_.size() - 1;
     size_t i = h & mask;
     for (;; i = (i + 1) & mask) {
@@ -61,7 +78,10 @@ class TextIdTable {
   // Points `text`'s entry (which must exist) at `id`.
   template <typename TextOf>
   void update(std::string_view text, uint32_t id, const TextOf& text_of) {
-    uint32_t h = hash(text);
+    update(text, hash(text), id, text_of);
+  }
+  template <typename TextOf>
+  void update(std::string_view text, uint32_t h, uint32_t id, const TextOf& text_of) {
     size_t mask = slots_.size() - 1;
     for (size_t i = h & mask;; i = (i + 1) & mask) {
       uint64_t v = slots_[i];
@@ -76,9 +96,6 @@ class TextIdTable {
   size_t memory_bytes() const { return slots_.capacity() * sizeof(uint64_t); }
 
  private:
-  uint32_t hash(std::string_view text) const {
-    return static_cast<uint32_t>(siphash13(keys_, text));
-  }
   static uint64_t slot(uint32_t h, uint32_t id) { return (uint64_t{h} << 32) | (uint64_t{id} + 1); }
   static uint32_t id_of(uint64_t v) { return static_cast<uint32_t>(v) - 1; }
 

@@ -259,6 +259,9 @@ Status stage_document(IndexBuilderPayload& builder, const FieldKeys& keys, PyObj
   // Only the empty text: a reference of spaces is kept as it is.
   if (reference.text.empty()) return Error::value_error("document reference must not be empty");
 
+  // The reference's place in the store is asked for now and used after the
+  // field lookups, which give the memory time to arrive.
+  const StagedDocuments::Key key = builder.staged.prepare(reference.text);
   // Every text is looked up (and may fail) before the store changes; the
   // holders keep the views valid until the copy.
   const size_t count = builder.fields.size();
@@ -270,7 +273,7 @@ Status stage_document(IndexBuilderPayload& builder, const FieldKeys& keys, PyObj
     scratch.texts[f] = scratch.fields[f].text;
   }
   // Upsert: a known reference keeps its place.
-  builder.staged.stage(reference.text, scratch.texts, sanitize_boost(boost));
+  builder.staged.stage(key, reference.text, scratch.texts, sanitize_boost(boost));
   for (FieldText& t : scratch.fields) t = FieldText();  // drop the holders now
   return ok_status();
 }
