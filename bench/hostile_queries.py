@@ -4,7 +4,7 @@
     python3 bench/hostile_queries.py --gcide    # also GCIDE + the wamerican words
 
 The synthetic index holds 20,000 documents of 50 words drawn from 5,000
-random words. The large one holds GCIDE (dict-gcide) plus one document per
+random words (and a Chinese one as many two-character Han words). The large one holds GCIDE (dict-gcide) plus one document per
 word of /usr/share/dict/american-english (wamerican). Each query runs once
 after a warm-up on a small query; memory is the peak resident size during the
 search minus the resident size before it (Linux: the peak is reset through
@@ -72,6 +72,20 @@ def synthetic_index():
     return builder.build(), vocabulary, rng
 
 
+def chinese_index(rng):
+    """20,000 documents of 50 two-character Han words drawn from 5,000."""
+    han = [chr(c) for c in range(0x4E00, 0x4E00 + 3000)]
+    vocabulary = set()
+    while len(vocabulary) < 5000:
+        vocabulary.add(rng.choice(han) + rng.choice(han))
+    vocabulary = sorted(vocabulary)
+    builder = tesk.IndexBuilder("zh")
+    builder.field("body")
+    builder.add_many({"id": f"z{i}", "body": " ".join(rng.choices(vocabulary, k=50))}
+                     for i in range(20000))
+    return builder.build(), vocabulary
+
+
 def large_index():
     import gcide
 
@@ -118,6 +132,8 @@ def main():
     ratio("200 fuzzy / 1 fuzzy (target <= 300)", many, one)
     row("one word x 4,000", index, " ".join([vocabulary[7]] * 4000))
     row("20-letter term ~99", index, "".join(rng.choice("abcdefghij") for _ in range(20)) + "~99")
+    zh, han_words = chinese_index(rng)
+    row("zh index, 3,333 two-character Han terms", zh, " ".join(rng.choices(han_words, k=3333)))
 
     if args.gcide:
         big, words = large_index()
