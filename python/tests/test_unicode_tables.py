@@ -1,5 +1,7 @@
-"""The committed src/unicode_tables.cc is what tools/gen_unicode_tables.py makes
-of the installed Unicode Character Database."""
+"""The committed tables made from the Unicode Character Database are what
+their generators make of the installed one: src/unicode_tables.cc
+(tools/gen_unicode_tables.py) and src/stemmers/arabic_tables.inc
+(tools/gen_arabic_tables.py)."""
 
 import pathlib
 import subprocess
@@ -9,8 +11,10 @@ import pytest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 UCD = pathlib.Path("/usr/share/unicode")
-GENERATOR = ROOT / "tools" / "gen_unicode_tables.py"
-COMMITTED = ROOT / "src" / "unicode_tables.cc"
+GENERATED = [
+    ("gen_unicode_tables.py", "src/unicode_tables.cc"),
+    ("gen_arabic_tables.py", "src/stemmers/arabic_tables.inc"),
+]
 
 
 def ucd_version():
@@ -19,13 +23,15 @@ def ucd_version():
 
 
 @pytest.mark.skipif(not (UCD / "UnicodeData.txt").exists(), reason="no UCD files installed")
-def test_regenerating_reproduces_the_committed_tables(tmp_path):
-    if not GENERATOR.exists() or not COMMITTED.exists():
+@pytest.mark.parametrize("generator, committed", GENERATED)
+def test_regenerating_reproduces_the_committed_tables(tmp_path, generator, committed):
+    generator, committed = ROOT / "tools" / generator, ROOT / committed
+    if not generator.exists() or not committed.exists():
         pytest.skip("not run from a source tree")
-    committed = COMMITTED.read_text(encoding="utf-8")
+    text = committed.read_text(encoding="utf-8")
     version = ucd_version().removeprefix("# DerivedCoreProperties-").removesuffix(".txt")
-    if "Unicode %s " % version not in committed.splitlines()[1]:
+    if "Unicode %s " % version not in text.splitlines()[1]:
         pytest.skip("installed UCD is version %s, the tables another" % version)
-    out = tmp_path / "unicode_tables.cc"
-    subprocess.run([sys.executable, str(GENERATOR), str(UCD), str(out)], check=True)
-    assert out.read_text(encoding="utf-8") == committed
+    out = tmp_path / committed.name
+    subprocess.run([sys.executable, str(generator), str(UCD), str(out)], check=True)
+    assert out.read_text(encoding="utf-8") == text
