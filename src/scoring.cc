@@ -163,9 +163,9 @@ std::vector<Cursor> open_cursors(std::span<const FieldId> fields,
 }
 
 // Above this many posting lists a clause with many postings is scored term
-// at a time into per-document arrays instead of through the merge heap,
-// whose cost per posting grows with the number of lists (wildcards such as
-// "*" or "a*"). The arrays cost a pass over every document, so a clause
+// at a time through the slots instead of through the merge heap, whose cost
+// per posting grows with the number of lists (wildcards such as "*" or
+// "a*"). Making the slots costs a pass over every document, so a clause
 // needs at least one posting per kDocumentsPerPosting documents to use them.
 constexpr size_t kMergeMaxLists = 32;
 constexpr size_t kDocumentsPerPosting = 16;
@@ -240,6 +240,33 @@ void use_slots(const SearchIndex& index, SearchState& state) {
   }
 }
 
+// With the slots in use: the index of `doc`'s entry, made (and appended)
+// when it has none.
+uint32_t entry_slot(SearchState& state, DocId doc) {
+  uint32_t& slot = state.slot_of[doc];
+  if (slot == SearchState::kNoSlot) {
+    slot = static_cast<uint32_t>(state.scores.size());
+    state.scores.push_back(DocScore{doc});
+  }
+  return slot;
+}
+
+// With the slots in use: asks for `doc`'s entry, if it has one. Entries come
+// in order of arrival, so without this nearly every add misses the cache.
+void prefetch_entry(const SearchState& state, DocId doc) {
+  const uint32_t slot = state.slot_of[doc];
+  if (slot != SearchState::kNoSlot) __builtin_prefetch(&state.scores[slot]);
+}
+
+// Records that `posting` of the cursor's term and field occurred in the
+// document of `entry`, unless an earlier clause recorded these postings.
+void add_record(SearchState& state, const Cursor& c, TermId term, const Posting& posting,
+                DocScore& entry) {
+  if (!c.record) return;
+  state.matches.push_back(MatchRecord{posting.positions, term, c.field, entry.last_match});
+  entry.last_match = state.matches.size() - 1;
+}
+
 // Document at a time: a k-way merge of the lists visits each document once
 // with all of its postings in term-then-field order, and merges into the
 // ascending score list as it goes.
@@ -276,8 +303,8 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
     DocScore entry{doc};
     uint32_t slot = SearchState::kNoSlot;
     if (in_place) {
-      slot = state.slot_of[doc];
-      if (slot != SearchState::kNoSlot) entry = state.scores[slot];
+      slot = entry_slot(state, doc);
+      entry = state.scores[slot];
     } else {
       while (o < old.size() && old[o].doc < doc) merged.push_back(old[o++]);
       if (o < old.size() && old[o].doc == doc) entry = old[o++];
@@ -298,11 +325,7 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
       } else {
         entry.score += part;
       }
-      if (c.record) {
-        state.matches.push_back(
-            MatchRecord{posting.positions, term.field_postings.id(), c.field, entry.last_match});
-        entry.last_match = state.matches.size() - 1;
-      }
+      add_record(state, c, term.field_postings.id(), posting, entry);
 
       ++c.posting;
       ++c.doc;
@@ -311,21 +334,15 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
       if (c.end - c.doc > kPrefetchAhead) {
         const DocId later = c.doc[kPrefetchAhead];
         index.prefetch_document(later, c.field);
-        if (in_place) {
-          const uint32_t later_slot = state.slot_of[later];
-          if (later_slot != SearchState::kNoSlot) __builtin_prefetch(&state.scores[later_slot]);
-        }
+        if (in_place) prefetch_entry(state, later);
       }
       queue.top_moved();
     }
     add_group_best(variant_parts, entry.score);
-    if (!in_place) {
-      merged.push_back(entry);
-    } else if (slot != SearchState::kNoSlot) {
+    if (in_place) {
       state.scores[slot] = entry;
     } else {
-      state.slot_of[doc] = static_cast<uint32_t>(state.scores.size());
-      state.scores.push_back(entry);
+      merged.push_back(entry);
     }
     if (clause_documents) clause_documents->push_back(doc);
   }
@@ -353,8 +370,6 @@ void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
     }
     barred = &state.barred;
   }
-  std::vector<uint32_t>& slot_of = state.slot_of;
-  std::vector<DocScore>& scores = state.scores;
   struct VariantRecord {
     DocId doc;
     VariantPart part;
@@ -365,35 +380,25 @@ void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
     for (; c.doc != c.end; ++c.doc, ++c.posting) {
       const DocId doc = *c.doc;
       // Two steps: the slot of a document further ahead, then the entry of
-      // a nearer one, whose slot was asked for earlier. Entries come in
-      // order of arrival, so without this nearly every add misses the cache.
-      if (c.end - c.doc > 2 * kPrefetchAhead) __builtin_prefetch(&slot_of[c.doc[2 * kPrefetchAhead]]);
+      // a nearer one, whose slot was asked for earlier.
+      if (c.end - c.doc > 2 * kPrefetchAhead) {
+        __builtin_prefetch(&state.slot_of[c.doc[2 * kPrefetchAhead]]);
+      }
       if (c.end - c.doc > kPrefetchAhead) {
         const DocId later = c.doc[kPrefetchAhead];
-        const uint32_t later_slot = slot_of[later];
-        if (later_slot != SearchState::kNoSlot) __builtin_prefetch(&scores[later_slot]);
+        prefetch_entry(state, later);
         index.prefetch_document(later, c.field);
       }
       if (barred && (((*barred)[doc / 64] >> (doc % 64)) & 1)) continue;
       const Posting posting = *c.posting;
-      uint32_t slot = slot_of[doc];
-      if (slot == SearchState::kNoSlot) {
-        slot = static_cast<uint32_t>(scores.size());
-        slot_of[doc] = slot;
-        scores.push_back(DocScore{doc});
-      }
-      DocScore& entry = scores[slot];
+      DocScore& entry = state.scores[entry_slot(state, doc)];
       const double part = posting_part(index, params, term, c.field, doc, posting.tf, 1.0);
       if (term.variant) {
         variant_records.push_back(VariantRecord{doc, VariantPart{c.field, *term.variant, part}});
       } else {
         entry.score += part;
       }
-      if (c.record) {
-        state.matches.push_back(
-            MatchRecord{posting.positions, term.field_postings.id(), c.field, entry.last_match});
-        entry.last_match = state.matches.size() - 1;
-      }
+      add_record(state, c, term.field_postings.id(), posting, entry);
       if (clause_documents) clause_documents->push_back(doc);
     }
   }
@@ -409,7 +414,7 @@ void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
         const VariantPart& p = variant_records[i].part;
         add_variant_part(variant_parts, p.field, p.variant, p.sum);
       }
-      add_group_best(variant_parts, scores[slot_of[doc]].score);
+      add_group_best(variant_parts, state.scores[state.slot_of[doc]].score);
     }
   }
   if (clause_documents) {
