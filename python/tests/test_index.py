@@ -10,6 +10,8 @@ import pytest
 
 import tesk
 
+from argument_notes import argument_note, notes
+
 
 def make_index(docs, *fields, language="en"):
     b = tesk.IndexBuilder(language)
@@ -148,7 +150,7 @@ class TestSearch:
                              ("r\ud800", UnicodeEncodeError)):
             with pytest.raises(error) as info:
                 d_index.search(query)
-            assert info.value.__notes__ == ["while processing 'query'"]
+            assert notes(info.value) == argument_note("query")
         with pytest.raises(TypeError) as info:
             d_index.search()
         assert str(info.value) == (

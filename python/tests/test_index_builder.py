@@ -13,6 +13,8 @@ import pytest
 
 import tesk
 
+from argument_notes import argument_note, notes
+
 
 def builder(*fields, language="en", **options):
     b = tesk.IndexBuilder(language, **options)
@@ -88,7 +90,7 @@ class TestConstructor:
     def test_conversion_errors_are_noted(self, call, error, argument):
         with pytest.raises(error) as info:
             call()
-        assert info.value.__notes__ == [f"while processing '{argument}'"]
+        assert notes(info.value) == argument_note(argument)
 
     def test_numbers_accept_what_float_accepts(self):
         class Indexable:
@@ -224,7 +226,7 @@ class TestField:
         b = tesk.IndexBuilder("en")
         with pytest.raises(error) as info:
             b.field(*args)
-        assert info.value.__notes__ == [f"while processing '{argument}'"]
+        assert notes(info.value) == argument_note(argument)
         assert b.fields == []
 
 
@@ -369,7 +371,7 @@ class TestAdd:
         b = builder("title")
         with pytest.raises(TypeError) as info:
             b.add({"id": "d"}, "2")
-        assert info.value.__notes__ == ["while processing 'boost'"]
+        assert notes(info.value) == argument_note("boost")
         with pytest.raises(TypeError, match=r"IndexBuilder\.add\(\) missing 1 required"):
             b.add()
 
@@ -550,7 +552,7 @@ class TestRemoveAndRestore:
         r = tesk.IndexBuilder.from_index(restored_fixture())
         with pytest.raises(TypeError) as info:
             r.remove(1)
-        assert info.value.__notes__ == ["while processing 'doc_ref'"]
+        assert notes(info.value) == argument_note("doc_ref")
         assert r.remove(Text("x")) is True
 
 

@@ -4,6 +4,7 @@ argument binding and conversion rules every entry shares."""
 
 import importlib.util
 import inspect
+import sys
 import unicodedata
 import warnings
 
@@ -13,6 +14,8 @@ from hypothesis import strategies as st
 
 import _tesk
 import tesk
+
+from argument_notes import argument_note, notes
 
 ALL = [
     "__version__",
@@ -76,7 +79,9 @@ class TestModuleShape:
 
     def test_index_builder_documentation(self):
         cls = _tesk.IndexBuilder
-        assert cls.__text_signature__ == '(language, *, ref_field="id", k1=1.2, b=0.75)'
+        # Python 3.9 keeps a heap type's documentation without its signature line.
+        if sys.version_info >= (3, 10):
+            assert cls.__text_signature__ == '(language, *, ref_field="id", k1=1.2, b=0.75)'
         doc = cls.__doc__
         assert doc.startswith(
             "Builds a search index.\n\n"
@@ -366,7 +371,7 @@ def test_argument_binding_messages(call, message):
     with pytest.raises(TypeError) as info:
         call()
     assert str(info.value) == message
-    assert not getattr(info.value, "__notes__", None)
+    assert not notes(info.value)
 
 
 def test_keyword_with_lone_surrogate_is_reported():
@@ -403,7 +408,7 @@ def test_text_conversion_errors(call, argument, expected_type):
     with pytest.raises(TypeError) as info:
         call()
     assert str(info.value) == f"'{expected_type}' object is not an instance of 'str'"
-    assert info.value.__notes__ == [f"while processing '{argument}'"]
+    assert notes(info.value) == argument_note(argument)
 
 
 @pytest.mark.parametrize(
@@ -418,13 +423,13 @@ def test_text_conversion_errors(call, argument, expected_type):
 def test_lone_surrogates_raise_unicodeencodeerror(call, argument):
     with pytest.raises(UnicodeEncodeError) as info:
         call()
-    assert info.value.__notes__ == [f"while processing '{argument}'"]
+    assert notes(info.value) == argument_note(argument)
 
 
 def test_first_bad_argument_is_reported():
     with pytest.raises(TypeError) as info:
         _tesk.tokenize(1, 2)
-    assert info.value.__notes__ == ["while processing 'text'"]
+    assert notes(info.value) == argument_note("text")
 
 
 @pytest.mark.parametrize(
@@ -441,7 +446,7 @@ def test_bytes_conversion_errors(data, expected_type):
     with pytest.raises(TypeError) as info:
         _tesk.index_language(data)
     assert str(info.value) == f"'{expected_type}' object is not an instance of 'bytes'"
-    assert info.value.__notes__ == ["while processing 'data'"]
+    assert notes(info.value) == argument_note("data")
 
 
 # ---------------------------------------------------------------------------

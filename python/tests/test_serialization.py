@@ -11,6 +11,8 @@ import pytest
 
 import tesk
 
+from argument_notes import argument_note, notes
+
 
 def build(docs, fields=(("title", 10.0), ("body", 1.0)), language="en", **options):
     b = tesk.IndexBuilder(language, **options)
@@ -234,7 +236,7 @@ class TestArguments:
             call(small, small.to_bytes())
         if message is not None:
             assert str(info.value) == message
-        assert info.value.__notes__ == [f"while processing '{argument}'"]
+        assert notes(info.value) == argument_note(argument)
 
     @pytest.mark.parametrize(
         "call, message",

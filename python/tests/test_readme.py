@@ -1,0 +1,31 @@
+"""Every python block of README.md runs as it stands, each in a fresh
+interpreter in an empty directory, as a reader pasting it would run it."""
+
+import pathlib
+import re
+import subprocess
+import sys
+
+import pytest
+
+README = pathlib.Path(__file__).resolve().parents[2] / "README.md"
+
+
+def python_blocks():
+    text = README.read_text(encoding="utf-8")
+    blocks = [
+        pytest.param(match.group(1), id=f"line {text.count(chr(10), 0, match.start()) + 1}")
+        for match in re.finditer(r"^```python\n(.*?)^```", text, re.M | re.S)
+    ]
+    assert blocks, "README.md has no python block"
+    return blocks
+
+
+@pytest.mark.parametrize("code", python_blocks())
+def test_readme_block_runs(code, tmp_path):
+    ran = subprocess.run([sys.executable, "-c", code], cwd=tmp_path,
+                         capture_output=True, text=True, encoding="utf-8")
+    assert ran.returncode == 0, ran.stderr
+    # An output shown beside a print is what that print prints.
+    for shown in re.findall(r"^[ \t]*print\(.*\)[ \t]+# (.+)$", code, re.M):
+        assert shown.strip() in ran.stdout.splitlines()
