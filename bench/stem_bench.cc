@@ -1,6 +1,7 @@
 // Stemming throughput of every stemmer of STEMMER_TABLE, in words per second,
-// over the words of the shared stem vectors. Each run first checks
-// every stem against the vectors, so that a fast wrong stemmer cannot pass.
+// over the words of the stem vectors in tests/data/stem-vectors. Each run
+// first checks every stem against the vectors, so that a fast wrong stemmer
+// cannot pass.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -20,15 +21,9 @@ struct Vector {
   std::string stem;
 };
 
-std::filesystem::path vectors_dir() {
-  // bench/stem_bench.cc -> ../shared/stem-vectors beside the repository.
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() /
-         "shared" / "stem-vectors";
-}
-
 std::vector<Vector> load(const std::string& code) {
   std::vector<Vector> vectors;
-  std::ifstream in(vectors_dir() / (code + ".tsv"));
+  std::ifstream in(std::filesystem::path(TESK_STEM_VECTORS_DIR) / (code + ".tsv"));
   std::string line;
   while (std::getline(in, line)) {
     const size_t tab = line.find('\t');

@@ -21,6 +21,11 @@ TEST(Greek, Examples) {
       {"ΑΓΆΠΗ", "αγαπ", true},        // capitals and accents fold first
       {"ισα", "ισ", true},
       {"δυϊκός", "δυηκ", true},       // ϊ folds to η, not ι
+      // Steps 17, 22 and 24: a listed stem before a vowel takes the ending
+      // in the vowel's place.
+      {"ενδεικό", "ενδικ", true},
+      {"πιάνε", "παν", true},
+      {"αβαροετε", "αβαρετ", true},
   });
 }
 

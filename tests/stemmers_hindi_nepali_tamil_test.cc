@@ -20,6 +20,9 @@ TEST(Hindi, Examples) {
       {"खाती", "ख", true},          // the longer ाती wins
       {"अवंती", "अवंत", true},       // ं is no consonant: only ी goes
       {"किताबें", "किताब", true},
+      // ता after the consonant U+095B, written as escapes: it must stay one
+      // code point, and the grouping must hold it as one.
+      {"\u092C\u093F\u095B\u0924\u093E", "\u092C\u093F\u095B", true},
   });
 }
 

@@ -1,11 +1,13 @@
-// Every row of STEMMER_TABLE against the shared stem vectors: each must agree
-// with every line of <code>.tsv and <code>.edge.tsv (the first must exist; a
-// listed departure replaces a line's stem). A stemmer wired into the table is
-// covered the day it lands.
+// Every row of STEMMER_TABLE against the stem vectors of tests/data/stem-vectors:
+// each must agree with every line of <code>.tsv and <code>.edge.tsv (the first
+// must exist; a listed departure replaces a line's stem). A stemmer wired into
+// the table is covered the day it lands.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -34,28 +36,25 @@ bool read_vectors(const std::filesystem::path& path, Pairs& pairs) {
   return true;
 }
 
-class StemVectors : public testing::Test {
- protected:
-  void SetUp() override {
-    // The vectors live beside the repository, not in it; a checkout without
-    // them cannot run these tests.
-    if (!std::filesystem::is_directory(kDir)) GTEST_SKIP() << "no stem vectors at " << kDir;
-  }
-  const std::filesystem::path kDir = TESK_STEM_VECTORS_DIR;
-};
-
-TEST_F(StemVectors, EveryRowAgreesWithItsFiles) {
+TEST(StemVectors, EveryRowAgreesWithItsFiles) {
+  // The vectors are part of the repository: a checkout without them is
+  // broken, and a skip here would pass without checking a stemmer.
+  const std::filesystem::path dir = TESK_STEM_VECTORS_DIR;
+  ASSERT_TRUE(std::filesystem::is_directory(dir)) << "no stem vectors at " << dir;
+  std::set<std::filesystem::path> checked;
+  size_t total = 0;
   for (const StemmerTableRow& row : STEMMER_TABLE) {
     const std::string code(row.code);
     const LanguageHandle language = language_for_code(code).language;
     for (const char* suffix : {".tsv", ".edge.tsv"}) {
-      const std::filesystem::path path = kDir / (code + suffix);
+      const std::filesystem::path path = dir / (code + suffix);
       Pairs pairs;
       if (!read_vectors(path, pairs)) {
         if (std::string(suffix) == ".tsv") ADD_FAILURE() << code << " stems but has no " << path;
         continue;
       }
       EXPECT_FALSE(pairs.empty()) << path;
+      checked.insert(path.filename());
       int mismatches = 0;
       for (const auto& [word, vector_stem] : pairs) {
         const Departure* departure = departure_for(code, word);
@@ -70,7 +69,26 @@ TEST_F(StemVectors, EveryRowAgreesWithItsFiles) {
         }
       }
       EXPECT_EQ(mismatches, 0) << path;
+      total += pairs.size();
+      std::cout << "stem vectors: " << path.filename().string() << " " << pairs.size()
+                << " lines, " << mismatches << " disagree\n";
     }
+  }
+  // A file that no table row reads would go unchecked.
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == ".tsv") {
+      EXPECT_TRUE(checked.count(entry.path().filename())) << entry.path() << " is not checked";
+    }
+  }
+  std::cout << "stem vectors: " << checked.size() << " files, " << total << " lines checked\n";
+}
+
+// A departure holds for its word whether or not a vector file lists it.
+TEST(StemVectors, EveryDepartureGivesItsStem) {
+  for (const Departure& d : kDepartures) {
+    std::string got(d.word);
+    language_for_code(std::string(d.code)).language->stem(got);
+    EXPECT_EQ(got, d.stem) << d.code << ": " << d.word;
   }
 }
 

@@ -553,15 +553,17 @@ void delete_ending(SnowballEnv& env, bool& test1) {
 }
 
 // The two-part tail of steps 17, 22 and 24: (a) when `ends_in_vowel` holds
-// for the rest, `x` is appended (the slice is then the appended text) and the
-// cursor stays where that test left it; otherwise the cursor is back at the
-// end and the slice is empty there. (b) When the text before the cursor is
-// exactly a row of `Table`, the slice is replaced by `x`.
+// for the rest, `x` is appended and the slice runs from where that test left
+// the cursor to the new end, so that (b) replaces the vowel (or row) together
+// with the appended text; otherwise the cursor is back at the end and the
+// slice is empty there. (b) When the text before the cursor is exactly a row
+// of `Table`, the slice is replaced by `x`.
 template <const auto& Table, typename Test>
 void append_after_vowel_or_stem(SnowballEnv& env, Test ends_in_vowel, std::string_view x) {
   slice_at_end(env);
   if (ends_in_vowel()) {
-    env.slice_from(x);
+    env.slice_from(x);  // appends: the cursor lies before the slice, unmoved
+    env.set_bra(env.cursor());
   } else {
     env.set_cursor(env.limit());
   }

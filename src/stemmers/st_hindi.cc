@@ -6,10 +6,24 @@
 namespace tesk {
 namespace {
 
-// क to ह, the nukta, and क़ to य़.
+// U+0915..U+0939 (the consonants), U+093C (the nukta) and U+0958..U+095F
+// (the eight precomposed nukta consonants). Written as escapes: those eight
+// are composition exclusions, so any tool that brings the file to NFC would
+// turn each glyph into its base letter and the nukta, both already members.
 constexpr Grouping kHindiConsonant =
-    grouping<"कखगघङचछजझञटठडढणतथदधनऩपफबभमयरऱलळऴवशषस"
-             "ह़क़ख़ग़ज़ड़ढ़फ़य़">;
+    grouping<"\u0915\u0916\u0917\u0918\u0919\u091A\u091B\u091C\u091D\u091E\u091F"
+             "\u0920\u0921\u0922\u0923\u0924\u0925\u0926\u0927\u0928\u0929\u092A"
+             "\u092B\u092C\u092D\u092E\u092F\u0930\u0931\u0932\u0933\u0934\u0935"
+             "\u0936\u0937\u0938\u0939\u093C\u0958\u0959\u095A\u095B\u095C\u095D"
+             "\u095E\u095F">;
+
+consteval int member_count(const Grouping& g) {
+  int n = 0;
+  for (char32_t c = g.min; c <= g.max; ++c) n += g.contains(c) ? 1 : 0;
+  return n;
+}
+static_assert(member_count(kHindiConsonant) == 46 && kHindiConsonant.min == 0x0915 &&
+              kHindiConsonant.max == 0x095F);
 
 // The char before the matched row is a consonant.
 bool hindi_cond_consonant(SnowballEnv& env, EmptyContext&) {

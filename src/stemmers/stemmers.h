@@ -15,7 +15,7 @@
 //   2. The entry point stem_<language> is declared below.
 //   3. Its row in STEMMER_TABLE (languages/language.cc) names the entry
 //      point. tests/stemmers_test.cc then checks every line of its files in
-//      ../shared/stem-vectors/ (a stemming row without them fails), and
+//      tests/data/stem-vectors/ (a stemming row without them fails), and
 //      bench/stem_bench measures it; both read STEMMER_TABLE.
 #ifndef TESK_STEMMERS_STEMMERS_H_
 #define TESK_STEMMERS_STEMMERS_H_
