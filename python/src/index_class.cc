@@ -19,6 +19,7 @@
 #include "result_class.h"
 #include "search.h"
 #include "text_forms.h"
+#include "utf8.h"
 
 namespace tesk::py {
 namespace {
@@ -64,9 +65,14 @@ Result<Ref> search_body(PyObject* self, const Args& args) {
   Outcome outcome = without_lock([&index, &query]() -> Outcome {
     const LanguageHandle language = index->language();
     ParseResult parsed =
-        parse_query(query, index->field_names(), language->separators(), *language);
+        parse_query(query, index->field_table(), language->separators(), *language);
     if (auto* error = std::get_if<QueryParseError>(&parsed)) return std::move(*error);
-    return ResultBatch::prepare(search_ranked(index, std::get<Query>(parsed)));
+    auto ranked = search_ranked(index, std::get<Query>(parsed));
+    if (auto* error = std::get_if<QueryCostError>(&ranked)) {
+      // Refused as a whole: the span is the whole query.
+      return QueryParseError{std::move(error->message), 0, utf8_count(query)};
+    }
+    return ResultBatch::prepare(std::move(std::get<RankedHits>(ranked)));
   });
 
   if (auto* error = std::get_if<QueryParseError>(&outcome)) {
