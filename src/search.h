@@ -65,11 +65,11 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
 //                  nodes of every term expansion: kTrieCellsPerNode x the
 //                  trie's nodes.
 struct SearchLimits {
-  static constexpr uint64_t kPostingsPerPosting = 12;
+  static constexpr uint64_t kPostingsPerPosting = 8;
   static constexpr uint64_t kPostingsFloor = uint64_t{1} << 22;
   static constexpr uint64_t kPhraseChecksPerPosting = 4;
   static constexpr uint64_t kPhraseChecksFloor = uint64_t{1} << 24;
-  static constexpr uint64_t kTrieCellsPerNode = 16;
+  static constexpr uint64_t kTrieCellsPerNode = 80;
   static constexpr uint64_t kTrieCellsFloor = uint64_t{1} << 24;
 
   uint64_t postings = 0;

@@ -379,7 +379,10 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
     const char32_t last = label(level.node);
     const size_t parent_prefix_bytes = level.prefix_bytes;  // `level` dies on push_back
 
-    if (budget && !budget->spend(width)) return result;
+    // A row's cells, and those of the buffer when it grows by a row.
+    if (budget && !budget->spend(rows.size() < stride * (i + 1) ? width + stride : width)) {
+      return result;
+    }
     if (rows.size() < stride * (i + 1)) rows.resize(stride * (i + 1), kInfinite);
     const uint64_t* above = rows.data() + stride * (i - 1);
     const uint64_t* above2 = can_transpose ? rows.data() + stride * (i - 2) : nullptr;

@@ -174,7 +174,16 @@ PyMethodDef index_methods[] = {
      "edit distance.\n"
      "\n"
      "Raises `QueryError` if the query cannot be parsed; its `start` and `end`\n"
-     "are character offsets into the query, not byte offsets."},
+     "are character offsets into the query, not byte offsets.\n"
+     "\n"
+     "Also raises `QueryError`, before any work is done, for a query whose work\n"
+     "would be far beyond any real query's: postings to score (summed over the\n"
+     "scoring clauses, and the distinct prohibited ones) above 8 times the\n"
+     "index's postings, phrase checks of segmented-script runs above 4 times\n"
+     "its postings, or trie cells of wildcard and `~N` expansions above 80\n"
+     "times its term trie's nodes, with floors of 4,194,304 postings and\n"
+     "16,777,216 checks and cells for small indexes. Its `start` and `end` then\n"
+     "span the whole query."},
     {"to_bytes", fastcall(function_entry<kToBytes, to_bytes_body>), METH_FASTCALL | METH_KEYWORDS,
      "to_bytes($self, /, *, positions=True)\n"
      "--\n"
