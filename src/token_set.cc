@@ -379,8 +379,10 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
     const char32_t last = label(level.node);
     const size_t parent_prefix_bytes = level.prefix_bytes;  // `level` dies on push_back
 
-    // A row's cells, and those of the buffer when it grows by a row.
-    if (budget && !budget->spend(rows.size() < stride * (i + 1) ? width + stride : width)) {
+    // A row's cells; the buffer holds a row per depth, and its growth counts
+    // eight cells per stored cell, so that the walk's memory (in bytes)
+    // stays within the budget too.
+    if (budget && !budget->spend(rows.size() < stride * (i + 1) ? width + 8 * stride : width)) {
       return result;
     }
     if (rows.size() < stride * (i + 1)) rows.resize(stride * (i + 1), kInfinite);
