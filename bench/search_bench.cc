@@ -61,7 +61,7 @@ std::string term_with_fraction(const SearchIndex& index, double fraction) {
 }
 
 Query parse(const SearchIndex& index, const std::string& text) {
-  ParseResult r = parse_query(text, index.field_names(), index.language()->separators(),
+  ParseResult r = parse_query(text, index.field_table(), index.language()->separators(),
                               *index.language());
   return std::get<Query>(std::move(r));
 }
@@ -96,13 +96,13 @@ void run_query(benchmark::State& state, const std::string& name) {
     if (q.name == name) text = q.text;
   }
   const Query query = parse(*index, text);
-  const size_t expected = index->search(query).size();
+  const size_t expected = std::get<std::vector<Hit>>(index->search(query)).size();
   if (expected == 0) {
     state.SkipWithError("query has no hits");
     return;
   }
   for (auto _ : state) {
-    std::vector<Hit> hits = index->search(query);
+    std::vector<Hit> hits = std::get<std::vector<Hit>>(index->search(query));
     if (hits.size() != expected) state.SkipWithError("hit count changed");
     benchmark::DoNotOptimize(hits.data());
   }
@@ -121,13 +121,13 @@ void BM_QueryMix(benchmark::State& state) {
   std::vector<size_t> expected;
   for (const NamedQuery& q : query_mix(*index)) {
     queries.push_back(parse(*index, q.text));
-    expected.push_back(index->search(queries.back()).size());
+    expected.push_back(std::get<std::vector<Hit>>(index->search(queries.back())).size());
   }
   std::vector<double> micros;
   for (auto _ : state) {
     for (size_t i = 0; i < queries.size(); ++i) {
       auto start = std::chrono::steady_clock::now();
-      std::vector<Hit> hits = index->search(queries[i]);
+      std::vector<Hit> hits = std::get<std::vector<Hit>>(index->search(queries[i]));
       auto end = std::chrono::steady_clock::now();
       if (hits.size() != expected[i]) state.SkipWithError("hit count changed");
       micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());

@@ -91,9 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!utf8_valid(query)) return 0;
   const SearchIndex& index = index_for(which);
   const Language& language = *index.language();
-  ParseResult parsed = parse_query(query, index.field_names(), language.separators(), language);
+  ParseResult parsed = parse_query(query, index.field_table(), language.separators(), language);
   if (std::holds_alternative<QueryParseError>(parsed)) return 0;
-  std::vector<Hit> hits = index.search(std::get<Query>(parsed));
+  auto searched = index.search(std::get<Query>(parsed));
+  if (std::holds_alternative<QueryCostError>(searched)) return 0;
+  std::vector<Hit> hits = std::move(std::get<std::vector<Hit>>(searched));
   if (hits.size() > index.document_rows()) __builtin_trap();
   return 0;
 }

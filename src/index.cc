@@ -119,6 +119,7 @@ FieldPostings TermPostings::field_at(size_t i) const {
   const auto& next = index_->groups_[group_begin_ + i + 1];
   FieldPostings f;
   f.field_ = g.field;
+  f.group_ = group_begin_ + i;
   f.docs_ = std::span<const DocId>(index_->docs_.data() + g.first, next.first - g.first);
   f.data_ = index_->data_.data() + g.data;
   f.index_ = index_;
@@ -127,12 +128,18 @@ FieldPostings TermPostings::field_at(size_t i) const {
 }
 
 std::optional<FieldPostings> TermPostings::in_field(FieldId field) const {
-  size_t n = field_count();
-  for (size_t i = 0; i < n; ++i) {
-    FieldId f = index_->groups_[group_begin_ + i].field;
-    if (f == field) return field_at(i);
-    if (f > field) break;
+  // The groups of a term are in ascending field id.
+  size_t lo = 0;
+  size_t hi = field_count();
+  while (lo < hi) {
+    const size_t mid = lo + (hi - lo) / 2;
+    if (index_->groups_[group_begin_ + mid].field < field) {
+      lo = mid + 1;
+    } else {
+      hi = mid;
+    }
   }
+  if (lo < field_count() && index_->groups_[group_begin_ + lo].field == field) return field_at(lo);
   return std::nullopt;
 }
 
@@ -217,13 +224,6 @@ std::vector<double> average_field_lengths(std::span<const uint64_t> lengths,
 
 SearchIndex::~SearchIndex() = default;
 
-std::optional<FieldId> SearchIndex::find_field(std::string_view name) const {
-  for (size_t i = 0; i < fields_.size(); ++i) {
-    if (fields_[i].name == name) return static_cast<FieldId>(i);
-  }
-  return std::nullopt;
-}
-
 std::optional<DocId> SearchIndex::find_document(std::string_view reference) const {
   size_t lo = 0;
   size_t hi = document_rows();
@@ -244,6 +244,10 @@ std::optional<DocId> SearchIndex::find_document(std::string_view reference) cons
 void SearchIndex::finish_derived() {
   std::vector<double> averages = average_field_lengths(field_lengths_, fields_.size());
   for (size_t f = 0; f < fields_.size(); ++f) fields_[f].average_length = averages[f];
+  std::vector<std::string> names;
+  names.reserve(fields_.size());
+  for (const Field& f : fields_) names.push_back(f.name);
+  field_table_ = FieldNames(names);
   std::vector<std::string_view> terms;
   terms.reserve(inverted_.term_count());
   for (size_t t = 0; t < inverted_.term_count(); ++t) {

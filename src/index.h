@@ -14,8 +14,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
+#include "field_names.h"
 #include "hash.h"
 #include "languages/language.h"
 #include "token.h"
@@ -25,6 +27,15 @@ namespace tesk {
 
 struct Hit;    // hits.h
 struct Query;  // query_parser.h
+
+// A query that the search turns down before running it, because one kind of
+// its work (postings to score, phrase checks, trie cells of its term
+// expansions) would pass the limit this index sets (search.h). The message
+// names the kind, the amount and the limit.
+struct QueryCostError {
+  std::string message;
+  friend bool operator==(const QueryCostError&, const QueryCostError&) = default;
+};
 
 // Dense ids of a built index. Document ids follow the references in
 // ascending byte order (so id r is row r of the serialized "docs" section);
@@ -149,6 +160,9 @@ class FieldPostings {
   FieldPostings() = default;
 
   FieldId field() const { return field_; }
+  // This list's number among all the (term, field) lists of the index,
+  // below InvertedIndex::group_count().
+  uint64_t list_id() const { return group_; }
   size_t size() const { return docs_.size(); }
   bool empty() const { return docs_.empty(); }
   Iterator begin() const;
@@ -167,6 +181,7 @@ class FieldPostings {
   friend class InvertedIndex;
   friend class TermPostings;
   FieldId field_ = 0;
+  uint64_t group_ = 0;
   std::span<const DocId> docs_;
   const uint8_t* data_ = nullptr;         // encoded data of docs_[0]
   const class InvertedIndex* index_ = nullptr;
@@ -188,6 +203,7 @@ class TermPostings {
   size_t field_count() const { return static_cast<size_t>(group_end_ - group_begin_); }
   FieldPostings field_at(size_t i) const;
   // The postings in `field`, or nullopt when the term does not occur there.
+  // A binary search over the term's fields.
   std::optional<FieldPostings> in_field(FieldId field) const;
 
  private:
@@ -305,7 +321,11 @@ class SearchIndex : public std::enable_shared_from_this<SearchIndex> {
   std::string_view field_name(FieldId field) const { return fields_[field].name; }
   double field_boost(FieldId field) const { return fields_[field].boost; }
   double average_field_length(FieldId field) const { return fields_[field].average_length; }
-  std::optional<FieldId> find_field(std::string_view name) const;
+  // The distinct names by field id, found by name in constant time.
+  const FieldNames& field_table() const { return field_table_; }
+  std::optional<FieldId> find_field(std::string_view name) const {
+    return field_table_.find(name);
+  }
 
   // Documents: every reference the index knows (each has a boost), ids in
   // ascending byte order of the references.
@@ -347,8 +367,9 @@ class SearchIndex : public std::enable_shared_from_this<SearchIndex> {
   size_t term_count() const { return inverted_.term_count(); }
   const TokenSet& term_trie() const { return trie_; }
 
-  // Evaluates `query` (search.cc). Never fails.
-  std::vector<Hit> search(const Query& query) const;
+  // Evaluates `query` (search.cc): the hits, or a QueryCostError for a
+  // query whose work would pass the limits of `search_limits` (search.h).
+  std::variant<std::vector<Hit>, QueryCostError> search(const Query& query) const;
 
   // Bytes held by the arrays of this index, the trie excluded.
   size_t memory_bytes() const;
@@ -364,10 +385,11 @@ class SearchIndex : public std::enable_shared_from_this<SearchIndex> {
   };
 
   SearchIndex() = default;
-  void finish_derived();  // averages and trie
+  void finish_derived();  // averages, trie and field table
 
   std::vector<std::string> field_names_;
   std::vector<Field> fields_;
+  FieldNames field_table_;  // the names of fields_, by id
   std::vector<char> doc_chars_;
   std::vector<uint64_t> doc_offsets_{0};  // document_rows() + 1 entries
   std::vector<double> doc_boosts_;

@@ -251,7 +251,7 @@ std::optional<double> parse_boost(std::string_view text) {
   return negative ? -value : value;
 }
 
-std::string quoted_field_list(const std::vector<std::string>& fields) {
+std::string quoted_field_list(std::span<const std::string> fields) {
   std::string out;
   for (size_t i = 0; i < fields.size(); ++i) {
     if (i > 0) out += ", ";
@@ -264,11 +264,9 @@ std::string quoted_field_list(const std::vector<std::string>& fields) {
 
 class QueryParser {
  public:
-  QueryParser(std::vector<Lexeme> lexemes, std::vector<std::string> all_fields,
+  QueryParser(std::vector<Lexeme> lexemes, const FieldNames& fields,
               std::string_view language_code)
-      : lexemes_(std::move(lexemes)), language_code_(language_code) {
-    query_.all_fields = std::move(all_fields);
-  }
+      : lexemes_(std::move(lexemes)), fields_(fields), language_code_(language_code) {}
 
   ParseResult run() {
     State state = State::kClauseStart;
@@ -354,9 +352,9 @@ class QueryParser {
   State expect_field() {
     const Lexeme& field = take();
     std::string name = unescape_term(field.text);
-    const auto& all = query_.all_fields;
-    if (std::find(all.begin(), all.end(), name) == all.end()) {
-      return fail("unrecognised field '" + name + "', possible fields: " + quoted_field_list(all),
+    if (!fields_.find(name)) {
+      return fail("unrecognised field '" + name + "', possible fields: " +
+                      quoted_field_list(fields_.names()),
                   field.start, field.end);
     }
     clause_.fields.assign(1, std::move(name));
@@ -421,6 +419,7 @@ class QueryParser {
   }
 
   std::vector<Lexeme> lexemes_;
+  const FieldNames& fields_;
   size_t next_ = 0;
   Clause clause_;
   Query query_;
@@ -447,11 +446,9 @@ std::string_view display(LexemeType type) {
 }
 
 void Query::clause(Clause clause) {
-  if (clause.fields.empty()) {
-    clause.fields = all_fields;
-  } else {
-    clause.fields = dedupe_field_names(std::move(clause.fields));
-  }
+  // An empty list stays empty: it stands for every field, without a copy of
+  // the names per clause.
+  clause.fields = dedupe_field_names(std::move(clause.fields));
   if (!std::isfinite(clause.boost)) {
     clause.boost = 1.0;
   } else if (clause.boost < 0.0) {
@@ -475,11 +472,14 @@ std::vector<Lexeme> lex_query(std::string_view query, std::string_view separator
   return QueryLexer(query, separators).run();
 }
 
+ParseResult parse_query(std::string_view query, const FieldNames& fields,
+                        std::string_view separators, const Language& language) {
+  return QueryParser(lex_query(query, separators), fields, language.code()).run();
+}
+
 ParseResult parse_query(std::string_view query, std::span<const std::string> field_names,
                         std::string_view separators, const Language& language) {
-  std::vector<std::string> all_fields =
-      dedupe_field_names(std::vector<std::string>(field_names.begin(), field_names.end()));
-  return QueryParser(lex_query(query, separators), std::move(all_fields), language.code()).run();
+  return parse_query(query, FieldNames(field_names), separators, language);
 }
 
 std::string normalize_query_term(std::string_view term, std::string_view language_code) {

@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "field_names.h"
 #include "languages/language.h"
 #include "term_escape.h"
 
@@ -52,10 +53,11 @@ enum class Presence : uint8_t {
   Prohibited = 2,  // "-"
 };
 
-// One clause of a query. After `Query::clause`, `fields` is never empty
-// unless the index has no fields, `boost` lies in [0, 1000000], and the two
-// flags describe `term`: `has_wildcard` when it holds an unescaped '*', in
-// which case `use_pipeline` is false; `use_pipeline` is also false for a term
+// One clause of a query. After `Query::clause`, `fields` holds each name
+// once and is empty for a clause without a field restriction, which searches
+// every field of the index; `boost` lies in [0, 1000000], and the two flags
+// describe `term`: `has_wildcard` when it holds an unescaped '*', in which
+// case `use_pipeline` is false; `use_pipeline` is also false for a term
 // holding "\*".
 struct Clause {
   std::optional<uint64_t> edit_distance;
@@ -69,15 +71,12 @@ struct Clause {
   friend bool operator==(const Clause&, const Clause&) = default;
 };
 
-// A parsed query: its clauses in query order and the index's field names
-// (first occurrences only, in the order given to `parse_query`).
+// A parsed query: its clauses in query order.
 struct Query {
   std::vector<Clause> clauses;
-  std::vector<std::string> all_fields;
 
-  // Completes `clause` (empty fields become `all_fields`, repeated fields
-  // collapse, the boost is clamped, the wildcard and pipeline flags are set)
-  // and appends it to `clauses`.
+  // Completes `clause` (repeated fields collapse, the boost is clamped, the
+  // wildcard and pipeline flags are set) and appends it to `clauses`.
   void clause(Clause clause);
 };
 
@@ -93,11 +92,15 @@ struct QueryParseError {
 
 using ParseResult = std::variant<Query, QueryParseError>;
 
-// Parses `query` against the index's `field_names`, cutting clauses at the
-// characters of `separators` (the language's `separators()`), and folds each
-// term with `normalize_query_term` under `language`'s code. Pure; safe to
-// call from any number of threads.
-// REQUIRES: `query`, `field_names` and `separators` are valid UTF-8.
+// Parses `query` against the index's field names (`SearchIndex::field_table`),
+// cutting clauses at the characters of `separators` (the language's
+// `separators()`), and folds each term with `normalize_query_term` under
+// `language`'s code. A `field:` restriction must name one of `fields`. Pure;
+// safe to call from any number of threads.
+// REQUIRES: `query`, the names and `separators` are valid UTF-8.
+ParseResult parse_query(std::string_view query, const FieldNames& fields,
+                        std::string_view separators, const Language& language);
+// The same against a list of names (repeats allowed: first occurrences count).
 ParseResult parse_query(std::string_view query, std::span<const std::string> field_names,
                         std::string_view separators, const Language& language);
 

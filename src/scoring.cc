@@ -34,6 +34,57 @@ double inverse_document_frequency(uint64_t df, uint64_t n) {
 
 namespace {
 
+// A non-negative value as mantissa x 2^exponent, the mantissa in [0.5, 1)
+// (or 0): products and quotients of doubles without overflow or underflow.
+struct Wide {
+  double mantissa;
+  int64_t exponent;
+};
+
+Wide wide(double x) {
+  int e = 0;
+  const double m = std::frexp(x, &e);
+  return Wide{m, m == 0.0 ? 0 : e};
+}
+
+Wide normalized(double m, int64_t e) {
+  Wide w = wide(m);
+  w.exponent += w.mantissa == 0.0 ? 0 : e;
+  return w;
+}
+
+Wide times(Wide a, Wide b) { return normalized(a.mantissa * b.mantissa, a.exponent + b.exponent); }
+
+Wide over(Wide a, Wide b) { return normalized(a.mantissa / b.mantissa, a.exponent - b.exponent); }
+
+Wide plus(Wide a, Wide b) {
+  if (a.mantissa == 0.0) return b;
+  if (b.mantissa == 0.0) return a;
+  if (a.exponent < b.exponent) std::swap(a, b);
+  // A term more than 64 binary places smaller does not show in the sum.
+  const int64_t gap = std::min<int64_t>(a.exponent - b.exponent, 64);
+  return normalized(a.mantissa + std::ldexp(b.mantissa, static_cast<int>(-gap)), a.exponent);
+}
+
+double value(Wide w) {
+  if (w.mantissa == 0.0) return 0.0;
+  const int64_t e = std::clamp<int64_t>(w.exponent, -4000, 4000);  // beyond either end anyway
+  return std::ldexp(w.mantissa, static_cast<int>(e));
+}
+
+}  // namespace
+
+double bm25_raw_unbounded(double t, double dl, double avg, double idf, double field_boost,
+                          double doc_boost, const Bm25Params& params) {
+  const Wide tf = wide(t);
+  const Wide length = plus(wide(params.one_minus_b), times(over(wide(dl), wide(avg)), wide(params.b)));
+  const Wide numerator = times(wide(idf), times(wide(params.k1_plus_1), tf));
+  const Wide denominator = plus(times(wide(params.k1), length), tf);
+  return value(times(wide(doc_boost), times(wide(field_boost), over(numerator, denominator))));
+}
+
+namespace {
+
 // One posting list of the clause: a term in a field.
 struct Cursor {
   const DocId* doc;
@@ -145,19 +196,16 @@ class CursorQueue {
   size_t top_ = 0;              // into live_; always 0 for the heap
 };
 
-std::vector<Cursor> open_cursors(std::span<const FieldId> fields,
-                                 std::span<const ExpandedTerm> terms,
+std::vector<Cursor> open_cursors(const ClauseFields& fields, std::span<const ExpandedTerm> terms,
                                  RecordedPostings& recorded) {
   std::vector<Cursor> cursors;
   for (size_t t = 0; t < terms.size(); ++t) {
-    for (FieldId field : fields) {
-      std::optional<FieldPostings> postings = terms[t].field_postings.in_field(field);
-      if (!postings || postings->empty()) continue;
-      std::span<const DocId> docs = postings->documents();
-      const bool record = recorded.mark(terms[t].field_postings.id(), field);
-      cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), postings->begin(),
-                               static_cast<uint32_t>(t), field, *postings, record});
-    }
+    for_each_list(terms[t].field_postings, fields, [&](const FieldPostings& postings) {
+      std::span<const DocId> docs = postings.documents();
+      const bool record = recorded.mark(postings.list_id());
+      cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), postings.begin(),
+                               static_cast<uint32_t>(t), postings.field(), postings, record});
+    });
   }
   return cursors;
 }
@@ -185,9 +233,9 @@ constexpr ptrdiff_t kPrefetchAhead = 8;
 double posting_part(const SearchIndex& index, const Bm25Params& params, const ExpandedTerm& term,
                     FieldId field, DocId doc, uint32_t tf, double factor) {
   const double dl = static_cast<double>(index.field_length(doc, field));
-  return (factor * term.boost) * bm25_part(tf, dl, index.average_field_length(field), term.idf,
-                                           index.field_boost(field), index.document_boost(doc),
-                                           params);
+  return weighted_part(factor * term.boost,
+                       bm25_part(tf, dl, index.average_field_length(field), term.idf,
+                                 index.field_boost(field), index.document_boost(doc), params));
 }
 
 // The sum of the parts of one alternative in one field of a document.
@@ -428,17 +476,16 @@ void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
 
 void RecordedPostings::Free::operator()(uint64_t* p) const { std::free(p); }
 
-void RecordedPostings::enable(size_t term_count, size_t field_count) {
-  field_count_ = field_count;
-  const size_t words = (term_count * field_count + 63) / 64 + 1;
+void RecordedPostings::enable(size_t list_count) {
+  const size_t words = (list_count + 63) / 64 + 1;
   // calloc: pages of a large bit set stay untouched until a bit in them is.
   bits_.reset(static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t))));
   if (!bits_) throw std::bad_alloc();
 }
 
-bool RecordedPostings::mark(TermId term, FieldId field) {
+bool RecordedPostings::mark(uint64_t list_id) {
   if (!bits_) return true;
-  const size_t bit = static_cast<size_t>(term) * field_count_ + field;
+  const size_t bit = static_cast<size_t>(list_id);
   uint64_t& word = bits_[bit / 64];
   const uint64_t mask = uint64_t{1} << (bit % 64);
   if (word & mask) return false;
@@ -466,7 +513,7 @@ void order_scores(SearchState& state) {
 }
 
 void score_clause(const SearchIndex& index, const Bm25Params& params,
-                  std::span<const FieldId> fields, std::span<const ExpandedTerm> terms,
+                  const ClauseFields& fields, std::span<const ExpandedTerm> terms,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
                   const std::vector<DocId>* allowed, SearchState& state,
                   std::vector<DocId>* clause_documents) {
@@ -491,14 +538,12 @@ void score_clause(const SearchIndex& index, const Bm25Params& params,
   }
 }
 
-std::vector<DocId> clause_documents(const SearchIndex& index, std::span<const FieldId> fields,
+std::vector<DocId> clause_documents(const SearchIndex& index, const ClauseFields& fields,
                                     std::span<const ExpandedTerm> terms) {
   std::vector<std::span<const DocId>> lists;
   for (const ExpandedTerm& term : terms) {
-    for (FieldId field : fields) {
-      std::optional<FieldPostings> postings = term.field_postings.in_field(field);
-      if (postings && !postings->empty()) lists.push_back(postings->documents());
-    }
+    for_each_list(term.field_postings, fields,
+                  [&](const FieldPostings& postings) { lists.push_back(postings.documents()); });
   }
   size_t total = 0;
   for (std::span<const DocId> l : lists) total += l.size();

@@ -50,12 +50,21 @@ inline double round_half_away(double x) {
   return std::copysign(static_cast<double>(static_cast<int64_t>(nudged)), x);
 }
 
+// The raw part of `bm25_part` for inputs whose plain evaluation overflows
+// (giving infinity or NaN): the same expression with every intermediate
+// value kept as a mantissa and a power of two, so that the result is
+// infinite only when the true value lies beyond the range of a double.
+double bm25_raw_unbounded(double t, double dl, double avg, double idf, double field_boost,
+                          double doc_boost, const Bm25Params& params);
+
 // One BM25 part, rounded to three decimals (halves away from zero):
 // doc_boost * (field_boost * ((idf * ((k1 + 1) * tf)) /
 //                            (k1 * ((1 - b) + (dl / avg) * b) + tf))).
 // 0.0 unless tf >= 1, avg > 0, idf and both boosts >= 0, and idf, avg and
-// both boosts are finite. dl and avg are in tokens. Inline: the scoring
-// calls it once per posting.
+// both boosts are finite. dl and avg are in tokens. Never NaN; infinite
+// only when the true part is beyond the range of a double (a part so large
+// that rounding to thousandths cannot change it is returned unrounded).
+// Inline: the scoring calls it once per posting.
 inline double bm25_part(uint32_t tf, double dl, double avg, double idf, double field_boost,
                         double doc_boost, const Bm25Params& params) {
   if (!(doc_boost >= 0.0 && field_boost >= 0.0 && idf >= 0.0 && avg > 0.0 && tf >= 1 &&
@@ -64,10 +73,22 @@ inline double bm25_part(uint32_t tf, double dl, double avg, double idf, double f
     return 0.0;
   }
   const double t = static_cast<double>(tf);
-  const double raw =
+  double raw =
       doc_boost * (field_boost * ((idf * (params.k1_plus_1 * t)) /
                                   (params.k1 * (params.one_minus_b + (dl / avg) * params.b) + t)));
-  return round_half_away(raw * 1000.0) / 1000.0;
+  if (!std::isfinite(raw)) [[unlikely]] {
+    raw = bm25_raw_unbounded(t, dl, avg, idf, field_boost, doc_boost, params);
+  }
+  const double thousandths = raw * 1000.0;
+  if (std::isinf(thousandths)) [[unlikely]] return raw;
+  return round_half_away(thousandths) / 1000.0;
+}
+
+// A part times (phrase factor x clause boost): 0.0 where one side is 0 and
+// the other infinite (a zero boost zeroes any part).
+inline double weighted_part(double weight, double part) {
+  const double x = weight * part;
+  return std::isnan(x) ? 0.0 : x;
 }
 
 // Alternative foldings of one query word share `group`; `variant` tells
@@ -88,6 +109,32 @@ struct ExpandedTerm {
   double idf = 0.0;
 };
 
+// The fields a clause searches, as field ids: every field of the index when
+// `every` is set (a clause without a field restriction), else `ids`, in the
+// clause's order.
+struct ClauseFields {
+  bool every = false;
+  std::vector<FieldId> ids;
+};
+
+// Calls `visit(list)` for each non-empty posting list of `term` in
+// `fields`, in the clause's field order (ascending ids for every field). A
+// clause of every field walks only the fields that hold the term.
+template <typename Visit>
+void for_each_list(const TermPostings& term, const ClauseFields& fields, Visit&& visit) {
+  if (fields.every) {
+    for (size_t i = 0; i < term.field_count(); ++i) {
+      const FieldPostings list = term.field_at(i);
+      if (!list.empty()) visit(list);
+    }
+    return;
+  }
+  for (FieldId field : fields.ids) {
+    std::optional<FieldPostings> list = term.in_field(field);
+    if (list && !list->empty()) visit(*list);
+  }
+}
+
 // A document reached by a scoring clause: its score so far and its latest
 // match record.
 struct DocScore {
@@ -98,21 +145,20 @@ struct DocScore {
 
 // Which (term, field) posting lists a search has recorded matches for, so
 // that clauses reaching the same postings record them once: one bit per
-// pair, taken from zeroed memory that the system hands out untouched.
-// Disabled (every pair new) until `enable`.
+// list (`FieldPostings::list_id`), taken from zeroed memory that the system
+// hands out untouched. Disabled (every list new) until `enable`.
 class RecordedPostings {
  public:
-  // From now on each pair is new only once.
-  void enable(size_t term_count, size_t field_count);
-  // True when the pair was not marked before (always when disabled); marks it.
-  bool mark(TermId term, FieldId field);
+  // From now on each of `list_count` lists is new only once.
+  void enable(size_t list_count);
+  // True when the list was not marked before (always when disabled); marks it.
+  bool mark(uint64_t list_id);
 
  private:
   struct Free {
     void operator()(uint64_t* p) const;
   };
   std::unique_ptr<uint64_t[], Free> bits_;
-  size_t field_count_ = 0;
 };
 
 // The accumulator of one search. Documents are index ids, never copied
@@ -147,14 +193,14 @@ void order_scores(SearchState& state);
 // reached, ascending. `cache` is the clause's own (see PhraseCache).
 // REQUIRES: `fields` are field ids of `index`, `terms` borrow from `index`.
 void score_clause(const SearchIndex& index, const Bm25Params& params,
-                  std::span<const FieldId> fields, std::span<const ExpandedTerm> terms,
+                  const ClauseFields& fields, std::span<const ExpandedTerm> terms,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
                   const std::vector<DocId>* allowed, SearchState& state,
                   std::vector<DocId>* clause_documents);
 
 // The documents holding any term of `terms` in any field of `fields`,
 // ascending, without repeats.
-std::vector<DocId> clause_documents(const SearchIndex& index, std::span<const FieldId> fields,
+std::vector<DocId> clause_documents(const SearchIndex& index, const ClauseFields& fields,
                                     std::span<const ExpandedTerm> terms);
 
 }  // namespace tesk

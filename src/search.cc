@@ -5,6 +5,7 @@
 #include "search.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -54,18 +55,65 @@ void intersect(std::vector<DocId>& into, const std::vector<DocId>& other) {
   into = std::move(kept);
 }
 
-// The union of ascending lists, ascending and without repeats, in one sort
-// (uniting them one by one would walk the union once per list).
-std::vector<DocId> unite_all(std::vector<std::vector<DocId>> lists) {
-  if (lists.size() == 1) return std::move(lists[0]);
-  size_t total = 0;
-  for (const std::vector<DocId>& l : lists) total += l.size();
-  std::vector<DocId> all;
-  all.reserve(total);
-  for (const std::vector<DocId>& l : lists) all.insert(all.end(), l.begin(), l.end());
-  std::sort(all.begin(), all.end());
-  all.erase(std::unique(all.begin(), all.end()), all.end());
-  return all;
+// A set of documents, one bit each: the prohibited documents, filled as
+// each prohibited clause is expanded, so that a clause costs its postings
+// and no list of its own.
+class DocumentBits {
+ public:
+  void add_lists(const SearchIndex& index, const ClauseFields& fields,
+                 std::span<const ExpandedTerm> terms) {
+    if (words_.empty()) words_.assign(index.document_rows() / 64 + 1, 0);
+    for (const ExpandedTerm& term : terms) {
+      for_each_list(term.field_postings, fields, [&](const FieldPostings& list) {
+        for (DocId d : list.documents()) words_[d / 64] |= uint64_t{1} << (d % 64);
+      });
+    }
+  }
+
+  // The members, ascending.
+  std::vector<DocId> to_list() const {
+    std::vector<DocId> out;
+    for (size_t w = 0; w < words_.size(); ++w) {
+      for (uint64_t bits = words_[w]; bits != 0; bits &= bits - 1) {
+        out.push_back(static_cast<DocId>(w * 64 + static_cast<size_t>(std::countr_zero(bits))));
+      }
+    }
+    return out;
+  }
+
+ private:
+  std::vector<uint64_t> words_;
+};
+
+// The postings of `terms` in `fields`.
+uint64_t count_postings(const ClauseFields& fields, std::span<const ExpandedTerm> terms) {
+  uint64_t n = 0;
+  for (const ExpandedTerm& term : terms) {
+    for_each_list(term.field_postings, fields, [&](const FieldPostings& list) { n += list.size(); });
+  }
+  return n;
+}
+
+uint64_t saturating_add(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
+
+uint64_t saturating_mul(uint64_t a, uint64_t b) {
+  return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b;
+}
+
+// "query would {verb} {amount} {what}, more than the limit of {limit} for
+// this index".
+QueryCostError cost_error(std::string_view verb, uint64_t amount, std::string_view what,
+                          uint64_t limit) {
+  std::string m = "query would ";
+  m += verb;
+  m += ' ';
+  m += std::to_string(amount);
+  m += ' ';
+  m += what;
+  m += ", more than the limit of ";
+  m += std::to_string(limit);
+  m += " for this index";
+  return QueryCostError{std::move(m)};
 }
 
 // What a clause's expansion depends on, as one text: identical clause terms
@@ -112,7 +160,7 @@ ClauseTerms clause_terms(const Clause& clause, const Language& language) {
 }
 
 std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Clause& clause,
-                                              const ClauseTerms& terms) {
+                                              const ClauseTerms& terms, TrieBudget* budget) {
   std::vector<ExpandedTerm> out;
   const InvertedIndex& inverted = index.inverted_index();
   const Language& language = *index.language();
@@ -121,8 +169,9 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
   for (size_t i = 0; i < terms.terms.size(); ++i) {
     const std::string& text = terms.terms[i];
     if (text.empty()) continue;
+    if (budget && budget->exceeded()) break;
     for (std::string& candidate : expand_query_term(index.term_trie(), language, clause.term,
-                                                    clause.edit_distance, text)) {
+                                                    clause.edit_distance, text, budget)) {
       if (seen_terms.contains(candidate)) continue;
       std::optional<TermPostings> postings =
           inverted.empty() ? std::nullopt : inverted.lookup(candidate);
@@ -135,12 +184,30 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
   return out;
 }
 
-RankedHits search_ranked(std::shared_ptr<const SearchIndex> shared, const Query& query) {
-  if (query.clauses.empty()) return {};
+SearchLimits search_limits(const SearchIndex& index) {
+  const uint64_t postings = index.inverted_index().posting_count();
+  const uint64_t nodes = index.term_trie().node_count();
+  SearchLimits limits;
+  limits.postings = std::max(SearchLimits::kPostingsFloor,
+                             saturating_mul(SearchLimits::kPostingsPerPosting, postings));
+  limits.phrase_checks = std::max(SearchLimits::kPhraseChecksFloor,
+                                  saturating_mul(SearchLimits::kPhraseChecksPerPosting, postings));
+  limits.trie_cells = std::max(SearchLimits::kTrieCellsFloor,
+                               saturating_mul(SearchLimits::kTrieCellsPerNode, nodes));
+  return limits;
+}
+
+std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const SearchIndex> shared,
+                                                       const Query& query) {
+  if (query.clauses.empty()) return RankedHits{};
   const SearchIndex& index = *shared;
   // Held for the whole call, whatever happens to other holders.
   const LanguageHandle language = index.language();
   const Bm25Params params = effective_bm25_params(index.k1(), index.b());
+  const SearchLimits limits = search_limits(index);
+  TrieBudget trie_cells(limits.trie_cells);
+  uint64_t postings = 0;
+  uint64_t phrase_checks = 0;
   // A clause's terms and their expansion, shared by the clauses of the query
   // that have the same term (and so the same expansion); the terms carry the
   // boost of the first of them.
@@ -150,26 +217,72 @@ RankedHits search_ranked(std::shared_ptr<const SearchIndex> shared, const Query&
   };
   struct PreparedClause {
     std::shared_ptr<const Expansion> expansion;
-    std::vector<FieldId> fields;
+    ClauseFields fields;
+    // Whether the clause's document set is the first of its kind (same
+    // expansion, fields and presence): a repeated one adds nothing to the
+    // prohibited or required set.
+    bool first_set = true;
   };
   std::vector<PreparedClause> prepared;
   prepared.reserve(query.clauses.size());
   TextMap<size_t> first_with_key;  // expansion key -> index into `prepared`
+  TextSet document_sets;           // expansion, fields and presence of the sets taken
+  DocumentBits prohibited;
+  bool any_prohibited = false;
   size_t scoring_clauses = 0;
+  // Every clause is expanded and its cost counted before any is scored; the
+  // prohibited documents are gathered on the way.
   for (const Clause& clause : query.clauses) {
     PreparedClause& p = prepared.emplace_back();
     auto [same, fresh] = first_with_key.try_emplace(expansion_key(clause), prepared.size() - 1);
     if (fresh) {
       auto expansion = std::make_shared<Expansion>();
       expansion->terms = clause_terms(clause, *language);
-      expansion->expanded = expand_clause_terms(index, clause, expansion->terms);
+      expansion->expanded = expand_clause_terms(index, clause, expansion->terms, &trie_cells);
+      if (trie_cells.exceeded()) {
+        return cost_error("visit", trie_cells.used(), "trie cells", trie_cells.limit());
+      }
       p.expansion = std::move(expansion);
     } else {
       p.expansion = prepared[same->second].expansion;
     }
-    if (clause.presence != Presence::Prohibited) ++scoring_clauses;
+    p.fields.every = clause.fields.empty();
+    std::string set_key = std::to_string(same->second);
+    set_key += static_cast<char>(clause.presence);
+    set_key += p.fields.every ? '*' : ':';
     for (const std::string& name : clause.fields) {
-      if (std::optional<FieldId> id = index.find_field(name)) p.fields.push_back(*id);
+      if (std::optional<FieldId> id = index.find_field(name)) {
+        p.fields.ids.push_back(*id);
+        set_key.append(reinterpret_cast<const char*>(&*id), sizeof(FieldId));
+      }
+    }
+    if (clause.presence != Presence::Optional) {
+      p.first_set = document_sets.insert(std::move(set_key)).second;
+    }
+    const std::vector<ExpandedTerm>& expanded = p.expansion->expanded;
+    if (clause.presence == Presence::Prohibited) {
+      if (!p.first_set) continue;
+      postings = saturating_add(postings, count_postings(p.fields, expanded));
+      if (postings > limits.postings) {
+        return cost_error("score", postings, "postings", limits.postings);
+      }
+      prohibited.add_lists(index, p.fields, expanded);
+      any_prohibited = true;
+      continue;
+    }
+    ++scoring_clauses;
+    const uint64_t clause_postings = count_postings(p.fields, expanded);
+    postings = saturating_add(postings, clause_postings);
+    if (postings > limits.postings) {
+      return cost_error("score", postings, "postings", limits.postings);
+    }
+    uint64_t constraint_terms = 0;
+    for (const PhraseConstraint& c : p.expansion->terms.constraints) {
+      constraint_terms += c.terms.size();
+    }
+    phrase_checks = saturating_add(phrase_checks, saturating_mul(constraint_terms, clause_postings));
+    if (phrase_checks > limits.phrase_checks) {
+      return cost_error("make", phrase_checks, "phrase checks", limits.phrase_checks);
     }
   }
   SearchState state;
@@ -177,7 +290,7 @@ RankedHits search_ranked(std::shared_ptr<const SearchIndex> shared, const Query&
   // found first, by merging document lists, so that the scoring passes over
   // the rest instead of scoring and recording matches it would drop.
   for (size_t i = 0; i < prepared.size(); ++i) {
-    if (query.clauses[i].presence != Presence::Required) continue;
+    if (query.clauses[i].presence != Presence::Required || !prepared[i].first_set) continue;
     std::vector<DocId> documents = clause_documents(index, prepared[i].fields,
                                                     prepared[i].expansion->expanded);
     if (state.required) {
@@ -186,53 +299,44 @@ RankedHits search_ranked(std::shared_ptr<const SearchIndex> shared, const Query&
       state.required = std::move(documents);
     }
     // No document can pass any more.
-    if (state.required->empty()) return {};
+    if (state.required->empty()) return RankedHits{};
   }
   const std::vector<DocId>* allowed = state.required ? &*state.required : nullptr;
   // Clauses that reach the same postings record them once.
   if (scoring_clauses > 1) {
-    state.recorded.enable(index.inverted_index().term_count(), index.field_count());
+    state.recorded.enable(index.inverted_index().group_count());
   }
-  std::vector<std::vector<DocId>> prohibited;
-  bool all_prohibited = true;
   for (size_t i = 0; i < prepared.size(); ++i) {
+    if (query.clauses[i].presence == Presence::Prohibited) continue;
     const PreparedClause& p = prepared[i];
     PhraseCache cache;
-    switch (query.clauses[i].presence) {
-      case Presence::Prohibited:
-        prohibited.push_back(clause_documents(index, p.fields, p.expansion->expanded));
-        break;
-      case Presence::Required:
-      case Presence::Optional: {
-        all_prohibited = false;
-        const Expansion& e = *p.expansion;
-        const double boost = query.clauses[i].boost;
-        if (e.expanded.empty() || e.expanded.front().boost == boost) {
-          score_clause(index, params, p.fields, e.expanded, e.terms.constraints, cache, allowed,
-                       state, nullptr);
-        } else {
-          // A shared expansion under another boost: a copy for this clause only.
-          std::vector<ExpandedTerm> boosted = e.expanded;
-          for (ExpandedTerm& term : boosted) term.boost = boost;
-          score_clause(index, params, p.fields, boosted, e.terms.constraints, cache, allowed,
-                       state, nullptr);
-        }
-        break;
-      }
+    const Expansion& e = *p.expansion;
+    const double boost = query.clauses[i].boost;
+    if (e.expanded.empty() || e.expanded.front().boost == boost) {
+      score_clause(index, params, p.fields, e.expanded, e.terms.constraints, cache, allowed,
+                   state, nullptr);
+    } else {
+      // A shared expansion under another boost: a copy for this clause only.
+      std::vector<ExpandedTerm> boosted = e.expanded;
+      for (ExpandedTerm& term : boosted) term.boost = boost;
+      score_clause(index, params, p.fields, boosted, e.terms.constraints, cache, allowed, state,
+                   nullptr);
     }
   }
-  if (!prohibited.empty()) state.prohibited = unite_all(std::move(prohibited));
+  if (any_prohibited) state.prohibited = prohibited.to_list();
   order_scores(state);
-  return all_prohibited ? list_unscored_hits(std::move(shared), state)
-                        : list_scored_hits(std::move(shared), state);
+  return scoring_clauses == 0 ? list_unscored_hits(std::move(shared), state)
+                              : list_scored_hits(std::move(shared), state);
 }
 
-std::vector<Hit> SearchIndex::search(const Query& query) const {
+std::variant<std::vector<Hit>, QueryCostError> SearchIndex::search(const Query& query) const {
   // Every index is owned by a shared_ptr (see index.h); the hits' block keeps
   // it alive. Were one not, the hits would view it while it lives.
   std::shared_ptr<const SearchIndex> self = weak_from_this().lock();
   if (!self) self = std::shared_ptr<const SearchIndex>(std::shared_ptr<void>(), this);
-  return search_ranked(std::move(self), query).to_hits();
+  auto outcome = search_ranked(std::move(self), query);
+  if (auto* error = std::get_if<QueryCostError>(&outcome)) return std::move(*error);
+  return std::get<RankedHits>(outcome).to_hits();
 }
 
 }  // namespace tesk

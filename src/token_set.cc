@@ -21,11 +21,19 @@ namespace {
 class VisitedStates {
  public:
   VisitedStates(size_t node_count, size_t pattern_states) : columns_(pattern_states) {
-    constexpr size_t kMaxDenseBits = size_t{1} << 27;  // 16 MiB
-    if (node_count <= kMaxDenseBits / pattern_states) {
-      bits_.assign((node_count * pattern_states + 63) / 64, 0);
+    const size_t words = dense_words(node_count, pattern_states);
+    if (words > 0) {
+      bits_.assign(words, 0);
       dense_ = true;
     }
+  }
+
+  // The words of the dense bit set for these sizes, or 0 when the states
+  // are kept in a hash set.
+  static size_t dense_words(size_t node_count, size_t pattern_states) {
+    constexpr size_t kMaxDenseBits = size_t{1} << 27;  // 16 MiB
+    if (node_count > kMaxDenseBits / pattern_states) return 0;
+    return (node_count * pattern_states + 63) / 64;
   }
 
   // True when the state was not seen before (and marks it seen).
@@ -183,7 +191,8 @@ std::vector<std::string> TokenSet::lookup_exact(std::string_view text) const {
   return {std::string(text)};
 }
 
-std::vector<std::string> TokenSet::lookup_wildcard(std::string_view text) const {
+std::vector<std::string> TokenSet::lookup_wildcard(std::string_view text,
+                                                   TrieBudget* budget) const {
   const WildcardPattern pattern = build_wildcard_pattern(text);
   const size_t m = pattern.size();
   std::vector<std::string> result;
@@ -193,7 +202,14 @@ std::vector<std::string> TokenSet::lookup_wildcard(std::string_view text) const 
   // needed only for two or more markers.
   const bool track_visited = std::count(pattern.begin(), pattern.end(), ANY_RUN) >= 2;
   std::optional<VisitedStates> visited;
-  if (track_visited) visited.emplace(node_count(), m + 1);
+  if (track_visited) {
+    // Clearing the dense set costs a cell per word.
+    if (budget && !budget->spend(VisitedStates::dense_words(node_count(), m + 1))) return result;
+    visited.emplace(node_count(), m + 1);
+  }
+  // States are counted in batches, off the per-state path.
+  constexpr uint64_t kBatch = 4096;
+  uint64_t states = 0;
 
   struct State {
     NodeId node;
@@ -205,6 +221,7 @@ std::vector<std::string> TokenSet::lookup_wildcard(std::string_view text) const 
   std::vector<State> stack{{0, 0, 0}};
   std::string prefix;
   while (!stack.empty()) {
+    if (budget && ++states % kBatch == 0 && !budget->spend(kBatch)) return result;
     const State s = stack.back();
     stack.pop_back();
     if (track_visited && !visited->insert(s.node, s.index)) continue;
@@ -230,11 +247,13 @@ std::vector<std::string> TokenSet::lookup_wildcard(std::string_view text) const 
       stack.push_back({c, s.index, s.prefix_bytes + utf8_length(label(c))});
     }
   }
+  if (budget) budget->spend(states % kBatch);
   return result;
 }
 
 std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
-                                                        uint64_t max_distance) const {
+                                                        uint64_t max_distance,
+                                                        TrieBudget* budget) const {
   const std::vector<char32_t> u = utf8_decode(text);
   const size_t n = u.size();
   // No two texts lie further apart than the longer one's length: a larger
@@ -272,6 +291,7 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
   auto whole_subtree_matches = [&](const uint64_t* row, uint64_t row_min, size_t i) {
     const uint64_t rest = max_term_chars_ > i ? max_term_chars_ - i : 0;
     if (row_min + rest > k) return false;  // the usual case, decided at once
+    if (budget) budget->spend(width);
     for (size_t t = 1; t <= width; ++t) {
       const int64_t j = column(i, t);
       if (row[t] >= kInfinite || j < 0 || j > static_cast<int64_t>(n)) continue;
@@ -288,8 +308,17 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
   if (is_final(0) && rows[last_cell(0)] <= k) result.emplace_back();
   std::string prefix;
   if (whole_subtree_matches(rows.data(), 0, 0)) {
-    collect_subtree(0, prefix, result);
+    collect_subtree(0, prefix, result, budget);
     return result;
+  }
+  // Every child of the root gets a row: a walk bound to pass the budget on
+  // that level alone does not start.
+  if (budget) {
+    const uint64_t first_level = uint64_t{children_end(0) - children_begin(0)} * width;
+    if (budget->cannot_afford(first_level)) {
+      budget->spend(first_level);
+      return result;
+    }
   }
 
   // Below a node whose best cell is exactly k, a child survives only when its
@@ -307,6 +336,7 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
   std::vector<std::vector<NodeId>> reach;
   std::vector<char32_t> reach_chars;
   auto children_in_reach = [&](NodeId node, size_t depth) {
+    if (budget) budget->spend(width);
     // The child row `depth + 1` reads query characters u[j - 1] (match) and
     // u[j - 2] (transposition) for its columns j within the band.
     const size_t child_row = depth + 1;
@@ -349,6 +379,12 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
     const char32_t last = label(level.node);
     const size_t parent_prefix_bytes = level.prefix_bytes;  // `level` dies on push_back
 
+    // A row's cells; the buffer holds a row per depth, and its growth counts
+    // eight cells per stored cell, so that the walk's memory (in bytes)
+    // stays within the budget too.
+    if (budget && !budget->spend(rows.size() < stride * (i + 1) ? width + 8 * stride : width)) {
+      return result;
+    }
     if (rows.size() < stride * (i + 1)) rows.resize(stride * (i + 1), kInfinite);
     const uint64_t* above = rows.data() + stride * (i - 1);
     const uint64_t* above2 = can_transpose ? rows.data() + stride * (i - 2) : nullptr;
@@ -384,7 +420,7 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
     if (is_final(node) && row[last_cell(i)] <= k) result.push_back(prefix);
     if (row_min > k || children_begin(node) == children_end(node)) continue;
     if (whole_subtree_matches(row, row_min, i)) {
-      collect_subtree(node, prefix, result);
+      collect_subtree(node, prefix, result, budget);
       continue;
     }
     if (row_min == k) {
@@ -397,8 +433,8 @@ std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
   return result;
 }
 
-void TokenSet::collect_subtree(NodeId node, std::string& prefix,
-                               std::vector<std::string>& out) const {
+void TokenSet::collect_subtree(NodeId node, std::string& prefix, std::vector<std::string>& out,
+                               TrieBudget* budget) const {
   const size_t base = prefix.size();
   struct Entry {
     NodeId node;
@@ -408,7 +444,9 @@ void TokenSet::collect_subtree(NodeId node, std::string& prefix,
   // that would have reached the same terms (a clause's terms score in it).
   std::vector<Entry> stack;
   for (NodeId c = children_end(node); c-- > children_begin(node);) stack.push_back({c, base});
+  uint64_t visited = 0;
   while (!stack.empty()) {
+    ++visited;
     const Entry e = stack.back();
     stack.pop_back();
     prefix.resize(e.prefix_bytes);
@@ -419,6 +457,7 @@ void TokenSet::collect_subtree(NodeId node, std::string& prefix,
     }
   }
   prefix.resize(base);
+  if (budget) budget->spend(visited);
 }
 
 std::string stem_wildcard_term(std::string_view term, std::string_view clause_term,
@@ -439,10 +478,10 @@ std::string stem_wildcard_term(std::string_view term, std::string_view clause_te
 std::vector<std::string> expand_query_term(const TokenSet& token_set, const Language& language,
                                            std::string_view clause_term,
                                            std::optional<uint64_t> edit_distance,
-                                           std::string_view term) {
+                                           std::string_view term, TrieBudget* budget) {
   if (has_unescaped_star(clause_term)) {
     const std::string stemmed = stem_wildcard_term(term, clause_term, language);
-    if (has_unescaped_star(stemmed)) return token_set.lookup_wildcard(stemmed);
+    if (has_unescaped_star(stemmed)) return token_set.lookup_wildcard(stemmed, budget);
     return token_set.lookup_exact(unescape_term(stemmed));
   }
   if (edit_distance) {
@@ -450,7 +489,7 @@ std::vector<std::string> expand_query_term(const TokenSet& token_set, const Lang
     const size_t chars = utf8_count(literal);
     const uint64_t max_distance = chars == 0 ? 0 : std::min<uint64_t>(*edit_distance, chars - 1);
     if (max_distance == 0) return token_set.lookup_exact(literal);
-    return token_set.lookup_edit_distance(literal, max_distance);
+    return token_set.lookup_edit_distance(literal, max_distance, budget);
   }
   return token_set.lookup_exact(unescape_term(term));
 }

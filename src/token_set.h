@@ -28,6 +28,32 @@ using WildcardPattern = std::vector<char32_t>;
 // REQUIRES: `text` is valid UTF-8.
 WildcardPattern build_wildcard_pattern(std::string_view text);
 
+// A bound on the trie cells that a run of lookups may visit: the (node,
+// pattern place) states of wildcard lookups, the (node, column) cells of
+// edit-distance rows and the nodes of listed subtrees. A lookup that passes
+// it stops at once and returns part of its terms; its caller must then treat
+// the result as incomplete (see `exceeded`).
+class TrieBudget {
+ public:
+  explicit TrieBudget(uint64_t limit) : limit_(limit) {}
+
+  // Counts `cells` more (saturating); false once the count is over the limit.
+  bool spend(uint64_t cells) {
+    used_ = cells > UINT64_MAX - used_ ? UINT64_MAX : used_ + cells;
+    return used_ <= limit_;
+  }
+  // Whether `cells` more would take the count over the limit.
+  bool cannot_afford(uint64_t cells) const { return cells > limit_ || used_ > limit_ - cells; }
+  bool exceeded() const { return used_ > limit_; }
+  // Cells counted so far: when exceeded, at least what the lookups needed.
+  uint64_t used() const { return used_; }
+  uint64_t limit() const { return limit_; }
+
+ private:
+  uint64_t limit_;
+  uint64_t used_ = 0;
+};
+
 // A character trie over a set of terms, immutable once built. Children of a
 // node are kept contiguous and sorted by character, so the whole trie is one
 // flat array of eight-byte nodes and a child is found by a short search.
@@ -52,17 +78,21 @@ class TokenSet {
   std::vector<std::string> lookup_exact(std::string_view text) const;
 
   // The terms matched by `build_wildcard_pattern(text)`. Work is bounded by
-  // node count x (pattern length + 1) whatever the number of stars.
+  // node count x (pattern length + 1) whatever the number of stars, and
+  // counted in `budget` when one is given.
   // REQUIRES: `text` is valid UTF-8.
-  std::vector<std::string> lookup_wildcard(std::string_view text) const;
+  std::vector<std::string> lookup_wildcard(std::string_view text,
+                                           TrieBudget* budget = nullptr) const;
 
   // The terms within restricted Damerau-Levenshtein (optimal string
   // alignment) distance `max_distance` of `text`, which is taken literally
   // (already unescaped). Subtrees whose best distance exceeds the bound are
-  // not visited. A `max_distance` of 0 behaves as `lookup_exact`.
+  // not visited. A `max_distance` of 0 behaves as `lookup_exact`. The cells
+  // are counted in `budget` when one is given; a walk whose first level alone
+  // would pass it does not start.
   // REQUIRES: `text` is valid UTF-8.
-  std::vector<std::string> lookup_edit_distance(std::string_view text,
-                                                uint64_t max_distance) const;
+  std::vector<std::string> lookup_edit_distance(std::string_view text, uint64_t max_distance,
+                                                TrieBudget* budget = nullptr) const;
 
   // Number of trie nodes, the root included.
   size_t node_count() const { return nodes_.size() - 1; }
@@ -89,8 +119,10 @@ class TokenSet {
   NodeId child(NodeId node, char32_t c) const;
 
   // Appends every term of the subtree of `node` to `out`, `prefix` being the
-  // text of `node` (it is restored on return).
-  void collect_subtree(NodeId node, std::string& prefix, std::vector<std::string>& out) const;
+  // text of `node` (it is restored on return), counting a cell per node in
+  // `budget` when one is given.
+  void collect_subtree(NodeId node, std::string& prefix, std::vector<std::string>& out,
+                       TrieBudget* budget) const;
 
   std::vector<Node> nodes_;
   size_t max_term_chars_ = 0;  // characters of the longest term
@@ -110,12 +142,14 @@ std::string stem_wildcard_term(std::string_view term, std::string_view clause_te
 // (after `stem_wildcard_term`), an edit-distance lookup bounded by
 // min(edit distance, characters - 1) when there is an edit distance, else an
 // exact lookup of the unescaped term. Each term at most once; the order
-// carries no meaning.
+// carries no meaning. The wildcard and edit-distance lookups count their
+// cells in `budget` when one is given.
 // REQUIRES: `term` is non-empty valid UTF-8.
 std::vector<std::string> expand_query_term(const TokenSet& token_set, const Language& language,
                                            std::string_view clause_term,
                                            std::optional<uint64_t> edit_distance,
-                                           std::string_view term);
+                                           std::string_view term,
+                                           TrieBudget* budget = nullptr);
 
 }  // namespace tesk
 

@@ -40,7 +40,7 @@ IndexPtr build_zh(const std::vector<std::pair<std::string, std::string>>& docs) 
 
 // The constraints that a query term gives under the index's pipeline.
 std::vector<PhraseConstraint> constraints_of(const SearchIndex& index, std::string_view query) {
-  ParseResult r = parse_query(query, index.field_names(), index.language()->separators(),
+  ParseResult r = parse_query(query, index.field_table(), index.language()->separators(),
                               *index.language());
   const Query& q = std::get<Query>(r);
   EXPECT_EQ(q.clauses.size(), 1u);
@@ -50,9 +50,9 @@ std::vector<PhraseConstraint> constraints_of(const SearchIndex& index, std::stri
 DocId doc(const SearchIndex& index, std::string_view ref) { return *index.find_document(ref); }
 
 std::vector<Hit> search(const SearchIndex& index, std::string_view query) {
-  ParseResult r = parse_query(query, index.field_names(), index.language()->separators(),
+  ParseResult r = parse_query(query, index.field_table(), index.language()->separators(),
                               *index.language());
-  return index.search(std::get<Query>(r));
+  return std::get<std::vector<Hit>>(index.search(std::get<Query>(r)));
 }
 
 double score_of(const std::vector<Hit>& hits, std::string_view ref) {

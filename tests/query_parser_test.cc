@@ -26,7 +26,7 @@ ParseResult parse(std::string_view query, const std::vector<std::string>& fields
 }
 
 // One clause as "<presence>[<fields>]<term>^<boost>~<distance> <flags>",
-// leaving out the fields when they are all the index's fields, a boost of 1,
+// leaving out the fields when there is no restriction, a boost of 1,
 // an absent distance, and flags W (wildcard) / P (no pipeline) when unset.
 std::string dump(const Query& query) {
   std::string out;
@@ -34,7 +34,7 @@ std::string dump(const Query& query) {
     if (!out.empty()) out += " | ";
     if (c.presence == Presence::Required) out += '+';
     if (c.presence == Presence::Prohibited) out += '-';
-    if (c.fields != query.all_fields) {
+    if (!c.fields.empty()) {
       out += '[';
       for (size_t i = 0; i < c.fields.size(); ++i) out += (i ? "," : "") + c.fields[i];
       out += ']';
@@ -99,12 +99,11 @@ TEST(QueryParserTest, ParsesClauses) {
 }
 
 TEST(QueryParserTest, CompletesClauseFieldsAndKeepsFirstFieldOccurrences) {
+  const std::vector<std::string> repeated = {"title", "body", "title"};
   ParseResult result =
-      parse_query("title:foo^2~1 -bar", std::vector<std::string>{"title", "body", "title"},
-                  DEFAULT_SEPARATORS, StubLanguage("en"));
+      parse_query("title:foo^2~1 -bar", repeated, DEFAULT_SEPARATORS, StubLanguage("en"));
   ASSERT_TRUE(std::holds_alternative<Query>(result));
   const Query& q = std::get<Query>(result);
-  EXPECT_EQ(q.all_fields, (std::vector<std::string>{"title", "body"}));
   ASSERT_EQ(q.clauses.size(), 2u);
   Clause first;
   first.term = "foo";
@@ -112,11 +111,14 @@ TEST(QueryParserTest, CompletesClauseFieldsAndKeepsFirstFieldOccurrences) {
   first.boost = 2.0;
   first.edit_distance = 1;
   EXPECT_EQ(q.clauses[0], first);
-  Clause second;
+  Clause second;  // no restriction: every field
   second.term = "bar";
-  second.fields = {"title", "body"};
   second.presence = Presence::Prohibited;
   EXPECT_EQ(q.clauses[1], second);
+  ParseResult unknown = parse_query("nope:x", repeated, DEFAULT_SEPARATORS, StubLanguage("en"));
+  ASSERT_TRUE(std::holds_alternative<QueryParseError>(unknown));
+  EXPECT_EQ(std::get<QueryParseError>(unknown).message,
+            "unrecognised field 'nope', possible fields: 'title', 'body'");
 }
 
 TEST(QueryParserTest, ReportsErrorsWithCharacterSpans) {
@@ -200,7 +202,6 @@ TEST(QueryParserTest, ClauseCompletionClampsBoost) {
                {2e6, 1e6},   {1e6, 1e6},          {3.5, 3.5},   {0.0, 0.0}};
   for (const Case& c : cases) {
     Query q;
-    q.all_fields = {"a", "b"};
     Clause clause;
     clause.term = "x";
     clause.boost = c.boost;

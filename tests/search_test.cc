@@ -98,14 +98,14 @@ IndexPtr assemble(LanguageHandle language, std::vector<std::string> fields,
 }
 
 Query parse(const SearchIndex& index, std::string_view text) {
-  ParseResult r = parse_query(text, index.field_names(), index.language()->separators(),
+  ParseResult r = parse_query(text, index.field_table(), index.language()->separators(),
                               *index.language());
   EXPECT_TRUE(std::holds_alternative<Query>(r)) << text;
   return std::holds_alternative<Query>(r) ? std::get<Query>(std::move(r)) : Query{};
 }
 
 std::vector<Hit> search(const SearchIndex& index, std::string_view text) {
-  return index.search(parse(index, text));
+  return std::get<std::vector<Hit>>(index.search(parse(index, text)));
 }
 
 using Listed = std::vector<std::pair<std::string, double>>;
@@ -158,6 +158,7 @@ StubLanguage fixed_tokens_language(std::vector<Token> tokens) {
 TEST(Bm25Part, ExactValues) {
   const Bm25Params p = effective_bm25_params(1.2, 0.75);
   const Bm25Params k1_zero = effective_bm25_params(0.0, 0.75);
+  const Bm25Params k1_huge = effective_bm25_params(1e308, 0.75);
   struct Case {
     uint32_t tf;
     double dl, avg, idf, field_boost, doc_boost;
@@ -186,12 +187,25 @@ TEST(Bm25Part, ExactValues) {
       {1, 1, 1.0, 1.0, kInf, 1, p, 0.0},
       {1, 1, 1.0, 1.0, 1, -2.0, p, 0.0},
       {1, 1, 1.0, 1.0, 1, kNaN, p, 0.0},
+      // Overflow inside the arithmetic: a part too large to round is kept
+      // as it is, infinity only beyond the range of a double, never NaN.
+      {1, 1, 1.0, 0.5, 1e300, 1e6, k1_zero, 1e6 * (1e300 * 0.5)},
+      {1, 1, 1.0, 0.5, 1e300, 1e306, k1_zero, kInf},
+      {2, 1, 1.0, 1.0, 1, 1, k1_huge, 2.0},    // (k1 + 1) x tf overflows
+      {2, 4, 1.0, 1.0, 1, 1, k1_huge, 0.615},  // and so does the denominator
   };
   for (const Case& c : cases) {
     EXPECT_EQ(bm25_part(c.tf, c.dl, c.avg, c.idf, c.field_boost, c.doc_boost, c.params),
               c.expected)
         << c.tf << " " << c.dl << " " << c.avg << " " << c.idf;
   }
+}
+
+TEST(WeightedPart, AZeroWeightZeroesAnInfinitePart) {
+  EXPECT_EQ(weighted_part(0.0, kInf), 0.0);
+  EXPECT_EQ(weighted_part(kInf, 0.0), 0.0);
+  EXPECT_EQ(weighted_part(0.5, kInf), kInf);
+  EXPECT_EQ(weighted_part(1.5, 0.693), 1.5 * 0.693);
 }
 
 TEST(RoundHalfAway, AgreesWithTheLibraryToTheBit) {
@@ -455,7 +469,7 @@ TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
   const std::vector<ExpandedTerm> terms = {term("a", TermVariant{0, 0}, 0.8),
                                            term("b", TermVariant{0, 1}, 1.1),
                                            term("c", std::nullopt, 0.5)};
-  const std::vector<FieldId> fields = {0, 1};
+  const ClauseFields fields{false, {0, 1}};
   SearchState state;
   PhraseCache cache;
   std::vector<DocId> docs;
@@ -533,7 +547,7 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
     if (t >= 30) v = TermVariant{static_cast<uint64_t>(t % 3), static_cast<uint64_t>(t / 3)};
     terms.push_back(ExpandedTerm{v, p->text(), *p, 1.5, 0.1 * (1 + t % 7)});
   }
-  const std::vector<FieldId> fields = {0, 1};
+  const ClauseFields fields{false, {0, 1}};
   const Bm25Params params = effective_bm25_params(1.2, 0.75);
   PhraseCache cache;
   ASSERT_EQ(terms.size(), 40u);
@@ -795,8 +809,9 @@ TEST(QueryEvaluation, ManyHitsListInTheOrderOfSortHitsByScore) {
   EXPECT_EQ(hits.back().score, 0.0);
 }
 
-TEST(QueryEvaluation, NaNScoresReturnEveryHitOnce) {
-  // Huge boosts make a part infinite; a clause boost of 0 turns it into NaN.
+TEST(QueryEvaluation, HugeBoostsGiveNoNaNAndEveryHitOnce) {
+  // Half the parts are beyond the range of a double (infinite); a clause
+  // boost of 0 makes them 0, not NaN.
   std::vector<Row> rows;
   std::vector<Entry> entries;
   for (int i = 0; i < 30; ++i) {
@@ -805,16 +820,19 @@ TEST(QueryEvaluation, NaNScoresReturnEveryHitOnce) {
   }
   IndexPtr index =
       assemble(language_from_spec("xx").language, {"body"}, {1e300}, rows, entries, 60);
-  for (std::string_view q : {"t^0", "t^0 t"}) {
+  for (auto [q, infinite] : {std::pair{"t^0", 0}, std::pair{"t^0 t", 15}}) {
     std::vector<Hit> hits = search(*index, q);
     ASSERT_EQ(hits.size(), 30u) << q;
     std::vector<std::string> refs;
     int nans = 0;
+    int infinities = 0;
     for (const Hit& h : hits) {
       refs.emplace_back(h.ref);
       nans += std::isnan(h.score);
+      infinities += std::isinf(h.score);
     }
-    EXPECT_EQ(nans, 15) << q;
+    EXPECT_EQ(nans, 0) << q;
+    EXPECT_EQ(infinities, infinite) << q;
     std::sort(refs.begin(), refs.end());
     EXPECT_EQ(std::unique(refs.begin(), refs.end()), refs.end()) << q;
   }

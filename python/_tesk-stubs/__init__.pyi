@@ -47,7 +47,16 @@ class IndexBuilder:
 
 @final
 class Index:
-    def search(self, query: str) -> list[Result]: ...
+    def search(self, query: str) -> list[Result]:
+        """Search the index, returning hits in descending score order.
+
+        Raises `QueryError` when the query cannot be parsed, and, before any
+        work is done, when its work would pass the index's limits: postings
+        to score above 8 times the index's postings, phrase checks above 4
+        times, trie cells of wildcard and `~N` expansions above 80 times the
+        term trie's nodes (floors 4,194,304 postings, 16,777,216 checks and
+        cells); `start` and `end` then span the whole query.
+        """
     def to_bytes(self, *, positions: bool = True) -> bytes: ...
     @staticmethod
     def from_bytes(data: bytes, language: Optional[str] = None) -> Index: ...

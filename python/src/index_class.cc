@@ -19,6 +19,7 @@
 #include "result_class.h"
 #include "search.h"
 #include "text_forms.h"
+#include "utf8.h"
 
 namespace tesk::py {
 namespace {
@@ -64,9 +65,14 @@ Result<Ref> search_body(PyObject* self, const Args& args) {
   Outcome outcome = without_lock([&index, &query]() -> Outcome {
     const LanguageHandle language = index->language();
     ParseResult parsed =
-        parse_query(query, index->field_names(), language->separators(), *language);
+        parse_query(query, index->field_table(), language->separators(), *language);
     if (auto* error = std::get_if<QueryParseError>(&parsed)) return std::move(*error);
-    return ResultBatch::prepare(search_ranked(index, std::get<Query>(parsed)));
+    auto ranked = search_ranked(index, std::get<Query>(parsed));
+    if (auto* error = std::get_if<QueryCostError>(&ranked)) {
+      // Refused as a whole: the span is the whole query.
+      return QueryParseError{std::move(error->message), 0, utf8_count(query)};
+    }
+    return ResultBatch::prepare(std::move(std::get<RankedHits>(ranked)));
   });
 
   if (auto* error = std::get_if<QueryParseError>(&outcome)) {
@@ -168,7 +174,16 @@ PyMethodDef index_methods[] = {
      "edit distance.\n"
      "\n"
      "Raises `QueryError` if the query cannot be parsed; its `start` and `end`\n"
-     "are character offsets into the query, not byte offsets."},
+     "are character offsets into the query, not byte offsets.\n"
+     "\n"
+     "Also raises `QueryError`, before any work is done, for a query whose work\n"
+     "would be far beyond any real query's: postings to score (summed over the\n"
+     "scoring clauses, and the distinct prohibited ones) above 8 times the\n"
+     "index's postings, phrase checks of segmented-script runs above 4 times\n"
+     "its postings, or trie cells of wildcard and `~N` expansions above 80\n"
+     "times its term trie's nodes, with floors of 4,194,304 postings and\n"
+     "16,777,216 checks and cells for small indexes. Its `start` and `end` then\n"
+     "span the whole query."},
     {"to_bytes", fastcall(function_entry<kToBytes, to_bytes_body>), METH_FASTCALL | METH_KEYWORDS,
      "to_bytes($self, /, *, positions=True)\n"
      "--\n"

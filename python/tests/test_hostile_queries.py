@@ -1,5 +1,6 @@
 """Queries built to be costly (many clauses, repeated and overlapping clauses,
-large edit distances) give exactly the results they always gave.
+large edit distances) give exactly the results they always gave, and a query
+whose work would be far beyond any real query's is refused before it runs.
 
 The digests were taken from the search before its costs were made linear in
 the clauses; each covers the refs, the scores to the bit, the matches and
@@ -8,6 +9,7 @@ the terms of every hit, in order.
 
 import hashlib
 import random
+import re
 
 import pytest
 
@@ -84,3 +86,34 @@ def test_costly_queries_keep_their_results(index_and_queries, name):
     index, qs = index_and_queries
     hits = index.search(qs[name])
     assert (digest(hits), len(hits)) == EXPECTED[name]
+
+
+# The index above has far fewer postings than the floors of the limits, so
+# the floors apply.
+REFUSED = [
+    # 400 stars read every posting 400 times.
+    (" ".join(["*"] * 400), r"query would score \d+ postings, more than the limit of 4194304"),
+    # A 40,000-letter term within reach of every prefix: a full row per node.
+    ("z" * 40000 + "~39999", r"query would visit \d+ trie cells, more than the limit of 16777216"),
+]
+
+
+@pytest.mark.parametrize("query, message", REFUSED, ids=["postings", "trie cells"])
+def test_work_beyond_the_limit_is_refused_with_the_whole_query_as_span(index_and_queries,
+                                                                      query, message):
+    index, _ = index_and_queries
+    with pytest.raises(tesk.QueryError) as info:
+        index.search(query)
+    error = info.value
+    assert re.fullmatch(message + r" for this index in query \".*\"", str(error))
+    assert (error.start, error.end, error.query) == (0, len(query), query)
+
+
+def test_a_large_realistic_query_is_not_refused(index_and_queries):
+    index, _ = index_and_queries
+    words, _, rng = corpus()
+    query = " ".join(rng.choices(words, k=1000) + [w[:3] + "*" for w in rng.choices(words, k=100)]
+                     + [w + "~2" for w in rng.choices(words, k=100)])
+    assert len(index.search(query)) == 1500
+    # Prohibited clauses cost what they add: the same one again adds nothing.
+    assert len(index.search("-a* " * 20000)) == len(index.search("-a*"))

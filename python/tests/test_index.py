@@ -186,6 +186,30 @@ class TestSearch:
 TWO_FIELDS = make_index([{"id": "a", "title": "x", "body": "y"}], "title", "body")
 
 
+class TestHugeBoosts:
+    # Boosts the builder accepts whose product with a part passes the range
+    # of a double only in the intermediate arithmetic, or truly.
+    @pytest.mark.parametrize("field_boost, doc_boost, finite", [
+        (1.0, 1e306, True),
+        (1e300, 1e306, False),
+    ])
+    def test_no_nan_and_infinity_only_beyond_the_range(self, field_boost, doc_boost, finite):
+        builder = tesk.IndexBuilder("en")
+        builder.field("body", field_boost)
+        builder.add({"id": "w", "body": "whale"}, boost=doc_boost)
+        builder.add({"id": "x", "body": "other words"})
+        index = builder.build()
+        [full] = index.search("whale")
+        [half] = index.search("whale^0.5")
+        [zero] = index.search("whale^0")
+        assert zero.score == 0.0
+        assert math.isfinite(full.score) == finite and not math.isnan(full.score)
+        if finite:
+            assert full.score > 1e305 and half.score == full.score * 0.5
+        else:
+            assert half.score == math.inf
+
+
 class TestQueryError:
     @pytest.mark.parametrize(
         "query, message, start, end",
