@@ -13,6 +13,7 @@
 
 #include "hash.h"
 #include "index_layout.h"
+#include "posting_codec.h"
 
 namespace tesk {
 

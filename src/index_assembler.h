@@ -58,7 +58,7 @@ class SearchIndexAssembler {
   // REQUIRES: a group begun; row < rows added.
   void add_posting(uint32_t row, uint32_t tf, std::span<const TokenPosition> positions);
   // As add_posting, with tf and positions already in the index's posting
-  // encoding (`posting_code`, index_layout.h), as the loader transcribes
+  // encoding (`posting_code`, posting_codec.h), as the loader transcribes
   // them. REQUIRES: as add_posting; `encoded` is exactly one posting.
   void add_encoded_posting(uint32_t row, std::span<const uint8_t> encoded);
   // add_encoded_posting for each rows[k] in order, with bytes

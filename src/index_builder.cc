@@ -12,6 +12,7 @@
 #include "byte_encoding.h"
 #include "fault.h"
 #include "index_layout.h"
+#include "posting_codec.h"
 #include "score_params.h"
 #include "text_forms.h"
 #include "text_id_table.h"
@@ -110,31 +111,23 @@ class SlicePool {
       if (at_ == end_) hop();
       return *pool_.address(at_++);
     }
-    // Appends the next posting (posting_code, index_layout.h) to `out`.
+    // Appends the next posting (posting_codec.h) to `out`.
     void copy_posting(std::vector<uint8_t>& out) {
-      const uint64_t header = copy_varint(out);
-      uint64_t count = header >> 2;
-      if (header & posting_code::kExplicitCount) count = copy_varint(out);
-      for (uint64_t i = 0; i < 2 * count; ++i) copy_varint(out);
+      const posting_code::Header h =
+          posting_code::read_header_from([&] { return copy_varint(out); });
+      for (uint64_t i = 0; i < 2 * h.count; ++i) copy_varint(out);
     }
     uint64_t varint() {
-      uint64_t v = 0;
-      for (int shift = 0;; shift += 7) {
-        uint8_t b = next_byte();
-        v |= uint64_t{b & 0x7Fu} << shift;
-        if (b < 0x80) return v;
-      }
+      return get_varint_from([this] { return next_byte(); });
     }
 
    private:
     uint64_t copy_varint(std::vector<uint8_t>& out) {
-      uint64_t v = 0;
-      for (int shift = 0;; shift += 7) {
-        uint8_t b = next_byte();
+      return get_varint_from([&] {
+        const uint8_t b = next_byte();
         out.push_back(b);
-        v |= uint64_t{b & 0x7Fu} << shift;
-        if (b < 0x80) return v;
-      }
+        return b;
+      });
     }
 
     void hop() {
