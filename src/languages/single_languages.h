@@ -24,7 +24,7 @@ struct StemmerTableRow {
 };
 
 // The 37 codes that select a Snowball-model stemmer, searched in this order.
-extern const std::array<StemmerTableRow, 37> STEMMER_TABLE;
+extern const std::span<const StemmerTableRow> STEMMER_TABLE;
 
 struct ScriptLanguageRow {
   std::string_view code;
@@ -32,7 +32,7 @@ struct ScriptLanguageRow {
 };
 
 // The single-script bigram languages.
-extern const std::array<ScriptLanguageRow, 5> SCRIPT_LANGUAGES;
+extern const std::span<const ScriptLanguageRow> SCRIPT_LANGUAGES;
 
 // "en": separator tokenizing, the plain trimmer, English stop words and the
 // Porter stemmer.
