@@ -277,4 +277,13 @@ bool code_list_contains_tr(std::string_view codes) {
   }
 }
 
+CaseFolding case_folding_of(std::string_view code) {
+  if (code_list_contains_tr(code)) return CaseFolding::kBoth;
+  return trim_white_space(code) == "tr" ? CaseFolding::kTurkish : CaseFolding::kDefault;
+}
+
+std::string normalize_text_as(std::string_view text, CaseFolding folding) {
+  return folding == CaseFolding::kTurkish ? normalize_text_turkish(text) : normalize_text(text);
+}
+
 }  // namespace tesk

@@ -107,7 +107,7 @@ class SnowballLanguage final : public Language {
  public:
   // REQUIRES: `code` and `separators` are static data.
   SnowballLanguage(std::string_view code, StemFn stemmer, std::string_view separators)
-      : code_(code), stemmer_(stemmer), separators_(separators) {}
+      : code_(code), stemmer_(stemmer), separators_(separators), folding_(case_folding_of(code)) {}
 
   std::string_view code() const override { return code_; }
   std::vector<Token> tokenize(std::string_view text) const override;
@@ -118,11 +118,14 @@ class SnowballLanguage final : public Language {
   std::string_view separators() const override { return separators_; }
   std::vector<std::string> pipeline_names() const override;
   bool is_segmented_char(char32_t) const override { return false; }
+  // Kept: every word it stems asks.
+  CaseFolding case_folding() const override { return folding_; }
 
  private:
   std::string_view code_;
   StemFn stemmer_;
   std::string_view separators_;
+  CaseFolding folding_;
 };
 
 // Any other code: generic separator tokenizing, the plain trimmer, nothing
