@@ -658,28 +658,25 @@ VarintStatus decode_block(std::span<const uint8_t> section, uint32_t offset, uin
 }
 
 // The walk writing (delta, length) varint pairs from out[at] on instead of
-// positions. A pair takes at most kMaxVarintBytes + 3 bytes (lengths are at
-// most kMaxPositionLength), so `out` grows in steps of that bound rather
-// than by the count, which only the walk itself proves. `out` only grows:
-// the bytes past `at` are scratch.
+// positions, with `at` moving past each; after a failure `at` and `out`
+// hold a part of the block. A pair takes at most kMaxVarintBytes + 3 bytes
+// (lengths are at most kMaxPositionLength), so `out` grows in steps of that
+// bound rather than by the count, which only the walk itself proves. `out`
+// only grows: the bytes past `at` are scratch.
 [[gnu::always_inline]] inline VarintStatus transcribe_block(std::span<const uint8_t> section,
                                                             uint32_t offset, uint32_t count,
                                                             std::vector<uint8_t>& out, size_t& at,
                                                             uint32_t& consumed) {
   static_assert(kMaxPositionLength < (uint64_t{1} << 21));
   constexpr size_t kMaxPair = kMaxVarintBytes + 3;
-  size_t used = at;
-  VarintStatus status = walk_block(
-      section, offset, count, consumed,
-      [&out, &used, count](uint32_t i, uint64_t delta, uint64_t, uint64_t length) {
-        if (out.size() - used < kMaxPair) {
-          out.resize(used + kMaxPair * std::min<uint64_t>(count - i, 4096));
-        }
-        uint8_t* w = put_varint(out.data() + used, delta);
-        used = static_cast<size_t>(put_varint(w, length) - out.data());
-      });
-  if (status == VarintStatus::kOk) at = used;
-  return status;
+  return walk_block(section, offset, count, consumed,
+                    [&out, &at, count](uint32_t i, uint64_t delta, uint64_t, uint64_t length) {
+                      if (out.size() - at < kMaxPair) {
+                        out.resize(at + kMaxPair * std::min<uint64_t>(count - i, 4096));
+                      }
+                      uint8_t* w = put_varint(out.data() + at, delta);
+                      at = static_cast<size_t>(put_varint(w, length) - out.data());
+                    });
 }
 
 [[gnu::always_inline]] inline VarintStatus decode_varint_u32(const uint8_t* p, size_t size,
