@@ -44,13 +44,14 @@ inline uint8_t* put_varint(uint8_t* p, uint64_t v) {
 // REQUIRES: they are a varint written by put_varint.
 template <typename NextByte>
 inline uint64_t get_varint_from(NextByte&& next_byte) {
-  uint8_t b = next_byte();
-  uint64_t v = b & 0x7F;
-  for (int shift = 7; b >= 0x80; shift += 7) {
-    b = next_byte();
-    v |= uint64_t{b & 0x7Fu} << shift;
+  const uint64_t first = next_byte();
+  if (first < 0x80) return first;  // most varints of an index
+  uint64_t v = first & 0x7F;
+  for (int shift = 7;; shift += 7) {
+    const uint64_t b = next_byte();
+    v |= (b & 0x7F) << shift;
+    if (b < 0x80) return v;
   }
-  return v;
 }
 
 // Decodes the varint at `p` and moves `p` past it.
