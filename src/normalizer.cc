@@ -282,8 +282,4 @@ CaseFolding case_folding_of(std::string_view code) {
   return trim_white_space(code) == "tr" ? CaseFolding::kTurkish : CaseFolding::kDefault;
 }
 
-std::string normalize_text_as(std::string_view text, CaseFolding folding) {
-  return folding == CaseFolding::kTurkish ? normalize_text_turkish(text) : normalize_text(text);
-}
-
 }  // namespace tesk

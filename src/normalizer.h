@@ -64,7 +64,9 @@ enum class CaseFolding : uint8_t { kDefault, kTurkish, kBoth };
 CaseFolding case_folding_of(std::string_view code);
 
 // normalize_text_turkish under kTurkish, else normalize_text.
-std::string normalize_text_as(std::string_view text, CaseFolding folding);
+inline std::string normalize_text_as(std::string_view text, CaseFolding folding) {
+  return folding == CaseFolding::kTurkish ? normalize_text_turkish(text) : normalize_text(text);
+}
 
 }  // namespace tesk
 

@@ -94,7 +94,8 @@ struct Registry {
   std::array<std::string_view, kKnownCodeCount> codes;
   std::array<LanguageHandle, kKnownCodeCount> languages;
 
-  Registry() {
+  // Runs once: out of line, so that the lookups inline registry().
+  [[gnu::cold]] Registry() {
     size_t n = 0;
     auto add = [&](LanguageHandle language) {
       codes[n] = language->code();
