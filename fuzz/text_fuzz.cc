@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<Token> tokens = language.tokenize(text);
   // Positions of a single language count characters of its normalized text.
   bool single = code.find(',') == std::string_view::npos;
-  size_t chars = utf8_count(code == "tr" ? normalize_text_turkish(text) : normalize_text(text));
+  size_t chars = utf8_count(normalize_text_as(text, language.case_folding()));
   for (const Token& token : tokens) {
     if (!utf8_valid(token.text) || token.text.empty()) __builtin_trap();
     if (single && token.position &&

@@ -1,6 +1,7 @@
 // The trusted encoders of numbers into bytes, shared by the posting code of
-// the index, the builder and the binary writer and loader: unsigned LEB128
-// varints (shortest form) and little-endian fixed-width stores. They write
+// the index, the builder, the staged documents and the binary writer and
+// loader: unsigned LEB128 varints (shortest form) and little-endian
+// fixed-width stores, and the decoder of the varints they wrote. They trust
 // what they are given; decoding untrusted bytes is binary/reader.h.
 #ifndef TESK_BYTE_ENCODING_H_
 #define TESK_BYTE_ENCODING_H_
@@ -37,6 +38,32 @@ inline uint8_t* put_varint(uint8_t* p, uint64_t v) {
   }
   *p++ = static_cast<uint8_t>(v);
   return p;
+}
+
+// Decodes one varint from the bytes that `next_byte()` returns in turn.
+// REQUIRES: they are a varint written by put_varint.
+template <typename NextByte>
+inline uint64_t get_varint_from(NextByte&& next_byte) {
+  const uint64_t first = next_byte();
+  if (first < 0x80) return first;  // most varints of an index
+  uint64_t v = first & 0x7F;
+  for (int shift = 7;; shift += 7) {
+    const uint64_t b = next_byte();
+    v |= (b & 0x7F) << shift;
+    if (b < 0x80) return v;
+  }
+}
+
+// Decodes the varint at `p` and moves `p` past it.
+// REQUIRES: `p` points at a varint written by put_varint.
+inline uint64_t get_varint(const uint8_t*& p) {
+  return get_varint_from([&p] { return *p++; });
+}
+
+// Moves `p` past the varint it points at, as get_varint does.
+inline void skip_varint(const uint8_t*& p) {
+  while (*p++ >= 0x80) {
+  }
 }
 
 // Little-endian stores at `p`, which has room for the value.

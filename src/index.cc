@@ -1,18 +1,17 @@
 // The read side of the index (position and posting views, term lookup, the
-// built `SearchIndex`) and the averages. The posting encoding and the layout
-// that fills the arrays are index_layout.cc; filling an index from documents
-// is index_builder.cc; the loader's assembly is index_assembler.cc;
-// evaluating queries is search.cc.
+// built `SearchIndex`) and the averages. The posting encoding is
+// posting_codec.h, the layout that fills the arrays index_layout.cc; filling
+// an index from documents is index_builder.cc; the loader's assembly is
+// index_assembler.cc; evaluating queries is search.cc.
 #include "index.h"
 
 #include <algorithm>
 #include <bit>
 
-#include "index_layout.h"
+#include "posting_codec.h"
 
 namespace tesk {
 
-using posting_code::get_varint;
 using posting_code::read_header;
 using posting_code::unzigzag;
 

@@ -1,7 +1,8 @@
 // The loader's assembly of a `SearchIndex` from decoded parts
 // (`SearchIndexAssembler`): gives crafted bytes the meaning of the map model
-// and lays the result out through `IndexLayout`. Decoding the bytes is
-// binary/reader.cc; the layout itself is index_layout.cc.
+// (index_assembler.h) and lays the result out through `IndexLayout`.
+// Decoding the bytes is binary/reader.cc; the layout itself is
+// index_layout.cc.
 #include "index_assembler.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include "hash.h"
 #include "index_layout.h"
+#include "posting_codec.h"
 
 namespace tesk {
 

@@ -1,7 +1,7 @@
 // The assembly of a `SearchIndex` (index.h) from decoded parts, as the
 // loader of binary/ rebuilds one: rows, then terms with their field groups
-// and postings, with the map model's meaning for orders the writer never
-// makes. Decoding the bytes is binary/reader.h.
+// and postings, with the meaning of the map model (below) for orders the
+// writer never makes. Decoding the bytes is binary/reader.h.
 #ifndef TESK_INDEX_ASSEMBLER_H_
 #define TESK_INDEX_ASSEMBLER_H_
 
@@ -28,14 +28,16 @@ namespace tesk {
 //       a.add_posting(row, tf, positions)     per stored posting
 //   a.finish(document_count, k1, b)
 // Values are stored as given: the loader sanitizes boosts, k1 and b first.
-// The assembler gives stored data the meaning of the map model even when
-// crafted bytes break the writer's orders: a repeated reference gathers its
-// rows (later values win field by field), a repeated field name shares one
-// field (later boosts, lengths and groups win), a repeated field group
-// within a term replaces the earlier one, a repeated document within a group
-// replaces the earlier posting, a repeated term replaces the earlier one,
-// and terms, documents and postings are sorted when they are not in order.
-// A term with no posting is kept. The averages and the trie are computed as
+// The map model is the index read as the maps it stands for: references to
+// documents, and terms to fields to documents to postings, where each key
+// is held once and a key given again replaces what it held. The assembler
+// gives stored data that meaning even when crafted bytes break the writer's
+// orders: a repeated reference gathers its rows (later values win field by
+// field), a repeated field name shares one field (later boosts, lengths and
+// groups win), a repeated field group within a term replaces the earlier
+// one, a repeated document within a group replaces the earlier posting, a
+// repeated term replaces the earlier one, and terms, documents and postings
+// are sorted when they are not in order. A term with no posting is kept. The averages and the trie are computed as
 // a build computes them.
 class SearchIndexAssembler {
  public:
@@ -58,7 +60,7 @@ class SearchIndexAssembler {
   // REQUIRES: a group begun; row < rows added.
   void add_posting(uint32_t row, uint32_t tf, std::span<const TokenPosition> positions);
   // As add_posting, with tf and positions already in the index's posting
-  // encoding (`posting_code`, index_layout.h), as the loader transcribes
+  // encoding (`posting_code`, posting_codec.h), as the loader transcribes
   // them. REQUIRES: as add_posting; `encoded` is exactly one posting.
   void add_encoded_posting(uint32_t row, std::span<const uint8_t> encoded);
   // add_encoded_posting for each rows[k] in order, with bytes

@@ -12,6 +12,7 @@
 #include "byte_encoding.h"
 #include "fault.h"
 #include "index_layout.h"
+#include "posting_codec.h"
 #include "score_params.h"
 #include "text_forms.h"
 #include "text_id_table.h"
@@ -56,14 +57,15 @@ void sort_by_text(std::vector<uint32_t>& ids, const TextOf& text_of) {
 // so a rare term wastes little and a common one few links.
 class SlicePool {
  public:
-  // 24 bytes, `owner` included: there is one per term.
+  // 24 bytes with the two values the builder keeps per term, which the pool
+  // never reads: there is one per term.
   struct Stream {
-    uint64_t head = kNone;  // address of the first slice
-    uint64_t at = 0;        // where the next byte goes
-    uint32_t owner = 0;     // free for the stream's owner
-    uint16_t left = 0;      // bytes left in the current slice's payload
-    uint8_t level = 0;      // of the current slice
-    uint8_t owner_bits = 0;  // free for the stream's owner
+    uint64_t head = kNone;       // address of the first slice
+    uint64_t at = 0;             // where the next byte goes
+    uint32_t last_version = 0;   // the last document version that appended
+    uint16_t left = 0;           // bytes left in the current slice's payload
+    uint8_t level = 0;           // of the current slice
+    uint8_t fields_below_8 = 0;  // bit f: it holds a posting in field f < 8
   };
 
   SlicePool() = default;
@@ -110,31 +112,23 @@ class SlicePool {
       if (at_ == end_) hop();
       return *pool_.address(at_++);
     }
-    // Appends the next posting (posting_code, index_layout.h) to `out`.
+    // Appends the next posting (posting_codec.h) to `out`.
     void copy_posting(std::vector<uint8_t>& out) {
-      const uint64_t header = copy_varint(out);
-      uint64_t count = header >> 2;
-      if (header & posting_code::kExplicitCount) count = copy_varint(out);
-      for (uint64_t i = 0; i < 2 * count; ++i) copy_varint(out);
+      const posting_code::Header h =
+          posting_code::read_header_from([&] { return copy_varint(out); });
+      for (uint64_t i = 0; i < 2 * h.count; ++i) copy_varint(out);
     }
     uint64_t varint() {
-      uint64_t v = 0;
-      for (int shift = 0;; shift += 7) {
-        uint8_t b = next_byte();
-        v |= uint64_t{b & 0x7Fu} << shift;
-        if (b < 0x80) return v;
-      }
+      return get_varint_from([this] { return next_byte(); });
     }
 
    private:
     uint64_t copy_varint(std::vector<uint8_t>& out) {
-      uint64_t v = 0;
-      for (int shift = 0;; shift += 7) {
-        uint8_t b = next_byte();
+      return get_varint_from([&] {
+        const uint8_t b = next_byte();
         out.push_back(b);
-        v |= uint64_t{b & 0x7Fu} << shift;
-        if (b < 0x80) return v;
-      }
+        return b;
+      });
     }
 
     void hop() {
@@ -220,10 +214,10 @@ struct SearchIndexBuilder::State {
   // of its documents.
   std::shared_ptr<const SearchIndex> base;
   std::vector<uint8_t> base_flags;
-  // Set by every removal of postings: the map model then also drops terms
+  // Set by every removal of postings. The build then also drops base terms
   // left without postings, which a restored index from crafted bytes may
-  // hold from the start.
-  bool walked = false;
+  // hold from the start, as removing postings from every term would.
+  bool postings_removed = false;
 
   // Documents added to this builder, one version per add.
   struct Version {
@@ -246,8 +240,7 @@ struct SearchIndexBuilder::State {
   std::vector<char> term_chars;
   std::vector<uint64_t> term_offsets{0};
   TextIdTable terms;
-  // Per term; the stream's owner field holds the last version that
-  // appended to it, its owner bits the fields below 8 it has postings in.
+  // Per term.
   std::vector<SlicePool::Stream> streams;
   // Field groups of the added terms, an upper bound (exact with fewer than
   // 8 fields and no removals), so that the index's groups are sized once.
@@ -396,7 +389,7 @@ bool SearchIndexBuilder::contains(std::string_view reference) const {
 
 void SearchIndexBuilder::remove_document_postings(std::string_view reference) {
   State& s = *state_;
-  s.walked = true;
+  s.postings_removed = true;
   s.set_flags(s.find_live(reference), kPostingsGone);
 }
 
@@ -404,7 +397,7 @@ bool SearchIndexBuilder::remove_document(std::string_view reference) {
   State& s = *state_;
   State::Live live = s.find_live(reference);
   if (live.kind == State::Live::kNone) return false;
-  s.walked = true;
+  s.postings_removed = true;
   s.set_flags(live, kDocGone | kPostingsGone);
   if (document_count_ > 0) --document_count_;
   return true;
@@ -428,7 +421,7 @@ void SearchIndexBuilder::add_document(std::string_view reference,
   const double boost = sanitize_boost(boost_in);
   State::Live old = s.find_live(reference);
   if (old.kind != State::Live::kNone) {
-    s.walked = true;
+    s.postings_removed = true;
     s.set_flags(old, kDocGone | kPostingsGone);
   } else {
     ++document_count_;
@@ -498,15 +491,15 @@ void SearchIndexBuilder::add_document(std::string_view reference,
       uint8_t head[30];
       // The posting itself tells where it ends (posting_code::skip), so
       // its size is not stored.
-      uint8_t* end = put_varint(head, version - ts.owner);
+      uint8_t* end = put_varint(head, version - ts.last_version);
       end = put_varint(end, f);
       s.pool.append(ts, head, static_cast<size_t>(end - head));
       s.pool.append(ts, encoded.data(), encoded.size());
-      ts.owner = version;
+      ts.last_version = version;
       if (f >= 8) {
         ++s.groups;
-      } else if (!(ts.owner_bits & (1u << f))) {
-        ts.owner_bits = static_cast<uint8_t>(ts.owner_bits | 1u << f);
+      } else if (!(ts.fields_below_8 & (1u << f))) {
+        ts.fields_below_8 = static_cast<uint8_t>(ts.fields_below_8 | 1u << f);
         ++s.groups;
       }
       State::Version& added = s.versions[version];
@@ -662,8 +655,8 @@ void SearchIndexBuilder::State::merge_terms(const Renumbering& ids, IndexLayout&
       collect_added_postings(t, posting_doc, scratch);
     }
     // A term left without postings disappears; a base term that had none to
-    // begin with stays until a removal walks the index.
-    if (scratch.entries.empty() && (from_added || walked)) continue;
+    // begin with stays until some removal of postings, which drops them all.
+    if (scratch.entries.empty() && (from_added || postings_removed)) continue;
     lay_out_term(text, scratch.entries, layout);
   }
 }

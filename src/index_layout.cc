@@ -1,41 +1,12 @@
-// The posting encoding and `IndexLayout` of index_layout.h: the one place
-// that writes the flat arrays of a `SearchIndex`, which index.cc reads.
+// `IndexLayout` of index_layout.h: the one place that writes the flat
+// arrays of a `SearchIndex`, which index.cc reads.
 #include "index_layout.h"
 
 #include <cstring>
 
-#include "byte_encoding.h"
 #include "fault.h"
 
 namespace tesk {
-
-using posting_code::zigzag;
-
-// ---------------------------------------------------------------------------
-// Posting encoding.
-
-void posting_code::encode(std::vector<uint8_t>& out, uint32_t tf,
-                          std::span<const TokenPosition> positions) {
-  bool ascending = true;
-  for (size_t i = 1; i < positions.size(); ++i) {
-    if (positions[i].start < positions[i - 1].start) {
-      ascending = false;
-      break;
-    }
-  }
-  uint64_t header = uint64_t{tf} << 2;
-  if (positions.size() != tf) header |= kExplicitCount;
-  if (!ascending) header |= kZigzag;
-  put_varint(out, header);
-  if (header & kExplicitCount) put_varint(out, positions.size());
-  uint64_t previous = 0;
-  for (const TokenPosition& p : positions) {
-    uint64_t delta = p.start - previous;  // wraps when not ascending
-    put_varint(out, ascending ? delta : zigzag(delta));
-    put_varint(out, p.length);
-    previous = p.start;
-  }
-}
 
 // ---------------------------------------------------------------------------
 // IndexLayout

@@ -277,4 +277,9 @@ bool code_list_contains_tr(std::string_view codes) {
   }
 }
 
+CaseFolding case_folding_of(std::string_view code) {
+  if (code_list_contains_tr(code)) return CaseFolding::kBoth;
+  return trim_white_space(code) == "tr" ? CaseFolding::kTurkish : CaseFolding::kDefault;
+}
+
 }  // namespace tesk

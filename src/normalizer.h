@@ -1,6 +1,6 @@
 // Text normalization: the width and kana fold followed by lowercasing, the
-// Turkish variant, the lowercasings on their own, and the test for "tr" in a
-// language code list. Positions everywhere count characters of the output of
+// Turkish variant, the lowercasings on their own, and the rule by which a
+// language code chooses between them. Positions everywhere count characters of the output of
 // these functions.
 #ifndef TESK_NORMALIZER_H_
 #define TESK_NORMALIZER_H_
@@ -52,6 +52,21 @@ int32_t halfwidth_hangul_to_jamo(char32_t c);
 // True when the text holds a "," and one of its comma-separated pieces,
 // trimmed of white space, is exactly "tr". A lone "tr" gives false.
 bool code_list_contains_tr(std::string_view codes);
+
+// The lowercasing a language asks for: the default one, the Turkish one, or
+// (a code list holding "tr", whose members fold in different ways) the
+// default one for texts and both for query terms.
+enum class CaseFolding : uint8_t { kDefault, kTurkish, kBoth };
+
+// The folding of language code `code`: kTurkish when the code trimmed of
+// white space is exactly "tr", kBoth when code_list_contains_tr(code), else
+// kDefault.
+CaseFolding case_folding_of(std::string_view code);
+
+// normalize_text_turkish under kTurkish, else normalize_text.
+inline std::string normalize_text_as(std::string_view text, CaseFolding folding) {
+  return folding == CaseFolding::kTurkish ? normalize_text_turkish(text) : normalize_text(text);
+}
 
 }  // namespace tesk
 

@@ -483,9 +483,9 @@ ParseResult parse_query(std::string_view query, std::span<const std::string> fie
 }
 
 std::string normalize_query_term(std::string_view term, std::string_view language_code) {
-  if (code_list_contains_tr(language_code)) return std::string(term);
-  if (trim_white_space(language_code) == "tr") return normalize_text_turkish(term);
-  return normalize_text(term);
+  const CaseFolding folding = case_folding_of(language_code);
+  if (folding == CaseFolding::kBoth) return std::string(term);
+  return normalize_text_as(term, folding);
 }
 
 std::vector<std::string> dedupe_field_names(std::vector<std::string> names) {

@@ -131,22 +131,21 @@ std::string expansion_key(const Clause& clause) {
 
 ClauseTerms clause_terms(const Clause& clause, const Language& language) {
   ClauseTerms out;
-  const std::string_view code = language.code();
+  const CaseFolding folding = language.case_folding();
   if (clause.use_pipeline) {
     std::vector<Token> kept = apply_pipeline(language, language.tokenize(clause.term));
     out.terms.reserve(kept.size());
     for (const Token& t : kept) out.terms.push_back(t.text);
     out.constraints = build_phrase_constraints(kept, language);
-    if (code_list_contains_tr(code)) {
+    if (folding == CaseFolding::kBoth) {
       out.variants = start_variants(kept);
     } else {
       out.variants.assign(kept.size(), std::nullopt);
     }
     return out;
   }
-  std::string first = trim_white_space(code) == "tr" ? normalize_text_turkish(clause.term)
-                                                      : normalize_text(clause.term);
-  if (code_list_contains_tr(code)) {
+  std::string first = normalize_text_as(clause.term, folding);
+  if (folding == CaseFolding::kBoth) {
     std::string second = normalize_text_turkish(clause.term);
     if (second != first) {
       out.terms = {std::move(first), std::move(second)};

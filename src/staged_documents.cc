@@ -32,15 +32,6 @@ size_t varint_size(uint64_t v) {
   return n;
 }
 
-uint64_t get_varint(const uint8_t*& p) {
-  uint64_t v = 0;
-  for (int shift = 0;; shift += 7) {
-    uint8_t b = *p++;
-    v |= uint64_t{b & 0x7Fu} << shift;
-    if (b < 0x80) return v;
-  }
-}
-
 }  // namespace
 
 StagedDocuments::StagedDocuments() = default;

@@ -156,6 +156,20 @@ TEST(LanguageTest, PipelineNames) {
   for (const Case& c : cases) EXPECT_EQ(lang(c.spec)->pipeline_names(), c.expected) << c.spec;
 }
 
+// What a resolved language asks for: its one code, or its list's members.
+TEST(LanguageTest, CaseFolding) {
+  const std::pair<const char*, CaseFolding> cases[] = {
+      {"tr", CaseFolding::kTurkish},    {" tr ", CaseFolding::kTurkish},
+      {"tr,tr", CaseFolding::kTurkish}, {"en,tr", CaseFolding::kBoth},
+      {"tr, de", CaseFolding::kBoth},   {"en", CaseFolding::kDefault},
+      {"de", CaseFolding::kDefault},    {"xx", CaseFolding::kDefault},
+      {"en,fr", CaseFolding::kDefault},
+  };
+  for (const auto& [spec, expected] : cases) {
+    EXPECT_EQ(lang(spec)->case_folding(), expected) << spec;
+  }
+}
+
 TEST(LanguageTest, Tokenize) {
   struct Case {
     std::string_view spec;

@@ -319,5 +319,21 @@ TEST(NormalizerTest, CodeListContainsTr) {
   }
 }
 
+TEST(NormalizerTest, CaseFoldingOfCode) {
+  using F = CaseFolding;
+  const std::pair<const char*, F> cases[] = {
+      {"tr", F::kTurkish}, {" tr\t", F::kTurkish}, {"TR", F::kDefault},   {"en", F::kDefault},
+      {"", F::kDefault},   {"en,tr", F::kBoth},     {"tr,tr", F::kBoth},   {"tr,", F::kBoth},
+      {"en,fr", F::kDefault},
+  };
+  for (const auto& [code, expected] : cases) {
+    EXPECT_EQ(case_folding_of(code), expected) << '"' << code << '"';
+  }
+  // Only kTurkish folds the Turkish way; a list's texts fold the default way.
+  EXPECT_EQ(normalize_text_as("I", F::kTurkish), "\xC4\xB1");
+  EXPECT_EQ(normalize_text_as("I", F::kBoth), "i");
+  EXPECT_EQ(normalize_text_as("I", F::kDefault), "i");
+}
+
 }  // namespace
 }  // namespace tesk

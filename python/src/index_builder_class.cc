@@ -51,10 +51,10 @@ Result<Ref> builder_new(PyTypeObject* type, const Args& args) {
   TESK_PY_ASSIGN_OR_RETURN(Ref object, make_instance<IndexBuilderPayload>(type));
   IndexBuilderPayload& builder = builder_of(object.get());
   builder.language = std::string(resolved->code());
-  builder.ref_field = std::string(trimmed_ref);
-  builder.language_object = std::move(resolved);
-  builder.k1 = k1;
-  builder.b = b;
+  builder.core = SearchIndexBuilder(std::move(resolved));
+  builder.core.set_ref_field(std::string(trimmed_ref));
+  builder.core.set_k1(k1);  // the build applies the k1 and b rules
+  builder.core.set_b(b);
   return object;
 }
 
@@ -81,11 +81,8 @@ Result<Ref> from_index_body(PyObject* /*self*/, const Args& args) {
   TESK_PY_ASSIGN_OR_RETURN(Ref object, make_instance<IndexBuilderPayload>(builder_type));
   IndexBuilderPayload& builder = builder_of(object.get());
   builder.language = index.language;
-  builder.ref_field = std::string(trimmed_ref);
-  builder.fields.assign(restored.fields().begin(), restored.fields().end());
-  // No warning: the code was accepted when the index was made.
-  builder.language_object = language_from_spec(index.language).language;
-  builder.restored.emplace(std::move(restored));
+  builder.core = std::move(restored);
+  builder.restored = true;
   return object;
 }
 
@@ -124,25 +121,23 @@ Result<Ref> field_body(PyObject* self, const Args& args) {
   TESK_PY_ASSIGN_OR_RETURN(double boost, args.number(1, 1.0));
 
   const std::string_view name = trim_white_space(raw_name);
-  if (auto problem = field_name_problem(name, builder.language_object->separators())) {
+  if (auto problem = field_name_problem(name, builder.core.language()->separators())) {
     return Error::value_error(std::move(*problem));
   }
   if (!std::isfinite(boost)) return Error::value_error("boost must be a finite number");
-  for (const FieldDecl& declared : builder.fields) {
+  for (const FieldDecl& declared : builder.core.fields()) {
     if (declared.name == name) {
       return Error::value_error("field " + quoted(name) + " is already declared");
     }
   }
-  if (name == builder.ref_field) {
+  if (name == builder.core.ref_field()) {
     return Error::value_error("field " + quoted(name) +
                               " is the reference field; pass a different ref_field to index it "
                               "as text");
   }
 
   boost = sanitize_boost(boost);  // finite by now: negatives and -0.0 become 0.0
-  builder.fields.push_back(FieldDecl{std::string(name), boost});
-  // So that the next build of a restored builder indexes the field too.
-  if (builder.restored) builder.restored->field(std::string(name), boost);
+  builder.core.field(std::string(name), boost);
   return new_none();
 }
 
@@ -156,9 +151,9 @@ struct FieldKeys {
 
 Result<FieldKeys> make_field_keys(const IndexBuilderPayload& builder) {
   FieldKeys keys;
-  TESK_PY_ASSIGN_OR_RETURN(keys.ref_field, new_str(builder.ref_field));
-  keys.fields.reserve(builder.fields.size());
-  for (const FieldDecl& field : builder.fields) {
+  TESK_PY_ASSIGN_OR_RETURN(keys.ref_field, new_str(builder.core.ref_field()));
+  keys.fields.reserve(builder.core.fields().size());
+  for (const FieldDecl& field : builder.core.fields()) {
     TESK_PY_ASSIGN_OR_RETURN(Ref key, new_str(field.name));
     keys.fields.push_back(std::move(key));
   }
@@ -247,14 +242,15 @@ struct StageScratch {
 Status stage_document(IndexBuilderPayload& builder, const FieldKeys& keys, PyObject* doc,
                       double boost, StageScratch& scratch) {
   if (!std::isfinite(boost)) return Error::value_error("boost must be a finite number");
-  if (builder.fields.empty()) {
+  const std::span<const FieldDecl> fields = builder.core.fields();
+  if (fields.empty()) {
     return Error::value_error("declare at least one field with field() before adding documents");
   }
+  const std::string_view ref_field = builder.core.ref_field();
   TESK_PY_ASSIGN_OR_RETURN(FieldText reference,
-                           extract_field_text(doc, keys.ref_field.get(), builder.ref_field));
+                           extract_field_text(doc, keys.ref_field.get(), ref_field));
   if (!reference.present) {
-    return Error::value_error("document is missing its reference field " +
-                              quoted(builder.ref_field));
+    return Error::value_error("document is missing its reference field " + quoted(ref_field));
   }
   // Only the empty text: a reference of spaces is kept as it is.
   if (reference.text.empty()) return Error::value_error("document reference must not be empty");
@@ -264,12 +260,12 @@ Status stage_document(IndexBuilderPayload& builder, const FieldKeys& keys, PyObj
   const StagedDocuments::Key key = builder.staged.prepare(reference.text);
   // Every text is looked up (and may fail) before the store changes; the
   // holders keep the views valid until the copy.
-  const size_t count = builder.fields.size();
+  const size_t count = fields.size();
   scratch.fields.resize(count);
   scratch.texts.resize(count);
   for (size_t f = 0; f < count; ++f) {
     TESK_PY_ASSIGN_OR_RETURN(scratch.fields[f],
-                             extract_field_text(doc, keys.fields[f].get(), builder.fields[f].name));
+                             extract_field_text(doc, keys.fields[f].get(), fields[f].name));
     scratch.texts[f] = scratch.fields[f].text;
   }
   // Upsert: a known reference keeps its place.
@@ -324,7 +320,7 @@ Result<Ref> remove_body(PyObject* self, const Args& args) {
   }
 
   const bool found_staged = builder.staged.remove(reference);
-  const bool found_restored = builder.restored->remove_document(reference);
+  const bool found_restored = builder.core.remove_document(reference);
   return new_bool(found_staged || found_restored);
 }
 
@@ -351,15 +347,16 @@ Result<Ref> build_body(PyObject* self, const Args& /*args*/) {
   std::shared_ptr<const SearchIndex> index;
   if (builder.restored) {
     // Each build applies the staged documents to its own copy of the state.
-    const SearchIndexBuilder& restored = *builder.restored;
+    const SearchIndexBuilder& restored = builder.core;
     index = without_lock(
         [&restored, &staged] { return build_staged_incremental_index(restored, staged); });
   } else {
-    std::string ref_field = builder.ref_field;
-    std::vector<FieldDecl> fields = builder.fields;
-    LanguageHandle language = builder.language_object;
-    const double k1 = builder.k1;
-    const double b = builder.b;
+    const SearchIndexBuilder& core = builder.core;
+    std::string ref_field(core.ref_field());
+    std::vector<FieldDecl> fields(core.fields().begin(), core.fields().end());
+    LanguageHandle language = core.language();
+    const double k1 = core.k1();
+    const double b = core.b();
     index = without_lock([&ref_field, &fields, &language, &staged, k1, b] {
       return build_staged_fresh_index(std::move(ref_field), std::move(fields),
                                       std::move(language), staged, k1, b);
@@ -379,14 +376,14 @@ Result<Ref> builder_staged(PyObject* self) {
 Result<Ref> builder_fields(PyObject* self) {
   IndexBuilderPayload& builder = builder_of(self);
   TESK_PY_ASSIGN_OR_RETURN(SharedHold hold, SharedHold::acquire(builder.borrow));
-  const std::vector<FieldDecl>& fields = builder.fields;
+  const std::span<const FieldDecl> fields = builder.core.fields();
   return new_list(fields.size(), [&fields](size_t k) { return new_str(fields[k].name); });
 }
 
 Result<Ref> builder_ref_field(PyObject* self) {
   IndexBuilderPayload& builder = builder_of(self);
   TESK_PY_ASSIGN_OR_RETURN(SharedHold hold, SharedHold::acquire(builder.borrow));
-  return new_str(builder.ref_field);
+  return new_str(builder.core.ref_field());
 }
 
 Result<Ref> builder_language(PyObject* self) {
@@ -399,10 +396,11 @@ Result<Ref> builder_repr(PyObject* self) {
   IndexBuilderPayload& builder = builder_of(self);
   TESK_PY_ASSIGN_OR_RETURN(SharedHold hold, SharedHold::acquire(builder.borrow));
   std::string text = "IndexBuilder(language=" + quoted(builder.language) +
-                     ", ref_field=" + quoted(builder.ref_field) + ", fields=[";
-  for (size_t k = 0; k < builder.fields.size(); ++k) {
+                     ", ref_field=" + quoted(builder.core.ref_field()) + ", fields=[";
+  const std::span<const FieldDecl> fields = builder.core.fields();
+  for (size_t k = 0; k < fields.size(); ++k) {
     if (k > 0) text += ", ";
-    append_quoted(text, builder.fields[k].name);
+    append_quoted(text, fields[k].name);
   }
   text += "], staged=" + std::to_string(builder.staged.size()) + ")";
   return new_str(text);

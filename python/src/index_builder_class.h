@@ -7,7 +7,6 @@
 #define TESK_PYTHON_INDEX_BUILDER_CLASS_H_
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,14 +22,13 @@ namespace tesk::py {
 // constructor and by `from_index`, which then fill it in. Every access goes
 // through `borrow`.
 struct IndexBuilderPayload {
-  std::string language;                        // the code as configured
-  std::string ref_field;                       // trimmed, never empty
-  std::vector<FieldDecl> fields;               // declaration order
-  StagedDocuments staged;                      // order of first staging
-  std::optional<SearchIndexBuilder> restored;  // only for IndexBuilder.from_index
-  LanguageHandle language_object;              // the resolved language
-  double k1 = 1.2;
-  double b = 0.75;
+  std::string language;  // the code as configured
+  // The one store of the configuration: reference field (trimmed, never
+  // empty), fields in declaration order, the resolved language, k1 and b;
+  // for a builder from IndexBuilder.from_index also the restored index.
+  SearchIndexBuilder core{LanguageHandle()};
+  bool restored = false;   // made by IndexBuilder.from_index
+  StagedDocuments staged;  // order of first staging
   BorrowFlag borrow;
 };
 

@@ -88,9 +88,9 @@ Result<Ref> normalize_body(PyObject* /*module*/, const Args& args) {
   TESK_PY_ASSIGN_OR_RETURN(std::string_view code, args.text(1, "en"));
   // Resolved only for the warning.
   TESK_PY_RETURN_IF_ERROR(resolve_language_with_warning(code));
-  // Exactly "tr": a list such as "tr,en" folds the default way.
-  if (trim_white_space(code) == "tr") return new_str(normalize_text_turkish(text));
-  return new_str(normalize_text(text));
+  // By the code as given: a list such as "tr,en" (or "tr,tr") folds the
+  // default way.
+  return new_str(normalize_text_as(text, case_folding_of(code)));
 }
 
 // ---- index_language(data) ----------------------------------------------------

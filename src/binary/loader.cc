@@ -9,7 +9,6 @@
 #include "binary/format.h"
 #include "byte_encoding.h"
 #include "index_assembler.h"
-#include "index_layout.h"
 #include "score_params.h"
 
 namespace tesk {

@@ -11,7 +11,7 @@
 #include "binary/format.h"
 #include "byte_encoding.h"
 #include "fault.h"
-#include "index_layout.h"
+#include "posting_codec.h"
 #include "text_forms.h"
 #include "unicode.h"
 #include "utf8.h"
@@ -600,33 +600,18 @@ ReadError positions_past_end(const IndexHeader& h) {
   return ReadError::section_past_end(kPositionsSection, h.positions_offset, h.bytes.size());
 }
 
-// The walk behind skip_positions_block over a bounded section. Every
-// failure is Truncated("positions") or MalformedVarint.
-VarintStatus skip_block(std::span<const uint8_t> section, uint32_t offset, uint32_t count,
-                        uint32_t& consumed) {
-  if (offset > section.size()) return VarintStatus::kTruncated;
-  const uint8_t* p = section.data();
-  const size_t size = section.size();
-  size_t pos = offset;
-  uint64_t length;
-  VarintStatus status = decode_varint(p, size, pos, length);
-  if (status != VarintStatus::kOk) return status;
-  const uint64_t values = length != 0 ? uint64_t{count} : 2 * uint64_t{count};
-  if (values > size - offset) return VarintStatus::kTruncated;
-  uint64_t ignored;
-  for (uint64_t v = 0; v < values; ++v) {
-    status = decode_varint(p, size, pos, ignored);
-    if (status != VarintStatus::kOk) return status;
-  }
-  if (pos - offset > kMaxU32) return VarintStatus::kTruncated;
-  consumed = static_cast<uint32_t>(pos - offset);
-  return VarintStatus::kOk;
-}
-
-// The decode behind read_positions_block over a bounded section, with the
-// same failures as skip_block.
-VarintStatus decode_block(std::span<const uint8_t> section, uint32_t offset, uint32_t count,
-                          std::vector<TokenPosition>& out) {
+// The one walk of a positions block, behind every reader of one: the
+// `count` positions at `offset` of the bounded section, each checked, then
+// handed to `on_position(i, delta, start, length)` in order (delta is the
+// stored difference from the previous start). Sets `consumed` to the
+// block's byte length. Every failure is Truncated("positions") or
+// MalformedVarint. REQUIRES: count > 0.
+// Inlined with its callback: the loader's walk runs it once a posting.
+template <typename OnPosition>
+[[gnu::always_inline]] inline VarintStatus walk_block(std::span<const uint8_t> section,
+                                                      uint32_t offset, uint32_t count,
+                                                      uint32_t& consumed,
+                                                      OnPosition&& on_position) {
   const uint8_t* p = section.data();
   const size_t size = section.size();
   if (offset > size) return VarintStatus::kTruncated;
@@ -636,9 +621,6 @@ VarintStatus decode_block(std::span<const uint8_t> section, uint32_t offset, uin
   if (status != VarintStatus::kOk) return status;
   const uint64_t values = length != 0 ? uint64_t{count} : 2 * uint64_t{count};
   if (length > kMaxPositionLength || values > size - offset) return VarintStatus::kTruncated;
-  const size_t first = out.size();
-  out.resize(first + count);
-  TokenPosition* next = out.data() + first;
   uint64_t start = 0;
   uint64_t delta;
   for (uint32_t i = 0; i < count; ++i) {
@@ -651,55 +633,50 @@ VarintStatus decode_block(std::span<const uint8_t> section, uint32_t offset, uin
       if (status != VarintStatus::kOk) return status;
       if (this_length > kMaxPositionLength) return VarintStatus::kTruncated;
     }
-    next[i] = TokenPosition{start, this_length};
+    on_position(i, delta, start, this_length);
   }
+  if (pos - offset > kMaxU32) return VarintStatus::kTruncated;
+  consumed = static_cast<uint32_t>(pos - offset);
   return VarintStatus::kOk;
 }
 
-// decode_block's walk, writing (delta, length) varint pairs from out[at]
-// on instead of positions. A pair takes at most kMaxVarintBytes + 3 bytes
+// The walk behind skip_positions_block.
+VarintStatus skip_block(std::span<const uint8_t> section, uint32_t offset, uint32_t count,
+                        uint32_t& consumed) {
+  return walk_block(section, offset, count, consumed,
+                    [](uint32_t, uint64_t, uint64_t, uint64_t) {});
+}
+
+// The walk behind read_positions_block, appending to `out`.
+VarintStatus decode_block(std::span<const uint8_t> section, uint32_t offset, uint32_t count,
+                          std::vector<TokenPosition>& out) {
+  uint32_t consumed = 0;
+  return walk_block(section, offset, count, consumed,
+                    [&out](uint32_t, uint64_t, uint64_t start, uint64_t length) {
+                      out.push_back(TokenPosition{start, length});
+                    });
+}
+
+// The walk writing (delta, length) varint pairs from out[at] on instead of
+// positions, with `at` moving past each; after a failure `at` and `out`
+// hold a part of the block. A pair takes at most kMaxVarintBytes + 3 bytes
 // (lengths are at most kMaxPositionLength), so `out` grows in steps of that
 // bound rather than by the count, which only the walk itself proves. `out`
 // only grows: the bytes past `at` are scratch.
-// Inlined into the loader's walk, which calls it once a posting.
 [[gnu::always_inline]] inline VarintStatus transcribe_block(std::span<const uint8_t> section,
                                                             uint32_t offset, uint32_t count,
                                                             std::vector<uint8_t>& out, size_t& at,
                                                             uint32_t& consumed) {
   static_assert(kMaxPositionLength < (uint64_t{1} << 21));
   constexpr size_t kMaxPair = kMaxVarintBytes + 3;
-  const uint8_t* p = section.data();
-  const size_t size = section.size();
-  if (offset > size) return VarintStatus::kTruncated;
-  size_t pos = offset;
-  uint64_t length;
-  VarintStatus status = decode_varint(p, size, pos, length);
-  if (status != VarintStatus::kOk) return status;
-  const uint64_t values = length != 0 ? uint64_t{count} : 2 * uint64_t{count};
-  if (length > kMaxPositionLength || values > size - offset) return VarintStatus::kTruncated;
-  size_t used = at;
-  uint64_t start = 0;
-  uint64_t delta;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (out.size() - used < kMaxPair) {
-      out.resize(used + kMaxPair * std::min<uint64_t>(count - i, 4096));
-    }
-    status = decode_varint(p, size, pos, delta);
-    if (status != VarintStatus::kOk) return status;
-    if (__builtin_add_overflow(start, delta, &start)) return VarintStatus::kTruncated;
-    uint64_t this_length = length;
-    if (length == 0) {
-      status = decode_varint(p, size, pos, this_length);
-      if (status != VarintStatus::kOk) return status;
-      if (this_length > kMaxPositionLength) return VarintStatus::kTruncated;
-    }
-    uint8_t* w = put_varint(out.data() + used, delta);
-    used = static_cast<size_t>(put_varint(w, this_length) - out.data());
-  }
-  if (pos - offset > kMaxU32) return VarintStatus::kTruncated;
-  consumed = static_cast<uint32_t>(pos - offset);
-  at = used;
-  return VarintStatus::kOk;
+  return walk_block(section, offset, count, consumed,
+                    [&out, &at, count](uint32_t i, uint64_t delta, uint64_t, uint64_t length) {
+                      if (out.size() - at < kMaxPair) {
+                        out.resize(at + kMaxPair * std::min<uint64_t>(count - i, 4096));
+                      }
+                      uint8_t* w = put_varint(out.data() + at, delta);
+                      at = static_cast<size_t>(put_varint(w, length) - out.data());
+                    });
 }
 
 [[gnu::always_inline]] inline VarintStatus decode_varint_u32(const uint8_t* p, size_t size,
@@ -844,10 +821,8 @@ std::optional<ReadError> read_term_postings_encoded(const IndexHeader& h, uint32
           out.data.resize(std::max(2 * out.data.size(), at + 2 * kMaxVarintBytes));
         }
         const uint32_t count = entry.position_count;
-        uint64_t head = uint64_t{entry.term_frequency} << 2;
-        if (count != entry.term_frequency) head |= posting_code::kExplicitCount;
-        uint8_t* w = put_varint(out.data.data() + at, head);
-        if (count != entry.term_frequency) w = put_varint(w, count);
+        uint8_t* w = posting_code::put_header(out.data.data() + at,
+                                              {entry.term_frequency, count, false});
         at = static_cast<size_t>(w - out.data.data());
         VarintStatus status = VarintStatus::kOk;
         if (count > 0) {

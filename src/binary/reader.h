@@ -215,12 +215,13 @@ struct TermPostings {
 ReadResult<SectionCursor> postings_section_cursor(const IndexHeader& header);
 
 // Decodes term `term`'s postings into `out` (cleared first; its storage is
-// reused). Every positions block it names is walked, not decoded.
+// reused). Every positions block it names is walked and checked as
+// read_positions_block checks it, not decoded.
 std::optional<ReadError> read_term_postings(const IndexHeader& header, uint32_t term,
                                             TermPostings& out);
 
 // One term's postings with every posting in the index's encoding
-// (`posting_code`, index_layout.h): posting k is data[ends[k - 1], ends[k])
+// (`posting_code`, posting_codec.h): posting k is data[ends[k - 1], ends[k])
 // (the first from 0), in the order of `entries`.
 struct EncodedTermPostings : TermPostings {
   std::vector<uint8_t> data;  // may be larger than ends.back(): scratch
@@ -240,7 +241,8 @@ struct EncodedTermPostings : TermPostings {
 std::optional<ReadError> read_term_postings_encoded(const IndexHeader& header, uint32_t term,
                                                     EncodedTermPostings& out);
 
-// Byte length of the positions block of `count` positions at `offset`.
+// Byte length of the positions block of `count` positions at `offset`,
+// with the checks and failures of read_positions_block.
 ReadResult<uint32_t> skip_positions_block(const IndexHeader& header, uint32_t offset,
                                           uint32_t count);
 

@@ -64,8 +64,9 @@ size_t expected_token_count(std::string_view t, bool bigrams) {
   return t.size() / (bigrams ? 3 : 5) + 1;
 }
 
-// A position in the text: byte offset and character index.
-struct Mark {
+// A character boundary of the text, as a byte offset and as the number of
+// characters before it.
+struct TextOffset {
   size_t byte = 0;
   uint64_t chars = 0;
 };
@@ -77,10 +78,10 @@ struct Mark {
 template <typename Emit>
 void walk_script_runs(std::string_view t, const SeparatorSet& separators,
                       uint32_t bigram_classes, Emit&& emit_span) {
-  auto emit = [&](Mark from, Mark to) {
+  auto emit = [&](TextOffset from, TextOffset to) {
     emit_span(from.byte, to.byte, from.chars, to.chars - from.chars);
   };
-  Mark at;
+  TextOffset at;
   while (at.byte < t.size()) {
     size_t next = at.byte;
     char32_t c = utf8_next(t, next);
@@ -94,7 +95,7 @@ void walk_script_runs(std::string_view t, const SeparatorSet& separators,
     }
     const bool bigrams = (bigram_classes >> static_cast<unsigned>(m)) & 1;
     // Starts of the two most recent units whose bigram is still to come.
-    Mark first = at, second;
+    TextOffset first = at, second;
     uint64_t units = 1;
     at = {next, at.chars + 1};
     while (at.byte < t.size()) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <utility>
 
 #include "languages/multi_language.h"
@@ -15,7 +16,11 @@
 
 namespace tesk {
 
-const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
+namespace {
+
+// The tables themselves, so that their sizes are known where the registry
+// is sized.
+constexpr StemmerTableRow kStemmerRows[] = {
     {"ar", stem_arabic},
     {"ca", stem_catalan},
     {"cs", stem_czech},
@@ -53,19 +58,35 @@ const std::array<StemmerTableRow, 37> STEMMER_TABLE = {{
     {"en-porter", stem_porter},
     {"en-lovins", stem_lovins},
     {"nl-porter", stem_dutch_porter},
-}};
+};
 
-const std::array<ScriptLanguageRow, 5> SCRIPT_LANGUAGES = {{
+constexpr ScriptLanguageRow kScriptRows[] = {
     {"th", {ScriptClass::kThai}},
     {"lo", {ScriptClass::kLao}},
     {"km", {ScriptClass::kKhmer}},
     {"my", {ScriptClass::kMyanmar}},
     {"bo", {ScriptClass::kTibetan}},
-}};
+};
+
+template <typename L>
+LanguageHandle make_language() {
+  return std::make_shared<const L>();
+}
+
+// The languages with a class of their own: "en", "zh", "ja", "ko".
+constexpr LanguageHandle (*kOwnClassLanguages[])() = {
+    make_language<EnglishLanguage>, make_language<ChineseLanguage>,
+    make_language<JapaneseLanguage>, make_language<KoreanLanguage>};
+
+constexpr size_t kKnownCodeCount =
+    std::size(kOwnClassLanguages) + std::size(kStemmerRows) + std::size(kScriptRows);
+
+}  // namespace
+
+const std::span<const StemmerTableRow> STEMMER_TABLE = kStemmerRows;
+const std::span<const ScriptLanguageRow> SCRIPT_LANGUAGES = kScriptRows;
 
 namespace {
-
-constexpr size_t kKnownCodeCount = 4 + 37 + 5;
 
 // One shared object per known code, made once: resolving a known code then
 // costs an atomic increment and no allocation.
@@ -73,17 +94,15 @@ struct Registry {
   std::array<std::string_view, kKnownCodeCount> codes;
   std::array<LanguageHandle, kKnownCodeCount> languages;
 
-  Registry() {
+  // Runs once: out of line, so that the lookups inline registry().
+  [[gnu::cold]] Registry() {
     size_t n = 0;
     auto add = [&](LanguageHandle language) {
       codes[n] = language->code();
       languages[n] = std::move(language);
       ++n;
     };
-    add(std::make_shared<const EnglishLanguage>());
-    add(std::make_shared<const ChineseLanguage>());
-    add(std::make_shared<const JapaneseLanguage>());
-    add(std::make_shared<const KoreanLanguage>());
+    for (LanguageHandle (*make)() : kOwnClassLanguages) add(make());
     for (const StemmerTableRow& row : STEMMER_TABLE) {
       add(std::make_shared<const SnowballLanguage>(row.code, row.stemmer, DEFAULT_SEPARATORS));
     }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "normalizer.h"
 #include "token.h"
 #include "tokenizer.h"
 
@@ -48,6 +49,9 @@ class Language {
   virtual std::vector<std::string> pipeline_names() const = 0;
   // True when `c` belongs to a script this language cuts into bigrams.
   virtual bool is_segmented_char(char32_t c) const = 0;
+  // The lowercasing of its normalization and stemming, and of query terms
+  // (kBoth: both ways); that of its code unless a language keeps its own.
+  virtual CaseFolding case_folding() const { return case_folding_of(code()); }
 
   // Tokenizes `text` and runs the pipeline over the tokens, handing every
   // surviving token's text and position to `sink`: the terms and positions

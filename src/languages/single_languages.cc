@@ -128,12 +128,12 @@ std::vector<Token> ScriptLanguage::tokenize(std::string_view text) const {
 bool ScriptLanguage::is_segmented_char(char32_t c) const { return class_in(c, classes_); }
 
 std::vector<Token> SnowballLanguage::tokenize(std::string_view text) const {
-  std::string normalized = code_ == "tr" ? normalize_text_turkish(text) : normalize_text(text);
+  std::string normalized = normalize_text_as(text, folding_);
   return segment_script_runs(normalized, separators_);
 }
 
 void SnowballLanguage::analyze(std::string_view text, TermSink& sink) const {
-  std::string normalized = code_ == "tr" ? normalize_text_turkish(text) : normalize_text(text);
+  std::string normalized = normalize_text_as(text, folding_);
   analyze_plain(normalized, separators_, sink, kNoStopWords,
                 [this](std::string& word) { stem(word); });
 }
@@ -141,7 +141,7 @@ void SnowballLanguage::analyze(std::string_view text, TermSink& sink) const {
 bool SnowballLanguage::trim(Token& token) const { return trim_token(token); }
 
 void SnowballLanguage::stem(std::string& word) const {
-  lowercase_word(word, /*turkish=*/code_ == "tr");
+  lowercase_word(word, /*turkish=*/folding_ == CaseFolding::kTurkish);
   word = run_stemmer(stemmer_, std::move(word));
 }
 

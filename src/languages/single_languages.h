@@ -24,7 +24,7 @@ struct StemmerTableRow {
 };
 
 // The 37 codes that select a Snowball-model stemmer, searched in this order.
-extern const std::array<StemmerTableRow, 37> STEMMER_TABLE;
+extern const std::span<const StemmerTableRow> STEMMER_TABLE;
 
 struct ScriptLanguageRow {
   std::string_view code;
@@ -32,7 +32,7 @@ struct ScriptLanguageRow {
 };
 
 // The single-script bigram languages.
-extern const std::array<ScriptLanguageRow, 5> SCRIPT_LANGUAGES;
+extern const std::span<const ScriptLanguageRow> SCRIPT_LANGUAGES;
 
 // "en": separator tokenizing, the plain trimmer, English stop words and the
 // Porter stemmer.
@@ -107,7 +107,7 @@ class SnowballLanguage final : public Language {
  public:
   // REQUIRES: `code` and `separators` are static data.
   SnowballLanguage(std::string_view code, StemFn stemmer, std::string_view separators)
-      : code_(code), stemmer_(stemmer), separators_(separators) {}
+      : code_(code), stemmer_(stemmer), separators_(separators), folding_(case_folding_of(code)) {}
 
   std::string_view code() const override { return code_; }
   std::vector<Token> tokenize(std::string_view text) const override;
@@ -118,11 +118,14 @@ class SnowballLanguage final : public Language {
   std::string_view separators() const override { return separators_; }
   std::vector<std::string> pipeline_names() const override;
   bool is_segmented_char(char32_t) const override { return false; }
+  // Kept: every word it stems asks.
+  CaseFolding case_folding() const override { return folding_; }
 
  private:
   std::string_view code_;
   StemFn stemmer_;
   std::string_view separators_;
+  CaseFolding folding_;
 };
 
 // Any other code: generic separator tokenizing, the plain trimmer, nothing
