@@ -100,6 +100,37 @@ uint64_t saturating_mul(uint64_t a, uint64_t b) {
   return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b;
 }
 
+// The kinds of a query's work share one budget: each kind's use is a share
+// of its own limit, and the shares together may not pass one, so that a
+// query which spends half its trie cells may score half the postings. A
+// kind's whole limit costs about as long as another's, so the shared budget
+// bounds the query's time, not each kind's alone.
+class WorkBudget {
+ public:
+  enum Kind { kPostings, kPhraseChecks, kTrieCells, kKinds };
+
+  explicit WorkBudget(const SearchLimits& limits)
+      : limit_{limits.postings, limits.phrase_checks, limits.trie_cells} {}
+
+  // What `kind` may use in all, given what the other kinds have used: its
+  // whole limit while they have used nothing.
+  uint64_t limit_left(Kind kind) const {
+    double share = 1.0;
+    for (int k = 0; k < kKinds; ++k) {
+      if (k != kind) share -= static_cast<double>(used_[k]) / static_cast<double>(limit_[k]);
+    }
+    if (!(share > 0.0)) return 0;
+    if (share >= 1.0) return limit_[kind];
+    return static_cast<uint64_t>(share * static_cast<double>(limit_[kind]));
+  }
+
+  void set_used(Kind kind, uint64_t amount) { used_[kind] = amount; }
+
+ private:
+  uint64_t limit_[kKinds];
+  uint64_t used_[kKinds] = {};
+};
+
 // "query would {verb} {amount} {what}, more than the limit of {limit} for
 // this index".
 QueryCostError cost_error(std::string_view verb, uint64_t amount, std::string_view what,
@@ -204,6 +235,7 @@ std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const Sea
   const LanguageHandle language = index.language();
   const Bm25Params params = effective_bm25_params(index.k1(), index.b());
   const SearchLimits limits = search_limits(index);
+  WorkBudget budget(limits);
   TrieBudget trie_cells(limits.trie_cells);
   uint64_t postings = 0;
   uint64_t phrase_checks = 0;
@@ -237,10 +269,12 @@ std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const Sea
     if (fresh) {
       auto expansion = std::make_shared<Expansion>();
       expansion->terms = clause_terms(clause, *language);
+      trie_cells.set_limit(budget.limit_left(WorkBudget::kTrieCells));
       expansion->expanded = expand_clause_terms(index, clause, expansion->terms, &trie_cells);
       if (trie_cells.exceeded()) {
         return cost_error("visit", trie_cells.used(), "trie cells", trie_cells.limit());
       }
+      budget.set_used(WorkBudget::kTrieCells, trie_cells.used());
       p.expansion = std::move(expansion);
     } else {
       p.expansion = prepared[same->second].expansion;
@@ -262,9 +296,10 @@ std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const Sea
     if (clause.presence == Presence::Prohibited) {
       if (!p.first_set) continue;
       postings = saturating_add(postings, count_postings(p.fields, expanded));
-      if (postings > limits.postings) {
-        return cost_error("score", postings, "postings", limits.postings);
+      if (const uint64_t left = budget.limit_left(WorkBudget::kPostings); postings > left) {
+        return cost_error("score", postings, "postings", left);
       }
+      budget.set_used(WorkBudget::kPostings, postings);
       prohibited.add_lists(index, p.fields, expanded);
       any_prohibited = true;
       continue;
@@ -272,17 +307,19 @@ std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const Sea
     ++scoring_clauses;
     const uint64_t clause_postings = count_postings(p.fields, expanded);
     postings = saturating_add(postings, clause_postings);
-    if (postings > limits.postings) {
-      return cost_error("score", postings, "postings", limits.postings);
+    if (const uint64_t left = budget.limit_left(WorkBudget::kPostings); postings > left) {
+      return cost_error("score", postings, "postings", left);
     }
+    budget.set_used(WorkBudget::kPostings, postings);
     uint64_t constraint_terms = 0;
     for (const PhraseConstraint& c : p.expansion->terms.constraints) {
       constraint_terms += c.terms.size();
     }
     phrase_checks = saturating_add(phrase_checks, saturating_mul(constraint_terms, clause_postings));
-    if (phrase_checks > limits.phrase_checks) {
-      return cost_error("make", phrase_checks, "phrase checks", limits.phrase_checks);
+    if (const uint64_t left = budget.limit_left(WorkBudget::kPhraseChecks); phrase_checks > left) {
+      return cost_error("make", phrase_checks, "phrase checks", left);
     }
+    budget.set_used(WorkBudget::kPhraseChecks, phrase_checks);
   }
   SearchState state;
   // Only documents every required clause reaches can be listed. Their set is

@@ -45,6 +45,8 @@ class TrieBudget {
   // Whether `cells` more would take the count over the limit.
   bool cannot_afford(uint64_t cells) const { return cells > limit_ || used_ > limit_ - cells; }
   bool exceeded() const { return used_ > limit_; }
+  // The limit becomes `limit` (what other work has left of a shared budget).
+  void set_limit(uint64_t limit) { limit_ = limit; }
   // Cells counted so far: when exceeded, at least what the lookups needed.
   uint64_t used() const { return used_; }
   uint64_t limit() const { return limit_; }

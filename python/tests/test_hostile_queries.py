@@ -89,24 +89,42 @@ def test_costly_queries_keep_their_results(index_and_queries, name):
 
 
 # The index above has far fewer postings than the floors of the limits, so
-# the floors apply.
+# the floors apply. The kinds share one budget, so the limit a refusal names
+# is what the other kinds left of the floor: all of it, or nearly.
 REFUSED = [
-    # 400 stars read every posting 400 times.
-    (" ".join(["*"] * 400), r"query would score \d+ postings, more than the limit of 4194304"),
+    # 400 stars read every posting 400 times (after a few trie cells).
+    (" ".join(["*"] * 400), r"query would score \d+ postings, more than the limit of (\d+)",
+     4194304, 0.99),
     # A 40,000-letter term within reach of every prefix: a full row per node.
-    ("z" * 40000 + "~39999", r"query would visit \d+ trie cells, more than the limit of 16777216"),
+    ("z" * 40000 + "~39999", r"query would visit \d+ trie cells, more than the limit of (\d+)",
+     16777216, 1.0),
 ]
 
 
-@pytest.mark.parametrize("query, message", REFUSED, ids=["postings", "trie cells"])
+@pytest.mark.parametrize("query, message, floor, least", REFUSED, ids=["postings", "trie cells"])
 def test_work_beyond_the_limit_is_refused_with_the_whole_query_as_span(index_and_queries,
-                                                                      query, message):
+                                                                      query, message, floor,
+                                                                      least):
     index, _ = index_and_queries
     with pytest.raises(tesk.QueryError) as info:
         index.search(query)
     error = info.value
-    assert re.fullmatch(message + r" for this index in query \".*\"", str(error))
+    matched = re.fullmatch(message + r" for this index in query \".*\"", str(error))
+    assert matched
+    assert floor * least <= int(matched.group(1)) <= floor
     assert (error.start, error.end, error.query) == (0, len(query), query)
+
+
+def test_the_kinds_of_work_share_one_budget(index_and_queries):
+    index, _ = index_and_queries
+    # Each of the two takes more than half of its limit alone; together they pass
+    # the budget.
+    cells = "z" * 5000 + "~4999"
+    stars = " ".join(["*"] * 60)
+    for alone in (cells, stars):
+        index.search(alone)
+    with pytest.raises(tesk.QueryError, match="postings, more than the limit of"):
+        index.search(cells + " " + stars)
 
 
 def test_a_large_realistic_query_is_not_refused(index_and_queries):
