@@ -38,8 +38,8 @@ const Fixture* fixture() {
     if (!corpus) return nullptr;
     auto* f = new Fixture();
     f->text_bytes = corpus->text_bytes;
-    const std::vector<StagedDocument>& docs = corpus->docs;
-    f->index = build_fresh_index("id", {{"title", 10.0}, {"body", 1.0}}, english(), docs, 1.2, 0.75);
+    f->index = build_fresh_index("id", {{"title", 10.0}, {"body", 1.0}}, english(),
+                                 corpus->docs, 1.2, 0.75);
     f->with_positions = write_index(make_index_write_view(*f->index, true)).bytes;
     f->without_positions = write_index(make_index_write_view(*f->index, false)).bytes;
     return f;

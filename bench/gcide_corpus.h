@@ -1,8 +1,8 @@
 // The GCIDE corpus for the C++ benchmarks: reads the file named by the
 // environment variable TESK_GCIDE, written by `python3 bench/gcide.py --dump
 // PATH` (one document a line, ref<TAB>title<TAB>body, with tab, line feed
-// and backslash escaped), into staged documents with the fields "title" and
-// "body".
+// and backslash escaped), into a store of staged documents whose texts are
+// the fields "title" and "body", in that order.
 #ifndef TESK_BENCH_GCIDE_CORPUS_H_
 #define TESK_BENCH_GCIDE_CORPUS_H_
 
@@ -13,12 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "index_builder.h"
+#include "staged_documents.h"
 
 namespace tesk {
 
 struct GcideCorpus {
-  std::vector<StagedDocument> docs;
+  StagedDocuments docs;  // texts: title, body
   size_t text_bytes = 0;  // UTF-8 bytes of all titles and bodies
 };
 
@@ -49,14 +49,12 @@ inline std::optional<GcideCorpus> read_gcide_corpus() {
     size_t a = v.find('\t');
     size_t b = a == std::string_view::npos ? a : v.find('\t', a + 1);
     if (b == std::string_view::npos) continue;
-    StagedDocument d;
-    d.reference = gcide_unescape(v.substr(0, a));
-    std::string title = gcide_unescape(v.substr(a + 1, b - a - 1));
-    std::string body = gcide_unescape(v.substr(b + 1));
+    const std::string reference = gcide_unescape(v.substr(0, a));
+    const std::string title = gcide_unescape(v.substr(a + 1, b - a - 1));
+    const std::string body = gcide_unescape(v.substr(b + 1));
     corpus.text_bytes += title.size() + body.size();
-    d.field_texts.emplace("title", std::move(title));
-    d.field_texts.emplace("body", std::move(body));
-    corpus.docs.push_back(std::move(d));
+    const std::string_view texts[] = {title, body};
+    corpus.docs.stage(reference, texts, 1.0);
   }
   return corpus;
 }

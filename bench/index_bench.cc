@@ -70,11 +70,9 @@ void BM_PipelineOnly(benchmark::State& state) {
   size_t tokens = 0;
   for (auto _ : state) {
     tokens = 0;
-    for (const StagedDocument& d : c->docs) {
-      for (const auto& [name, text] : d.field_texts) {
-        tokens += apply_pipeline(*en, en->tokenize(text)).size();
-      }
-    }
+    c->docs.for_each([&](std::string_view, std::span<const std::string_view> texts, double) {
+      for (std::string_view text : texts) tokens += apply_pipeline(*en, en->tokenize(text)).size();
+    });
   }
   state.counters["tokens"] = static_cast<double>(tokens);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c->text_bytes));
@@ -98,9 +96,9 @@ void BM_AnalyzeOnly(benchmark::State& state) {
   size_t tokens = 0;
   for (auto _ : state) {
     Counter counter;
-    for (const StagedDocument& d : c->docs) {
-      for (const auto& [name, text] : d.field_texts) en->analyze(text, counter);
-    }
+    c->docs.for_each([&](std::string_view, std::span<const std::string_view> texts, double) {
+      for (std::string_view text : texts) en->analyze(text, counter);
+    });
     tokens = counter.terms;
     benchmark::DoNotOptimize(counter.bytes);
   }
@@ -119,10 +117,13 @@ void BM_IncrementalReplace1000(benchmark::State& state) {
   }
   auto base = build_fresh_index("id", fields(), english(), c->docs, 1.2, 0.75);
   SearchIndexBuilder restored = SearchIndexBuilder::restore(base);
-  std::vector<StagedDocument> staged;
-  for (size_t i = 0; i < c->docs.size() && staged.size() < 1000; i += c->docs.size() / 1000) {
-    staged.push_back(c->docs[i]);
-  }
+  StagedDocuments staged;
+  const size_t step = c->docs.size() / 1000;
+  size_t i = 0;
+  c->docs.for_each([&](std::string_view reference, std::span<const std::string_view> texts,
+                       double boost) {
+    if (i++ % step == 0 && staged.size() < 1000) staged.stage(reference, texts, boost);
+  });
   std::shared_ptr<const SearchIndex> x;
   for (auto _ : state) {
     x = build_incremental_index(restored, staged);

@@ -16,12 +16,13 @@
 #include <variant>
 #include <vector>
 
-#include "hits.h"
 #include "gcide_corpus.h"
+#include "hits.h"
 #include "index.h"
 #include "index_builder.h"
 #include "languages/language.h"
 #include "query_parser.h"
+#include "search.h"
 
 namespace tesk {
 namespace {
@@ -29,14 +30,18 @@ namespace {
 std::shared_ptr<const SearchIndex> load_index() {
   std::optional<GcideCorpus> corpus = read_gcide_corpus();
   if (!corpus) return nullptr;
-  const std::vector<StagedDocument>& docs = corpus->docs;
   return build_fresh_index("id", {{"title", 10.0}, {"body", 1.0}},
-                           language_from_spec("en").language, docs, 1.2, 0.75);
+                           language_from_spec("en").language, corpus->docs, 1.2, 0.75);
 }
 
 const SearchIndex* gcide() {
   static const std::shared_ptr<const SearchIndex> index = load_index();
   return index.get();
+}
+
+// The hits of `query` as the package gets them.
+RankedHits search(const SearchIndex& index, const Query& query) {
+  return std::get<RankedHits>(search_ranked(index.shared_from_this(), query));
 }
 
 // An alphabetic term whose document frequency is closest to `fraction` of
@@ -96,15 +101,15 @@ void run_query(benchmark::State& state, const std::string& name) {
     if (q.name == name) text = q.text;
   }
   const Query query = parse(*index, text);
-  const size_t expected = std::get<std::vector<Hit>>(index->search(query)).size();
+  const size_t expected = search(*index, query).ranked.size();
   if (expected == 0) {
     state.SkipWithError("query has no hits");
     return;
   }
   for (auto _ : state) {
-    std::vector<Hit> hits = std::get<std::vector<Hit>>(index->search(query));
-    if (hits.size() != expected) state.SkipWithError("hit count changed");
-    benchmark::DoNotOptimize(hits.data());
+    RankedHits hits = search(*index, query);
+    if (hits.ranked.size() != expected) state.SkipWithError("hit count changed");
+    benchmark::DoNotOptimize(hits.ranked.data());
   }
   state.SetLabel(text);
   state.counters["hits"] = static_cast<double>(expected);
@@ -121,15 +126,15 @@ void BM_QueryMix(benchmark::State& state) {
   std::vector<size_t> expected;
   for (const NamedQuery& q : query_mix(*index)) {
     queries.push_back(parse(*index, q.text));
-    expected.push_back(std::get<std::vector<Hit>>(index->search(queries.back())).size());
+    expected.push_back(search(*index, queries.back()).ranked.size());
   }
   std::vector<double> micros;
   for (auto _ : state) {
     for (size_t i = 0; i < queries.size(); ++i) {
       auto start = std::chrono::steady_clock::now();
-      std::vector<Hit> hits = std::get<std::vector<Hit>>(index->search(queries[i]));
+      RankedHits hits = search(*index, queries[i]);
       auto end = std::chrono::steady_clock::now();
-      if (hits.size() != expected[i]) state.SkipWithError("hit count changed");
+      if (hits.ranked.size() != expected[i]) state.SkipWithError("hit count changed");
       micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     }
   }

@@ -66,7 +66,8 @@ std::shared_ptr<const SearchIndex> make_index(std::string_view code) {
     docs[i].boost = 1.0 + static_cast<double>(i % 3);
   }
   std::vector<FieldDecl> fields = {{"title", 10.0}, {"body", 1.0}};
-  return build_fresh_index("id", std::move(fields), language_from_spec(code).language, docs,
+  StagedDocuments staged = stage_documents(fields, docs);
+  return build_fresh_index("id", std::move(fields), language_from_spec(code).language, staged,
                            1.2, 0.75);
 }
 

@@ -85,7 +85,7 @@ void write_seeds(const char* dir) {
   int n = 0;
   for (const Seed& seed : seeds) {
     auto index = build_fresh_index("id", seed.fields, language_from_spec(seed.code).language,
-                                   seed.docs, 1.2, 0.75);
+                                   stage_documents(seed.fields, seed.docs), 1.2, 0.75);
     for (bool positions : {true, false}) {
       WriteResult out = write_index(make_index_write_view(*index, positions));
       if (!out.ok()) fail("a seed does not write");

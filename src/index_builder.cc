@@ -403,15 +403,6 @@ bool SearchIndexBuilder::remove_document(std::string_view reference) {
   return true;
 }
 
-void SearchIndexBuilder::add_document(const StagedDocument& doc) {
-  std::vector<std::string_view> texts(fields_.size());
-  for (FieldId f = 0; f < fields_.size(); ++f) {
-    auto it = doc.field_texts.find(std::string_view(fields_[f].name));
-    if (it != doc.field_texts.end()) texts[f] = it->second;
-  }
-  add_document(doc.reference, texts, doc.boost);
-}
-
 void SearchIndexBuilder::add_document(std::string_view reference,
                                       std::span<const std::string_view> texts, double boost_in) {
   if (reference.empty()) {
@@ -710,29 +701,25 @@ SearchIndexBuilder fresh_builder(std::string ref_field, std::vector<FieldDecl> f
 
 }  // namespace
 
+StagedDocuments stage_documents(std::span<const FieldDecl> fields,
+                                std::span<const StagedDocument> docs) {
+  StagedDocuments store;
+  std::vector<std::string_view> texts(fields.size());
+  for (const StagedDocument& doc : docs) {
+    for (size_t f = 0; f < fields.size(); ++f) {
+      auto it = doc.field_texts.find(std::string_view(fields[f].name));
+      texts[f] = it == doc.field_texts.end() ? std::string_view() : std::string_view(it->second);
+    }
+    store.stage(doc.reference, texts, doc.boost);
+  }
+  return store;
+}
+
 std::shared_ptr<const SearchIndex> build_fresh_index(std::string ref_field,
                                                      std::vector<FieldDecl> fields,
                                                      LanguageHandle language,
-                                                     std::span<const StagedDocument> staged,
-                                                     double k1, double b) {
-  SearchIndexBuilder builder =
-      fresh_builder(std::move(ref_field), std::move(fields), std::move(language), k1, b);
-  for (const StagedDocument& doc : staged) builder.add_document(doc);
-  return std::move(builder).build();
-}
-
-std::shared_ptr<const SearchIndex> build_incremental_index(
-    const SearchIndexBuilder& restored, std::span<const StagedDocument> staged) {
-  SearchIndexBuilder copy = restored.copy();
-  for (const StagedDocument& doc : staged) copy.add_document(doc);
-  return std::move(copy).build();
-}
-
-std::shared_ptr<const SearchIndex> build_staged_fresh_index(std::string ref_field,
-                                                            std::vector<FieldDecl> fields,
-                                                            LanguageHandle language,
-                                                            const StagedDocuments& staged,
-                                                            double k1, double b) {
+                                                     const StagedDocuments& staged, double k1,
+                                                     double b) {
   SearchIndexBuilder builder =
       fresh_builder(std::move(ref_field), std::move(fields), std::move(language), k1, b);
   staged.for_each([&builder](std::string_view reference, std::span<const std::string_view> texts,
@@ -740,8 +727,8 @@ std::shared_ptr<const SearchIndex> build_staged_fresh_index(std::string ref_fiel
   return std::move(builder).build();
 }
 
-std::shared_ptr<const SearchIndex> build_staged_incremental_index(
-    const SearchIndexBuilder& restored, const StagedDocuments& staged) {
+std::shared_ptr<const SearchIndex> build_incremental_index(const SearchIndexBuilder& restored,
+                                                           const StagedDocuments& staged) {
   SearchIndexBuilder copy = restored.copy();
   staged.for_each([&copy](std::string_view reference, std::span<const std::string_view> texts,
                           double boost) { copy.add_document(reference, texts, boost); });

@@ -25,14 +25,20 @@ struct FieldDecl {
   double boost = 1.0;
 };
 
-// A document waiting to be added. `field_texts` holds an entry for each
-// declared field the document supplied; keys that are not declared fields
-// are never looked at. The core only reads it.
+// One staged document with its texts by field name: the record a caller that
+// holds texts that way puts into a `StagedDocuments` store
+// (`stage_documents`). Keys that are not declared fields are never looked at.
 struct StagedDocument {
   std::string reference;
   TextMap<std::string> field_texts;
   double boost = 1.0;
 };
+
+// A store holding `docs` in order (an upsert each, as
+// `StagedDocuments::stage`), their texts in the order of `fields`; a field a
+// document lacks gets an empty text. Internal fault for an empty reference.
+StagedDocuments stage_documents(std::span<const FieldDecl> fields,
+                                std::span<const StagedDocument> docs);
 
 // The core builder. A fresh builder starts empty; a restored one
 // (`restore`) holds the state of a built index and applies removals and
@@ -75,12 +81,11 @@ class SearchIndexBuilder {
   // The reference field becomes `name` trimmed (an empty result too).
   SearchIndexBuilder& set_ref_field(std::string name);
 
-  // Adds `doc` (upsert): a known reference is replaced (its old postings go,
-  // the document count stays), a new one raises the count. Every field
-  // declared now gets a length. Internal fault for an empty reference.
-  void add_document(const StagedDocument& doc);
-  // The same with the texts by field: texts[f] is the text of fields()[f]
-  // (fields past the span's end have none).
+  // Adds a document (upsert): a known reference is replaced (its old
+  // postings go, the document count stays), a new one raises the count.
+  // texts[f] is the text of fields()[f] (fields past the span's end have
+  // none); every field declared now gets a length. Internal fault for an
+  // empty reference.
   void add_document(std::string_view reference, std::span<const std::string_view> texts,
                     double boost);
 
@@ -128,28 +133,19 @@ class SearchIndexBuilder {
 // and b rules (`sanitize_k1`, `sanitize_b` of score_params.h: k1 kept when
 // finite and not negative, else 1.2; b clamped to [0, 1] when finite, else
 // 0.75), then every staged document in order, then `build`. `staged` is
-// read in place.
+// read in place; its texts follow `fields`.
 std::shared_ptr<const SearchIndex> build_fresh_index(std::string ref_field,
                                                      std::vector<FieldDecl> fields,
                                                      LanguageHandle language,
-                                                     std::span<const StagedDocument> staged,
-                                                     double k1, double b);
-
-// The same from the binding's store, whose texts follow `fields`.
-std::shared_ptr<const SearchIndex> build_staged_fresh_index(std::string ref_field,
-                                                            std::vector<FieldDecl> fields,
-                                                            LanguageHandle language,
-                                                            const StagedDocuments& staged,
-                                                            double k1, double b);
+                                                     const StagedDocuments& staged, double k1,
+                                                     double b);
 
 // The build of a restored builder: a copy of `restored` with every staged
 // document added in order, built. `restored` itself does not change, so
-// two calls give equal indexes; k1 and b are the restored state's.
-std::shared_ptr<const SearchIndex> build_incremental_index(
-    const SearchIndexBuilder& restored, std::span<const StagedDocument> staged);
-// The same from the binding's store, whose texts follow restored.fields().
-std::shared_ptr<const SearchIndex> build_staged_incremental_index(
-    const SearchIndexBuilder& restored, const StagedDocuments& staged);
+// two calls give equal indexes; k1 and b are the restored state's. The
+// texts of `staged` follow restored.fields().
+std::shared_ptr<const SearchIndex> build_incremental_index(const SearchIndexBuilder& restored,
+                                                           const StagedDocuments& staged);
 
 }  // namespace tesk
 

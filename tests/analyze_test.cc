@@ -15,6 +15,7 @@
 
 #include "index.h"
 #include "index_builder.h"
+#include "index_fixtures.h"
 #include "languages/language.h"
 #include "utf8.h"
 
@@ -164,8 +165,7 @@ TEST(AnalyzeTest, BuiltPostingsMatchThePipelineOverManyDocumentsAndReplacements)
   for (int id = 0; id < 8000; id += 3) docs.push_back(make_doc(id));  // replacements
   const Model expected = model_of_docs(*en, docs, fields);
 
-  std::shared_ptr<const SearchIndex> index =
-      build_fresh_index("id", {{"title", 10.0}, {"body", 1.0}}, en, docs, 1.2, 0.75);
+  std::shared_ptr<const SearchIndex> index = build(en, {{"title", 10.0}, {"body", 1.0}}, docs);
   EXPECT_EQ(index->document_count(), 8000u);
   Model got = model_of(*index);
   EXPECT_EQ(got.size(), expected.size());
@@ -173,8 +173,7 @@ TEST(AnalyzeTest, BuiltPostingsMatchThePipelineOverManyDocumentsAndReplacements)
 
   // The same documents added on top of the index replace themselves.
   std::vector<StagedDocument> again(docs.end() - 50, docs.end());
-  std::shared_ptr<const SearchIndex> rebuilt =
-      build_incremental_index(SearchIndexBuilder::restore(index), again);
+  std::shared_ptr<const SearchIndex> rebuilt = rebuild(SearchIndexBuilder::restore(index), again);
   EXPECT_TRUE(model_of(*rebuilt) == expected);
   EXPECT_EQ(rebuilt->document_count(), 8000u);
 }

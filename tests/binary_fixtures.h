@@ -1,7 +1,8 @@
 // Test helper for the binary_*_test.cc files: the written one-document index
 // whose bytes the tests name by offset, writing an index to bytes (with an
 // optional edit of the view), and reading, patching and printing the
-// little-endian fields of a file.
+// little-endian fields of a file. Building and assembling indexes is
+// index_fixtures.h.
 #ifndef TESK_TESTS_BINARY_FIXTURES_H_
 #define TESK_TESTS_BINARY_FIXTURES_H_
 
@@ -18,17 +19,11 @@
 
 #include "binary/writer.h"
 #include "index.h"
-#include "index_builder.h"
-#include "languages/language.h"
+#include "index_fixtures.h"
 
 namespace tesk {
 
 using Bytes = std::vector<uint8_t>;
-
-inline LanguageHandle language(std::string_view code) {
-  return language_from_spec(code).language;
-}
-inline LanguageHandle english() { return language("en"); }
 
 inline uint16_t get_u16(const Bytes& b, size_t at) {
   return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
@@ -82,11 +77,7 @@ inline Bytes write(const SearchIndex& index, bool positions = true,
 // offset, documents, groups, field, postings, row delta, tf, position
 // count), positions at 163 (07 00).
 inline std::shared_ptr<const SearchIndex> one_document_index() {
-  StagedDocument doc;
-  doc.reference = "d1";
-  doc.field_texts["title"] = "running";
-  std::vector<StagedDocument> docs{doc};
-  return build_fresh_index("id", {{"title", 1.0}}, english(), docs, 1.2, 0.75);
+  return build(english(), {{"title", 1.0}}, {{"d1", {{"title", "running"}}}});
 }
 
 }  // namespace tesk

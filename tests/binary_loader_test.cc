@@ -19,6 +19,7 @@
 #include "index.h"
 #include "index_assembler.h"
 #include "index_builder.h"
+#include "index_fixtures.h"
 #include "languages/language.h"
 
 namespace tesk {
@@ -74,20 +75,7 @@ std::string dump(const SearchIndex& index, bool positions = true) {
   return o.str();
 }
 
-StagedDocument doc(std::string reference, std::string title, std::string body,
-                   double boost = 1.0) {
-  StagedDocument d;
-  d.reference = std::move(reference);
-  if (!title.empty()) d.field_texts["title"] = std::move(title);
-  if (!body.empty()) d.field_texts["body"] = std::move(body);
-  d.boost = boost;
-  return d;
-}
-
-std::shared_ptr<const SearchIndex> build(std::string_view code, std::vector<StagedDocument> docs,
-                                         double k1 = 1.2, double b = 0.75) {
-  return build_fresh_index("id", {{"title", 10.0}, {"body", 1.0}}, language(code), docs, k1, b);
-}
+std::vector<FieldDecl> title_and_body() { return {{"title", 10.0}, {"body", 1.0}}; }
 
 struct RoundTrip {
   const char* name;
@@ -99,30 +87,45 @@ std::vector<RoundTrip> round_trips() {
   return {
       {"english, boosts and an empty field", "en",
        [] {
-         return build("en", {doc("b", "Running dogs", "The dogs were running in the park", 2.5),
-                             doc("a", "", "Cats sleep; dogs run. Running, running!"),
-                             doc("c", "Nothing", "", 0.0), doc("d", "", "")},
+         return build(language("en"), title_and_body(),
+                      {{"b",
+                        {{"title", "Running dogs"}, {"body", "The dogs were running in the park"}},
+                        2.5},
+                       {"a", {{"body", "Cats sleep; dogs run. Running, running!"}}},
+                       {"c", {{"title", "Nothing"}}, 0.0},
+                       {"d", {}}},
                       2.0, 0.3);
        }},
       {"chinese bigrams", "zh",
-       [] { return build("zh", {doc("z1", "中文搜索", "全文搜索引擎"), doc("z2", "搜索", "")}); }},
+       [] {
+         return build(language("zh"), title_and_body(),
+                      {{"z1", {{"title", "中文搜索"}, {"body", "全文搜索引擎"}}},
+                       {"z2", {{"title", "搜索"}}}});
+       }},
       {"thai, russian, greek, arabic under a code list", "th,ru",
        [] {
-         return build("th,ru", {doc("t", "ภาษาไทย", "สวัสดีครับ"), doc("r", "Привет мир", "Ελληνικά"),
-                                doc("ar", "مرحبا بالعالم", "")});
+         return build(language("th,ru"), title_and_body(),
+                      {{"t", {{"title", "ภาษาไทย"}, {"body", "สวัสดีครับ"}}},
+                       {"r", {{"title", "Привет мир"}, {"body", "Ελληνικά"}}},
+                       {"ar", {{"title", "مرحبا بالعالم"}}}});
        }},
       {"emoji and combining marks", "en",
-       [] { return build("en", {doc("é", "cafe\xCC\x81 🙂", "naïve résumé")}); }},
+       [] {
+         return build(language("en"), title_and_body(),
+                      {{"é", {{"title", "cafe\xCC\x81 🙂"}, {"body", "naïve résumé"}}}});
+       }},
       {"upserts and removals", "en",
        [] {
-         auto first = build("en", {doc("x", "old title", "gone words"), doc("y", "kept", "text"),
-                                   doc("z", "removed", "entirely")});
+         auto first = build(language("en"), title_and_body(),
+                            {{"x", {{"title", "old title"}, {"body", "gone words"}}},
+                             {"y", {{"title", "kept"}, {"body", "text"}}},
+                             {"z", {{"title", "removed"}, {"body", "entirely"}}}});
          SearchIndexBuilder restored = SearchIndexBuilder::restore(first);
          restored.remove_document("z");
-         std::vector<StagedDocument> staged{doc("x", "new title", "fresh"), doc("w", "added", "")};
-         return build_incremental_index(restored, staged);
+         return rebuild(restored, {{"x", {{"title", "new title"}, {"body", "fresh"}}},
+                                   {"w", {{"title", "added"}}}});
        }},
-      {"no documents", "en", [] { return build("en", {}); }},
+      {"no documents", "en", [] { return build(language("en"), title_and_body(), {}); }},
   };
 }
 
@@ -158,7 +161,7 @@ TEST(BinaryLoader, WithoutPositionsKeepsPostingsWithEmptyPositions) {
 }
 
 TEST(BinaryLoader, LanguageAndPipelineChecks) {
-  auto index = build("en", {doc("a", "running", "")});
+  auto index = build(language("en"), title_and_body(), {{"a", {{"title", "running"}}}});
   struct Case {
     const char* name;
     std::function<void(IndexWriteView&)> edit;
@@ -193,8 +196,7 @@ TEST(BinaryLoader, SanitizesStoredNumbers) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   // The one-document index: k1 at 24, b at 32, the field boost at 73 and
   // the document boost at 121.
-  auto index = build_fresh_index("id", {{"title", 1.0}}, language("en"),
-                                 std::vector<StagedDocument>{doc("d1", "running", "")}, 1.2, 0.75);
+  auto index = build(language("en"), {{"title", 1.0}}, {{"d1", {{"title", "running"}}}});
   const Bytes base = write(*index);
   ASSERT_EQ(base.size(), 165u);
   struct Case {
@@ -227,7 +229,7 @@ TEST(BinaryLoader, SanitizesStoredNumbers) {
 TEST(BinaryLoader, StoredShapesTheWriterNeverMakes) {
   // N differs from D: N is what the index counts.
   {
-    auto index = build("en", {doc("a", "x", "")});
+    auto index = build(language("en"), title_and_body(), {{"a", {{"title", "x"}}}});
     Bytes b = write(*index);
     b[binary::kDocumentCountOffset] = 7;
     auto loaded = load(b);
@@ -299,7 +301,8 @@ TEST(BinaryLoader, TermsMayNotShareOnePositionsBlock) {
 }
 
 TEST(BinaryLoader, LoadedIndexOutlivesItsBytes) {
-  auto index = build("en", {doc("a", "running dogs", "park")});
+  auto index = build(language("en"), title_and_body(),
+                     {{"a", {{"title", "running dogs"}, {"body", "park"}}}});
   std::shared_ptr<const SearchIndex> loaded;
   {
     Bytes bytes = write(*index);

@@ -21,54 +21,11 @@
 namespace tesk {
 namespace {
 
-// A hand-described index, assembled without the language pipeline so that
-// positions, lengths and terms can be anything.
-struct PostingSpec {
-  uint32_t row;
-  uint32_t tf;
-  std::vector<TokenPosition> positions;
-};
-struct GroupSpec {
-  uint32_t field;
-  std::vector<PostingSpec> postings;
-};
-struct TermSpec {
-  std::string text;
-  std::vector<GroupSpec> groups;
-};
-struct RowSpec {
-  std::string reference;
-  double boost = 1.0;
-  std::vector<uint64_t> lengths;
-};
-struct IndexSpec {
-  std::vector<std::string> fields;
-  std::vector<double> boosts;
-  std::vector<RowSpec> rows;
-  std::vector<TermSpec> terms;
-  uint64_t document_count = 0;
-  double k1 = 1.2;
-  double b = 0.75;
-};
-
-std::shared_ptr<const SearchIndex> assemble(const IndexSpec& spec) {
-  SearchIndexAssembler a(english(), spec.fields, spec.boosts);
-  for (const RowSpec& row : spec.rows) a.add_row(row.reference, row.boost, row.lengths);
-  for (const TermSpec& term : spec.terms) {
-    a.begin_term(term.text);
-    for (const GroupSpec& group : term.groups) {
-      a.begin_group(group.field);
-      for (const PostingSpec& p : group.postings) a.add_posting(p.row, p.tf, p.positions);
-    }
-  }
-  return a.finish(spec.document_count, spec.k1, spec.b);
-}
-
 // One field "f", one document "d", one term "t" with the given positions.
 IndexSpec single_posting(std::vector<TokenPosition> positions) {
   uint32_t tf = static_cast<uint32_t>(std::max<size_t>(positions.size(), 1));
-  return IndexSpec{{"f"}, {1.0}, {{"d", 1.0, {tf}}},
-                   {{"t", {{0, {{0, tf, std::move(positions)}}}}}}, 1};
+  return IndexSpec{
+      english(), {"f"}, {1.0}, {{"d", 1.0, {tf}}}, {{"t", 0, 0, tf, std::move(positions)}}, 1};
 }
 
 // The whole result of a write, error included.
@@ -83,7 +40,7 @@ std::vector<uint8_t> positions_section(const std::vector<uint8_t>& file) {
 }
 
 TEST(BinaryWriter, EmptyIndexLayout) {
-  auto index = build_fresh_index("id", {}, english(), {}, 1.2, 0.75);
+  auto index = build(english(), {}, {});
   WriteResult out = write_result(*index);
   ASSERT_TRUE(out.ok());
   const std::vector<uint8_t>& b = out.bytes;
@@ -162,8 +119,8 @@ TEST(BinaryWriter, FrontCodingSharesWholeCharacters) {
       {"ab", "abc", "02 61 62 02 01 63"},                                    // whole prefix
   };
   for (const Case& c : cases) {
-    IndexSpec spec{{"f"}, {1.0}, {{"d", 1.0, {2}}},
-                   {{c.first, {{0, {{0, 1, {}}}}}}, {c.second, {{0, {{0, 1, {}}}}}}}, 1};
+    IndexSpec spec{english(), {"f"}, {1.0}, {{"d", 1.0, {2}}},
+                   {{c.first, 0, 0, 1, {}}, {c.second, 0, 0, 1, {}}}, 1};
     WriteResult out = write_result(*assemble(spec));
     ASSERT_TRUE(out.ok());
     const std::vector<uint8_t>& b = out.bytes;
@@ -175,9 +132,9 @@ TEST(BinaryWriter, FrontCodingSharesWholeCharacters) {
 }
 
 TEST(BinaryWriter, SeventeenthTermStartsANewBlock) {
-  IndexSpec spec{{"f"}, {1.0}, {{"d", 1.0, {17}}}, {}, 1};
+  IndexSpec spec{english(), {"f"}, {1.0}, {{"d", 1.0, {17}}}, {}, 1};
   for (int i = 0; i < 17; ++i) {
-    spec.terms.push_back({"term" + std::string(1, static_cast<char>('a' + i)), {{0, {{0, 1, {}}}}}});
+    spec.entries.push_back({"term" + std::string(1, static_cast<char>('a' + i)), 0, 0, 1, {}});
   }
   WriteResult out = write_result(*assemble(spec));
   ASSERT_TRUE(out.ok());
@@ -198,14 +155,10 @@ TEST(BinaryWriter, SameIndexSameBytes) {
     const char* texts[] = {"red fox jumps", "lazy dog sleeps", "quick red dog"};
     std::vector<StagedDocument> docs;
     for (int i : order) {
-      StagedDocument d;
-      d.reference = "doc" + std::to_string(i);
-      d.field_texts["body"] = texts[i];
-      d.field_texts["title"] = texts[(i + 1) % 3];
-      d.boost = 1.0 + i;
-      docs.push_back(std::move(d));
+      const std::string ref = "doc" + std::to_string(i);
+      docs.push_back({ref, {{"body", texts[i]}, {"title", texts[(i + 1) % 3]}}, 1.0 + i});
     }
-    return build_fresh_index("id", {{"title", 2.0}, {"body", 1.0}}, english(), docs, 1.2, 0.75);
+    return build(english(), {{"title", 2.0}, {"body", 1.0}}, docs);
   };
   auto a = make({0, 1, 2});
   auto b = make({2, 0, 1});

@@ -17,6 +17,7 @@
 
 #include "fault.h"
 #include "hash.h"
+#include "index_fixtures.h"
 #include "languages/language.h"
 #include "utf8.h"
 
@@ -71,15 +72,6 @@ class FakeLanguage : public Language {
 
 LanguageHandle plain() { return std::make_shared<FakeLanguage>(false, false); }
 LanguageHandle stemming() { return std::make_shared<FakeLanguage>(true, true); }
-
-StagedDocument doc(std::string ref, std::vector<std::pair<std::string, std::string>> fields,
-                   double boost = 1.0) {
-  StagedDocument d;
-  d.reference = std::move(ref);
-  for (auto& [name, text] : fields) d.field_texts.emplace(name, text);
-  d.boost = boost;
-  return d;
-}
 
 std::string num(double v) {
   char buf[64];
@@ -211,33 +203,31 @@ TEST(IndexBuilderTest, FieldDeclarationsAndBoosts) {
 
   b.set_ref_field(" doc_id ");
   EXPECT_EQ(b.ref_field(), "doc_id");
-  EXPECT_EQ(fault_of([&] { b.add_document(doc("", {})); }),
+  EXPECT_EQ(fault_of([&] { b.add_document("", {}, 1.0); }),
             "empty document references are rejected at the binding boundary");
 }
 
 TEST(IndexBuilderTest, PostingsPositionsAndLengths) {
-  const std::vector<StagedDocument> docs = {doc("d", {{"body", "the the cat"}})};
+  const std::vector<StagedDocument> docs = {{"d", {{"body", "the the cat"}}}};
   // An unknown code has no stop words: both "the" occurrences are posted.
-  auto x = build_fresh_index("id", {{"body", 1.0}}, language_for_code("xx").language, docs, 1.2,
-                             0.75);
+  auto x = build(language_for_code("xx").language, {{"body", 1.0}}, docs);
   EXPECT_EQ(dump(*x),
             "N=1 k1=1.2 b=0.75\nfields: body^1~3\ndocs: d^1[3]\n"
             "cat df1: body{d*1(8,3)}\nthe df1: body{d*2(0,3)(4,3)}");
   // Under "en" the gap stays in the positions and the length counts the
   // survivors only.
-  x = build_fresh_index("id", {{"body", 1.0}}, language_for_code("en").language, docs, 1.2, 0.75);
+  x = build(language_for_code("en").language, {{"body", 1.0}}, docs);
   EXPECT_EQ(dump(*x), "N=1 k1=1.2 b=0.75\nfields: body^1~1\ndocs: d^1[1]\ncat df1: body{d*1(8,3)}");
 }
 
 TEST(IndexBuilderTest, DocumentsFieldsAndAverages) {
   std::vector<StagedDocument> docs = {
-      doc("c", {{"title", "a b c"}, {"body", "x"}}, -2.0),
-      doc("a", {}, kNaN),  // counted, boosted, zero lengths, no posting
-      doc("b", {{"title", "a b c d e"}, {"body", ""}}),
-      doc("Z", {{"title", "cats cat"}, {"extra", "ignored"}}, 3.0),
+      {"c", {{"title", "a b c"}, {"body", "x"}}, -2.0},
+      {"a", {}, kNaN},  // counted, boosted, zero lengths, no posting
+      {"b", {{"title", "a b c d e"}, {"body", ""}}},
+      {"Z", {{"title", "cats cat"}, {"extra", "ignored"}}, 3.0},
   };
-  auto x = build_fresh_index("id", {{"body", 1.0}, {"title", 10.0}, {"unused", 4.0}}, stemming(),
-                             docs, 2.0, 0.3);
+  auto x = build(stemming(), {{"body", 1.0}, {"title", 10.0}, {"unused", 4.0}}, docs, 2.0, 0.3);
   // Lengths 3, 0, 5, 2 of title average 10/3: the zero is not counted.
   EXPECT_EQ(dump(*x),
             "N=4 k1=2 b=0.3\nfields: body^1~1 title^10~3.33333 unused^4~0\n"
@@ -249,17 +239,15 @@ TEST(IndexBuilderTest, DocumentsFieldsAndAverages) {
             "d df1: title{b*1(6,1)}\ne df1: title{b*1(8,1)}\n"
             "x df1: body{c*1(0,1)}");
 
-  auto empty = build_fresh_index("id", {{"title", 2.0}}, plain(), {}, 1.2, 0.75);
+  auto empty = build(plain(), {{"title", 2.0}}, {});
   EXPECT_EQ(dump(*empty), "N=0 k1=1.2 b=0.75\nfields: title^2~0\ndocs:");
   EXPECT_EQ(empty->term_count(), 0u);
   EXPECT_FALSE(empty->inverted_index().find("x"));
 }
 
 TEST(IndexBuilderTest, TermInTwoFieldsCountsEachFieldAndOneDocument) {
-  auto x = build_fresh_index("id", {{"title", 1.0}, {"body", 1.0}}, plain(),
-                             std::vector{doc("d", {{"title", "run"}, {"body", "run run"}}),
-                                         doc("e", {{"body", "run"}})},
-                             1.2, 0.75);
+  auto x = build(plain(), {{"title", 1.0}, {"body", 1.0}},
+                 {{"d", {{"title", "run"}, {"body", "run run"}}}, {"e", {{"body", "run"}}}});
   auto t = x->inverted_index().lookup("run");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->document_frequency(), 2u);
@@ -283,7 +271,7 @@ TEST(IndexBuilderTest, KAndBRules) {
       {1.0, -kInf, 1.0, 0.75},
   };
   for (const Case& c : cases) {
-    auto x = build_fresh_index("id", {}, plain(), {}, c.k1, c.b);
+    auto x = build(plain(), {}, {}, c.k1, c.b);
     EXPECT_EQ(x->k1(), c.want_k1) << c.k1;
     EXPECT_EQ(x->b(), c.want_b) << c.b;
   }
@@ -292,9 +280,10 @@ TEST(IndexBuilderTest, KAndBRules) {
 TEST(IndexBuilderTest, UpsertLeavesNoOldPosting) {
   SearchIndexBuilder b(plain());
   b.field("body", 1.0);
-  b.add_document(doc("d", {{"body", "old shared"}}, 2.0));
-  b.add_document(doc("e", {{"body", "shared"}}));
-  b.add_document(doc("d", {{"body", "shared new new"}}, 5.0));
+  using Texts = std::vector<std::string_view>;
+  b.add_document("d", Texts{"old shared"}, 2.0);
+  b.add_document("e", Texts{"shared"}, 1.0);
+  b.add_document("d", Texts{"shared new new"}, 5.0);
   b.remove_document_postings("unknown");
   EXPECT_EQ(b.document_count(), 2u);
   auto x = std::move(b).build();
@@ -307,7 +296,7 @@ TEST(IndexBuilderTest, UpsertLeavesNoOldPosting) {
 TEST(IndexBuilderTest, RemovePostingsKeepsTheDocument) {
   SearchIndexBuilder b(plain());
   b.field("body", 1.0);
-  b.add_document(doc("d", {{"body", "only"}}));
+  b.add_document("d", std::vector<std::string_view>{"only"}, 1.0);
   b.remove_document_postings("d");
   auto x = std::move(b).build();
   EXPECT_EQ(dump(*x), "N=1 k1=1.2 b=0.75\nfields: body^1~1\ndocs: d^1[1]");
@@ -323,8 +312,7 @@ TEST(IndexBuilderTest, TokenWithoutPositionIsRecordedAtZero) {
       return tokens;
     }
   };
-  auto x = build_fresh_index("id", {{"f", 1.0}}, std::make_shared<NoPositions>(),
-                             std::vector{doc("d", {{"f", "x h\u00e9llo"}})}, 1.2, 0.75);
+  auto x = build(std::make_shared<NoPositions>(), {{"f", 1.0}}, {{"d", {{"f", "x h\u00e9llo"}}}});
   EXPECT_EQ(dump(*x).substr(dump(*x).find("\nh")), "\nh\u00e9llo df1: f{d*1(0,5)}\nx df1: f{d*1(0,1)}");
 }
 
@@ -334,9 +322,9 @@ TEST(IndexBuilderTest, ManyTermsAndDocuments) {
   const int n = 3000;
   std::vector<StagedDocument> docs;
   for (int i = n - 1; i >= 0; --i) {
-    docs.push_back(doc("r" + std::to_string(i), {{"f", "all t" + std::to_string(i)}}));
+    docs.push_back(StagedDocument{"r" + std::to_string(i), {{"f", "all t" + std::to_string(i)}}});
   }
-  auto x = build_fresh_index("id", {{"f", 1.0}}, plain(), docs, 1.2, 0.75);
+  auto x = build(plain(), {{"f", 1.0}}, docs);
   ASSERT_EQ(x->document_rows(), size_t{n});
   ASSERT_EQ(x->term_count(), size_t{n} + 1);
   for (DocId d = 1; d < n; ++d) ASSERT_LT(x->document_ref(d - 1), x->document_ref(d));
@@ -354,9 +342,9 @@ TEST(IndexBuilderTest, ManyTermsAndDocuments) {
   SearchIndexBuilder r = SearchIndexBuilder::restore(x);
   std::vector<StagedDocument> replaced;
   for (int i = 0; i < n; i += 2) {
-    replaced.push_back(doc("r" + std::to_string(i), {{"f", "u" + std::to_string(i)}}));
+    replaced.push_back(StagedDocument{"r" + std::to_string(i), {{"f", "u" + std::to_string(i)}}});
   }
-  auto y = build_incremental_index(r, replaced);
+  auto y = rebuild(r, replaced);
   EXPECT_EQ(y->document_count(), uint64_t{n});
   EXPECT_EQ(y->term_count(), size_t{n} + 1);
   EXPECT_EQ(y->inverted_index().lookup("all")->document_frequency(), uint32_t{n / 2});
@@ -371,11 +359,11 @@ TEST(IndexBuilderTest, ManyTermsAndDocuments) {
 class RestoredTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    index_ = build_fresh_index("id", {{"title", 2.0}}, plain(),
-                               std::vector{doc("a", {{"title", "alpha common"}}),
-                                           doc("b", {{"title", "beta common"}}),
-                                           doc("c", {{"title", "gamma"}})},
-                               0.9, 0.4);
+    index_ = build(plain(), {{"title", 2.0}},
+                   {{"a", {{"title", "alpha common"}}},
+                    {"b", {{"title", "beta common"}}},
+                    {"c", {{"title", "gamma"}}}},
+                   0.9, 0.4);
   }
   std::shared_ptr<const SearchIndex> index_;
 };
@@ -384,7 +372,7 @@ TEST_F(RestoredTest, RebuildWithoutChangesIsEqual) {
   SearchIndexBuilder r = SearchIndexBuilder::restore(index_);
   EXPECT_EQ(r.fields().size(), 1u);
   EXPECT_EQ(r.fields()[0].boost, 2.0);
-  EXPECT_EQ(dump(*build_incremental_index(r, {})), dump(*index_));
+  EXPECT_EQ(dump(*rebuild(r, {})), dump(*index_));
 }
 
 TEST_F(RestoredTest, UpsertsRemovalsAndNewFields) {
@@ -395,10 +383,10 @@ TEST_F(RestoredTest, UpsertsRemovalsAndNewFields) {
   EXPECT_FALSE(r.remove_document("zzz"));
   EXPECT_EQ(r.document_count(), 2u);
   std::vector<StagedDocument> staged = {
-      doc("a", {{"title", "alpha2"}, {"body", "common"}}, 3.0),  // replaces a
-      doc("aa", {{"title", "delta"}}),                           // new, between a and b
+      {"a", {{"title", "alpha2"}, {"body", "common"}}, 3.0},  // replaces a
+      {"aa", {{"title", "delta"}}},                           // new, between a and b
   };
-  auto x = build_incremental_index(r, staged);
+  auto x = rebuild(r, staged);
   EXPECT_EQ(dump(*x),
             "N=3 k1=0.9 b=0.4\nfields: title^2~1.33333 body^1~1\n"
             "docs: a^3[1,1] aa^1[1,0] b^1[2,0]\n"
@@ -408,8 +396,8 @@ TEST_F(RestoredTest, UpsertsRemovalsAndNewFields) {
             "delta df1: title{aa*1(0,5)}");
   // The restored state is untouched: a second build gives the same index,
   // and building with nothing staged still lacks c.
-  EXPECT_EQ(dump(*build_incremental_index(r, staged)), dump(*x));
-  auto without = build_incremental_index(r, {});
+  EXPECT_EQ(dump(*rebuild(r, staged)), dump(*x));
+  auto without = rebuild(r, {});
   EXPECT_EQ(without->document_count(), 2u);
   EXPECT_FALSE(without->find_document("c"));
   EXPECT_FALSE(without->inverted_index().find("gamma"));
@@ -417,7 +405,7 @@ TEST_F(RestoredTest, UpsertsRemovalsAndNewFields) {
 
   // Removing then adding the same reference counts it again.
   SearchIndexBuilder again = r.copy();
-  again.add_document(doc("c", {{"title", "back"}}));
+  again.add_document("c", std::vector<std::string_view>{"back"}, 1.0);
   EXPECT_EQ(again.document_count(), 3u);
   EXPECT_EQ(r.document_count(), 2u);
 }
@@ -454,9 +442,9 @@ TEST(IndexAssemblerTest, StoredPartsInWriterOrder) {
   // The empty term survives a rebuild without removals, and goes with the
   // first removal (which walks the whole index).
   SearchIndexBuilder r = SearchIndexBuilder::restore(x);
-  EXPECT_TRUE(build_incremental_index(r, {})->inverted_index().find("dog"));
+  EXPECT_TRUE(rebuild(r, {})->inverted_index().find("dog"));
   r.remove_document("d3");
-  auto y = build_incremental_index(r, {});
+  auto y = rebuild(r, {});
   EXPECT_FALSE(y->inverted_index().find("dog"));
   EXPECT_EQ(y->document_count(), 6u);
 }

@@ -15,6 +15,7 @@
 #include "index.h"
 #include "index_assembler.h"
 #include "index_builder.h"
+#include "index_fixtures.h"
 #include "languages/language.h"
 #include "query_parser.h"
 #include "search.h"
@@ -22,21 +23,7 @@
 namespace tesk {
 namespace {
 
-using IndexPtr = std::shared_ptr<const SearchIndex>;
-
-LanguageHandle zh() { return language_from_spec("zh").language; }
-
-// A zh index with one field "body"; documents in the given order.
-IndexPtr build_zh(const std::vector<std::pair<std::string, std::string>>& docs) {
-  std::vector<StagedDocument> staged;
-  for (const auto& [ref, body] : docs) {
-    StagedDocument d;
-    d.reference = ref;
-    d.field_texts.emplace("body", body);
-    staged.push_back(std::move(d));
-  }
-  return build_fresh_index("id", {{"body", 1.0}}, zh(), staged, 1.2, 0.75);
-}
+LanguageHandle zh() { return language("zh"); }
 
 // The constraints that a query term gives under the index's pipeline.
 std::vector<PhraseConstraint> constraints_of(const SearchIndex& index, std::string_view query) {
@@ -48,20 +35,6 @@ std::vector<PhraseConstraint> constraints_of(const SearchIndex& index, std::stri
 }
 
 DocId doc(const SearchIndex& index, std::string_view ref) { return *index.find_document(ref); }
-
-std::vector<Hit> search(const SearchIndex& index, std::string_view query) {
-  ParseResult r = parse_query(query, index.field_table(), index.language()->separators(),
-                              *index.language());
-  return std::get<std::vector<Hit>>(index.search(std::get<Query>(r)));
-}
-
-double score_of(const std::vector<Hit>& hits, std::string_view ref) {
-  for (const Hit& h : hits) {
-    if (h.ref == ref) return h.score;
-  }
-  ADD_FAILURE() << "no hit " << ref;
-  return 0.0;
-}
 
 TEST(BuildPhraseConstraints, CutsRunsOfOverlappingSegmentedTokens) {
   auto at = [](std::string text, uint64_t start, uint64_t length) {
@@ -118,7 +91,11 @@ TEST(FlushPhrase, EmptiesTheBufferAndNeedsTwoEntries) {
 class TokyoCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
-    index_ = build_zh({{"a", "東京都"}, {"b", "京都と東京"}, {"c", "東京 京都"}, {"d", "東京"}});
+    index_ = build(zh(), {{"body", 1.0}},
+                   {{"a", {{"body", "東京都"}}},
+                    {"b", {{"body", "京都と東京"}}},
+                    {"c", {{"body", "東京 京都"}}},
+                    {"d", {{"body", "東京"}}}});
     body_ = *index_->find_field("body");
   }
   IndexPtr index_;
@@ -149,7 +126,7 @@ TEST_F(TokyoCorpus, FactorDoublesOnlyWhereThePhraseStands) {
     EXPECT_EQ(phrase_factor(c, cache, "都", body_, d, inv), 1.0) << k.ref;
   }
   // Equal lengths and frequencies: the phrase doubles every part exactly.
-  std::vector<Hit> hits = search(*index_, "東京都");
+  std::vector<Found> hits = search(*index_, "東京都");
   EXPECT_EQ(hits.front().ref, "a");
   EXPECT_EQ(score_of(hits, "a"), 2.0 * score_of(hits, "c"));
 }
@@ -228,7 +205,7 @@ TEST(PhraseConstraintVerify, AgainstStoredPositions) {
 
 TEST(PhraseFactor, IndexWithoutPositionsNeverVerifies) {
   IndexPtr index = with_positions({{"東京", {}}, {"京都", {}}});
-  std::vector<Hit> hits = search(*index, "東京都");
+  std::vector<Found> hits = search(*index, "東京都");
   ASSERT_EQ(hits.size(), 1u);
   PhraseCache cache;
   std::vector<PhraseConstraint> c = constraints_of(*index, "東京都");

@@ -23,6 +23,7 @@
 #include "index.h"
 #include "index_assembler.h"
 #include "index_builder.h"
+#include "index_fixtures.h"
 #include "languages/language.h"
 #include "normalizer.h"
 #include "query_parser.h"
@@ -36,8 +37,6 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-using IndexPtr = std::shared_ptr<const SearchIndex>;
-
 // "prefix" followed by n in decimal. (Appending, unlike "literal" +
 // std::string, does not trip GCC 12's false -Wrestrict warning.)
 std::string numbered(std::string prefix, uint64_t n) {
@@ -45,92 +44,30 @@ std::string numbered(std::string prefix, uint64_t n) {
   return prefix;
 }
 
-
 // ---------------------------------------------------------------------------
 // Fixtures
 
-IndexPtr build(std::string_view code, std::vector<FieldDecl> fields,
-               const std::vector<std::pair<std::string, std::map<std::string, std::string>>>& docs,
-               double k1 = 1.2, double b = 0.75) {
-  std::vector<StagedDocument> staged;
-  for (const auto& [ref, texts] : docs) {
-    StagedDocument d;
-    d.reference = ref;
-    for (const auto& [field, text] : texts) d.field_texts.emplace(field, text);
-    staged.push_back(std::move(d));
-  }
-  return build_fresh_index("id", std::move(fields), language_from_spec(code).language, staged, k1,
-                           b);
-}
-
-// An index put together posting by posting, with exact positions, boosts,
-// lengths and parameters.
-struct Row {
-  std::string ref;
-  double boost;
-  std::vector<uint64_t> lengths;
-};
-struct Entry {
-  std::string term;
-  uint32_t field;
-  uint32_t row;
-  uint32_t tf;
-  std::vector<TokenPosition> positions;
-};
-IndexPtr assemble(LanguageHandle language, std::vector<std::string> fields,
-                  std::vector<double> field_boosts, const std::vector<Row>& rows,
-                  std::vector<Entry> entries, uint64_t document_count, double k1 = 1.2,
-                  double b = 0.75) {
-  SearchIndexAssembler a(std::move(language), std::move(fields), field_boosts);
-  for (const Row& r : rows) a.add_row(r.ref, r.boost, r.lengths);
-  std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-    return std::tie(x.term, x.field, x.row) < std::tie(y.term, y.field, y.row);
-  });
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const Entry& e = entries[i];
-    if (i == 0 || entries[i - 1].term != e.term) a.begin_term(e.term);
-    if (i == 0 || entries[i - 1].term != e.term || entries[i - 1].field != e.field) {
-      a.begin_group(e.field);
-    }
-    a.add_posting(e.row, e.tf, e.positions);
-  }
-  return a.finish(document_count, k1, b);
-}
-
-Query parse(const SearchIndex& index, std::string_view text) {
-  ParseResult r = parse_query(text, index.field_table(), index.language()->separators(),
-                              *index.language());
-  EXPECT_TRUE(std::holds_alternative<Query>(r)) << text;
-  return std::holds_alternative<Query>(r) ? std::get<Query>(std::move(r)) : Query{};
-}
-
-std::vector<Hit> search(const SearchIndex& index, std::string_view text) {
-  return std::get<std::vector<Hit>>(index.search(parse(index, text)));
-}
-
 using Listed = std::vector<std::pair<std::string, double>>;
 
-Listed listed(const std::vector<Hit>& hits) {
+Listed listed(const std::vector<Found>& hits) {
   Listed out;
-  for (const Hit& h : hits) out.emplace_back(h.ref, h.score);
+  for (const Found& h : hits) out.emplace_back(h.ref, h.score);
   return out;
 }
 
-double score_of(const std::vector<Hit>& hits, std::string_view ref) {
-  for (const Hit& h : hits) {
-    if (h.ref == ref) return h.score;
+// The fields in which `term` matched, in listed order.
+std::vector<std::string> fields_of(const Found& hit, std::string_view term) {
+  std::vector<std::string> fields;
+  for (const FoundMatch& m : hit.matches) {
+    if (m.term == term) fields.push_back(m.field);
   }
-  ADD_FAILURE() << "no hit " << ref;
-  return kNaN;
+  return fields;
 }
 
-std::optional<std::vector<TokenPosition>> positions_of(const Hit& hit, std::string_view term,
+std::optional<std::vector<TokenPosition>> positions_of(const Found& hit, std::string_view term,
                                                        std::string_view field) {
-  for (const TermMatches& t : hit.match_map()) {
-    if (t.term != term) continue;
-    for (const FieldMatches& f : t.fields) {
-      if (f.field == field) return f.positions;
-    }
+  for (const FoundMatch& m : hit.matches) {
+    if (m.term == term && m.field == field) return m.positions;
   }
   return std::nullopt;
 }
@@ -271,7 +208,7 @@ TEST(EffectiveBm25Params, Fallbacks) {
 class EnglishCorpus : public ::testing::Test {
  protected:
   void SetUp() override {
-    index_ = build("en", {{"body", 1.0}},
+    index_ = build(language("en"), {{"body", 1.0}},
                    {{"d1", {{"body", "running fast"}}},
                     {"d2", {{"body", "slow"}}},
                     {"d3", {{"body", "run"}}},
@@ -312,25 +249,25 @@ TEST_F(EnglishCorpus, PresenceAndScores) {
 
 TEST_F(EnglishCorpus, MatchesAreRecordedOnce) {
   for (std::string_view q : {"run", "run run", "+run running"}) {
-    std::vector<Hit> hits = search(*index_, q);
+    std::vector<Found> hits = search(*index_, q);
     ASSERT_EQ(hits.size(), 2u) << q;
     EXPECT_EQ(hits[1].ref, "d1");
-    ASSERT_EQ(hits[1].match_map().size(), 1u) << q;
+    ASSERT_EQ(matched_terms(hits[1]).size(), 1u) << q;
     const std::optional<std::vector<TokenPosition>> p = positions_of(hits[1], "run", "body");
     ASSERT_TRUE(p.has_value()) << q;
     EXPECT_EQ(*p, (std::vector<TokenPosition>{{0, 7}})) << q;
   }
-  std::vector<Hit> both = search(*index_, "fast run");
+  std::vector<Found> both = search(*index_, "fast run");
   ASSERT_EQ(both.size(), 3u);
   EXPECT_EQ(both[0].ref, "d1");
-  EXPECT_EQ(both[0].match_map().size(), 2u);
+  EXPECT_EQ(matched_terms(both[0]).size(), 2u);
   ASSERT_NE(positions_of(both[0], "fast", "body"), std::nullopt);
   EXPECT_EQ(*positions_of(both[0], "fast", "body"), (std::vector<TokenPosition>{{8, 4}}));
-  for (const Hit& h : search(*index_, "-run")) EXPECT_TRUE(h.matches.empty());
+  for (const Found& h : search(*index_, "-run")) EXPECT_TRUE(h.matches.empty());
 }
 
 TEST(QueryEvaluation, DocumentFrequencyCountsEveryField) {
-  IndexPtr index = build("en", {{"title", 1.0}, {"body", 1.0}},
+  IndexPtr index = build(language("en"), {{"title", 1.0}, {"body", 1.0}},
                          {{"e1", {{"title", "run"}, {"body", "x"}}},
                           {"e2", {{"title", "y"}, {"body", "run run"}}},
                           {"e3", {{"title", "z"}, {"body", "w"}}}});
@@ -349,7 +286,8 @@ TEST(QueryEvaluation, DocumentFrequencyCountsEveryField) {
 
 TEST(QueryEvaluation, AnIndexTermIsScoredOncePerClause) {
   // Under "zh" the clause 東京x東京 gives the search-time terms 東京, x, 東京.
-  IndexPtr index = build("zh", {{"body", 1.0}}, {{"a", {{"body", "東京"}}}, {"b", {{"body", "x"}}}});
+  IndexPtr index =
+      build(language("zh"), {{"body", 1.0}}, {{"a", {{"body", "東京"}}}, {"b", {{"body", "x"}}}});
   const double once = score_of(search(*index, "東京"), "a");
   EXPECT_EQ(score_of(search(*index, "東京x東京"), "a"), once);
   EXPECT_EQ(score_of(search(*index, "東京 東京"), "a"), once + once);
@@ -364,10 +302,7 @@ TEST(QueryEvaluation, ParameterFallbacksOfTheIndex) {
     builder.set_b(b);
     const char* texts[] = {"run", "run run fast", "slow cars", "fast run a car"};
     for (int i = 0; i < 4; ++i) {
-      StagedDocument d;
-      d.reference = numbered("d", i);
-      d.field_texts.emplace("body", texts[i]);
-      builder.add_document(d);
+      builder.add_document(numbered("d", i), std::vector<std::string_view>{texts[i]}, 1.0);
     }
     return std::move(builder).build();
   };
@@ -452,15 +387,15 @@ TEST(ClauseTerms, PipelineVariantsGroupTokensByStart) {
 
 TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
   // k1 = 0 makes every part its idf rounded: 0.8 and 1.1 below.
-  IndexPtr index = assemble(language_from_spec("xx").language, {"title", "body"}, {1.0, 1.0},
-                            {{"r0", 1.0, {1, 1}}, {"r1", 1.0, {1, 1}}, {"r2", 1.0, {1, 1}}},
-                            {{"a", 0, 0, 1, {{0, 1}}},
-                             {"b", 0, 0, 1, {{2, 1}}},
-                             {"a", 0, 1, 1, {{0, 1}}},
-                             {"b", 1, 1, 1, {{0, 1}}},
-                             {"c", 0, 2, 1, {{0, 1}}},
-                             {"a", 0, 2, 1, {{3, 1}}}},
-                            3, 0.0, 0.75);
+  IndexPtr index = assemble({language_from_spec("xx").language, {"title", "body"}, {1.0, 1.0},
+                             {{"r0", 1.0, {1, 1}}, {"r1", 1.0, {1, 1}}, {"r2", 1.0, {1, 1}}},
+                             {{"a", 0, 0, 1, {{0, 1}}},
+                              {"b", 0, 0, 1, {{2, 1}}},
+                              {"a", 0, 1, 1, {{0, 1}}},
+                              {"b", 1, 1, 1, {{0, 1}}},
+                              {"c", 0, 2, 1, {{0, 1}}},
+                              {"a", 0, 2, 1, {{3, 1}}}},
+                             3, 0.0, 0.75});
   const InvertedIndex& inv = index->inverted_index();
   auto term = [&](std::string_view text, std::optional<TermVariant> v, double idf) {
     TermPostings p = *inv.lookup(text);
@@ -481,10 +416,10 @@ TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
   EXPECT_EQ(state.scores[1].score, 0.8 + 1.1);  // title and body: each counts
   EXPECT_EQ(state.scores[2].score, 0.5 + 0.8);  // no variant, then the group
   // Every scored posting is recorded, the one that did not count too.
-  std::vector<Hit> hits = list_scored_hits(index, state).to_hits();
+  std::vector<Found> hits = found(list_scored_hits(index, state));
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[2].ref, "r0");
-  EXPECT_EQ(hits[2].match_map().size(), 2u);
+  EXPECT_EQ(matched_terms(hits[2]).size(), 2u);
 }
 
 TEST(ListScoredHits, OrdersAsTheHitSortAndKeepsEveryScoreBit) {
@@ -495,7 +430,7 @@ TEST(ListScoredHits, OrdersAsTheHitSortAndKeepsEveryScoreBit) {
   for (size_t n : {5u, 21u, 300u}) {
     std::vector<Row> rows;
     for (size_t d = 0; d < n; ++d) rows.push_back({numbered("r", 1000 + d), 1.0, {1}});
-    IndexPtr index = assemble(language_from_spec("xx").language, {"body"}, {1.0}, rows, {}, n);
+    IndexPtr index = assemble({language_from_spec("xx").language, {"body"}, {1.0}, rows, {}, n});
     for (double odd : {1.5, -0.0, kNaNScore, kInf}) {
       std::mt19937 rng(static_cast<unsigned>(n));
       const double pool[] = {0.0, 0.25, 3.0, 3.0000000000000004, 1e300, odd};
@@ -538,7 +473,7 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
     }
   }
   IndexPtr index =
-      assemble(language_from_spec("xx").language, {"title", "body"}, {3.0, 1.0}, rows, entries, 60);
+      assemble({language("xx"), {"title", "body"}, {3.0, 1.0}, rows, entries, 60});
   std::vector<ExpandedTerm> terms;
   for (int t = 0; t < 40; ++t) {
     std::optional<TermPostings> p = index->inverted_index().lookup(numbered("t", 10 + t));
@@ -591,15 +526,15 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
       EXPECT_EQ(kept->scores[i].score, whole_score[allowed[i]]) << i;
     }
   }
-  std::vector<Hit> a = list_scored_hits(index, whole).to_hits();
-  std::vector<Hit> b = list_scored_hits(index, quarters).to_hits();
+  std::vector<Found> a = found(list_scored_hits(index, whole));
+  std::vector<Found> b = found(list_scored_hits(index, quarters));
   ASSERT_EQ(a.size(), b.size());
   for (size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(a[i].ref, b[i].ref);
-    ASSERT_EQ(a[i].match_map().size(), b[i].match_map().size());
-    for (size_t k = 0; k < a[i].match_map().size(); ++k) {
-      EXPECT_EQ(a[i].match_map()[k].term, b[i].match_map()[k].term);
-      EXPECT_EQ(a[i].match_map()[k].fields.size(), b[i].match_map()[k].fields.size());
+    const std::vector<std::string> terms = matched_terms(a[i]);
+    ASSERT_EQ(terms, matched_terms(b[i]));
+    for (const std::string& term : terms) {
+      EXPECT_EQ(fields_of(a[i], term).size(), fields_of(b[i], term).size());
     }
   }
   // The same documents are prohibited whatever the number of lists.
@@ -613,14 +548,14 @@ TEST(QueryEvaluation, TurkishFoldingsScoreTheBetterAlternative) {
   // Index terms: "xi" (default folding), "xı" (Turkish), and "iı", which
   // both foldings of the wildcard "*I*" reach.
   const std::string xi = "xi", xdotless = "x\xC4\xB1", both = "i\xC4\xB1";
-  IndexPtr index = assemble(plain_turkish_list_language(), {"body"}, {1.0},
-                            {{"r0", 1.0, {2}}, {"r1", 1.0, {1}}, {"r2", 1.0, {1}}},
-                            {{xi, 0, 0, 1, {{0, 2}}},
-                             {xdotless, 0, 0, 1, {{3, 2}}},
-                             {xdotless, 0, 2, 1, {{0, 2}}},
-                             {both, 0, 1, 1, {{0, 2}}}},
-                            3);
-  std::vector<Hit> wild = search(*index, "*I*");
+  IndexPtr index = assemble({plain_turkish_list_language(), {"body"}, {1.0},
+                             {{"r0", 1.0, {2}}, {"r1", 1.0, {1}}, {"r2", 1.0, {1}}},
+                             {{xi, 0, 0, 1, {{0, 2}}},
+                              {xdotless, 0, 0, 1, {{3, 2}}},
+                              {xdotless, 0, 2, 1, {{0, 2}}},
+                              {both, 0, 1, 1, {{0, 2}}}},
+                             3});
+  std::vector<Found> wild = search(*index, "*I*");
   ASSERT_EQ(wild.size(), 3u);
   const double part_xi = score_of(search(*index, xi), "r0");
   const double part_xdotless = score_of(search(*index, xdotless), "r0");
@@ -628,9 +563,9 @@ TEST(QueryEvaluation, TurkishFoldingsScoreTheBetterAlternative) {
   EXPECT_EQ(score_of(wild, "r0"), part_xi);
   EXPECT_EQ(score_of(wild, "r1"), score_of(search(*index, both), "r1"));
   // The alternative that did not count is still recorded.
-  for (const Hit& h : wild) {
+  for (const Found& h : wild) {
     if (h.ref == "r0") {
-      EXPECT_EQ(h.match_map().size(), 2u);
+      EXPECT_EQ(matched_terms(h).size(), 2u);
     }
   }
 }
@@ -644,9 +579,9 @@ class TinyCorpus : public ::testing::Test {
   IndexPtr make(double doc_boost, double field_boost, bool positions = true) {
     std::vector<TokenPosition> p = positions ? std::vector<TokenPosition>{{0, 1}}
                                              : std::vector<TokenPosition>{};
-    return assemble(language_from_spec("xx").language, {"body"}, {field_boost},
-                    {{"r0", doc_boost, {1}}, {"r1", 1.0, {1}}, {"r2", 1.0, {1}}, {"r3", 1.0, {1}}},
-                    {{"x", 0, 0, 1, p}, {"x", 0, 1, 1, p}, {"y", 0, 2, 1, p}}, 4);
+    return assemble({language_from_spec("xx").language, {"body"}, {field_boost},
+                     {{"r0", doc_boost, {1}}, {"r1", 1.0, {1}}, {"r2", 1.0, {1}}, {"r3", 1.0, {1}}},
+                     {{"x", 0, 0, 1, p}, {"x", 0, 1, 1, p}, {"y", 0, 2, 1, p}}, 4});
   }
 };
 
@@ -668,9 +603,9 @@ TEST_F(TinyCorpus, ClauseBoostMultipliesTheRoundedPart) {
 TEST_F(TinyCorpus, ZeroPartsStillMakeHitsWithMatches) {
   for (const auto& [doc_boost, field_boost] :
        std::vector<std::pair<double, double>>{{0.0, 1.0}, {1.0, 0.0}}) {
-    std::vector<Hit> hits = search(*make(doc_boost, field_boost), "x");
+    std::vector<Found> hits = search(*make(doc_boost, field_boost), "x");
     ASSERT_EQ(hits.size(), 2u);
-    const Hit& r0 = hits[field_boost == 0.0 ? 0 : 1];
+    const Found& r0 = hits[field_boost == 0.0 ? 0 : 1];
     EXPECT_EQ(r0.ref, "r0");
     EXPECT_EQ(r0.score, 0.0);
     ASSERT_NE(positions_of(r0, "x", "body"), std::nullopt);
@@ -679,22 +614,21 @@ TEST_F(TinyCorpus, ZeroPartsStillMakeHitsWithMatches) {
 }
 
 TEST_F(TinyCorpus, PostingsWithoutPositionsRecordEmptyLists) {
-  std::vector<Hit> hits = search(*make(1.0, 1.0, false), "x y");
+  std::vector<Found> hits = search(*make(1.0, 1.0, false), "x y");
   ASSERT_EQ(hits.size(), 3u);
-  for (const Hit& h : hits) {
-    const MatchMap m = h.match_map();
-    ASSERT_EQ(m.size(), 1u);
-    ASSERT_EQ(m[0].fields.size(), 1u);
-    EXPECT_EQ(m[0].fields[0].field, "body");
-    EXPECT_TRUE(m[0].fields[0].positions.empty());
+  for (const Found& h : hits) {
+    ASSERT_EQ(matched_terms(h).size(), 1u);
+    ASSERT_EQ(h.matches.size(), 1u);
+    EXPECT_EQ(h.matches[0].field, "body");
+    EXPECT_TRUE(h.matches[0].positions.empty());
   }
 }
 
 TEST(QueryEvaluation, LoadedPositionsAreSortedAndUnique) {
-  IndexPtr index = assemble(language_from_spec("xx").language, {"body"}, {1.0},
-                            {{"r0", 1.0, {3}}},
-                            {{"x", 0, 0, 3, {{5, 2}, {1, 3}, {5, 2}}}}, 1);
-  std::vector<Hit> hits = search(*index, "x x");
+  IndexPtr index = assemble({language_from_spec("xx").language, {"body"}, {1.0},
+                             {{"r0", 1.0, {3}}},
+                             {{"x", 0, 0, 3, {{5, 2}, {1, 3}, {5, 2}}}}, 1});
+  std::vector<Found> hits = search(*index, "x x");
   ASSERT_EQ(hits.size(), 1u);
   EXPECT_EQ(*positions_of(hits[0], "x", "body"), (std::vector<TokenPosition>{{1, 3}, {5, 2}}));
 }
@@ -702,25 +636,26 @@ TEST(QueryEvaluation, LoadedPositionsAreSortedAndUnique) {
 // The hits of one search share one block of matches, which owns its texts:
 // each hit still reads its own matches once the index is gone.
 TEST(QueryEvaluation, HitsKeepTheirMatchesAfterTheIndexIsGone) {
-  std::vector<Hit> hits;
+  RankedHits kept;
   {
-    IndexPtr index = assemble(language_from_spec("xx").language, {"body", "title"}, {1.0, 1.0},
-                              {{"r0", 1.0, {3, 1}}, {"r1", 1.0, {2, 1}}},
-                              {{"x", 0, 0, 1, {{2, 1}}},
-                               {"x", 0, 1, 1, {{0, 1}}},
-                               {"y", 1, 1, 1, {{0, 1}}}},
-                              1);
-    hits = search(*index, "x y");
+    IndexPtr index = assemble({language_from_spec("xx").language, {"body", "title"}, {1.0, 1.0},
+                               {{"r0", 1.0, {3, 1}}, {"r1", 1.0, {2, 1}}},
+                               {{"x", 0, 0, 1, {{2, 1}}},
+                                {"x", 0, 1, 1, {{0, 1}}},
+                                {"y", 1, 1, 1, {{0, 1}}}},
+                               1});
+    kept = ranked(*index, "x y");
   }
+  const std::vector<Found> hits = found(kept);
   ASSERT_EQ(hits.size(), 2u);
   EXPECT_EQ(hits[0].ref, "r1");
-  const MatchMap m1 = hits[0].match_map();
+  const std::vector<std::string> m1 = matched_terms(hits[0]);
   ASSERT_EQ(m1.size(), 2u);
-  EXPECT_EQ(m1[0].term, "x");
-  EXPECT_EQ(m1[1].term, "y");
-  EXPECT_EQ(m1[1].fields[0].field, "title");
+  EXPECT_EQ(m1[0], "x");
+  EXPECT_EQ(m1[1], "y");
+  EXPECT_EQ(fields_of(hits[0], "y")[0], "title");
   EXPECT_EQ(*positions_of(hits[1], "x", "body"), (std::vector<TokenPosition>{{2, 1}}));
-  EXPECT_EQ(hits[1].match_map().size(), 1u);
+  EXPECT_EQ(matched_terms(hits[1]).size(), 1u);
 }
 
 // ---------------------------------------------------------------------------
@@ -730,7 +665,7 @@ TEST(QueryEvaluation, RequiredClausesOnlyFilterTheOptionalScores) {
   // Long lists with sparse required terms: the scoring skips far ahead in
   // the long list, over short and long gaps, and must score what it lands on
   // exactly as a search without the filter does.
-  std::vector<std::pair<std::string, std::map<std::string, std::string>>> docs;
+  std::vector<StagedDocument> docs;
   for (int i = 0; i < 3000; ++i) {
     std::string body = i % 3 ? "common word" : "word";
     if (i % 97 == 0 || i % 1000 < 3) body += " rare";
@@ -738,9 +673,9 @@ TEST(QueryEvaluation, RequiredClausesOnlyFilterTheOptionalScores) {
     if (i % 2 == 0) body += " other";
     docs.push_back({numbered("d", 10000 + i), {{"body", body}, {"title", i % 4 ? "common" : "x"}}});
   }
-  IndexPtr index = build("xx", {{"title", 2.0}, {"body", 1.0}}, docs);
+  IndexPtr index = build(language("xx"), {{"title", 2.0}, {"body", 1.0}}, docs);
   std::set<std::string> rare_refs;
-  for (const Hit& h : search(*index, "rare")) rare_refs.emplace(h.ref);
+  for (const Found& h : search(*index, "rare")) rare_refs.emplace(h.ref);
   ASSERT_EQ(rare_refs.size(), 39u);
   // Parts are summed in clause order, so each filtered query is held against
   // the unfiltered query of the same order.
@@ -754,7 +689,7 @@ TEST(QueryEvaluation, RequiredClausesOnlyFilterTheOptionalScores) {
   }
   // Two required clauses: the documents holding both, whatever the order.
   std::set<std::string> both;
-  for (const Hit& h : search(*index, "+other common +rare")) both.emplace(h.ref);
+  for (const Found& h : search(*index, "+other common +rare")) both.emplace(h.ref);
   std::set<std::string> even;
   for (const std::string& ref : rare_refs) {
     if (std::stoi(ref.substr(1)) % 2 == 0) even.insert(ref);
@@ -770,8 +705,8 @@ TEST(QueryEvaluation, ManyEqualScoresListByReference) {
     rows.push_back({numbered("k", 74 - i), 1.0, {1}});
     entries.push_back({"t", 0, static_cast<uint32_t>(i), 1, {{0, 1}}});
   }
-  IndexPtr index = assemble(language_from_spec("xx").language, {"body"}, {1.0}, rows, entries, 50);
-  std::vector<Hit> hits = search(*index, "t");
+  IndexPtr index = assemble({language("xx"), {"body"}, {1.0}, rows, entries, 50});
+  std::vector<Found> hits = search(*index, "t");
   ASSERT_EQ(hits.size(), 25u);
   for (size_t i = 0; i < hits.size(); ++i) {
     EXPECT_EQ(hits[i].ref, numbered("k", 50 + i));
@@ -796,10 +731,11 @@ TEST(QueryEvaluation, ManyHitsListInTheOrderOfSortHitsByScore) {
                        static_cast<uint32_t>(positions.size()), positions});
   }
   IndexPtr index =
-      assemble(language_from_spec("xx").language, {"body"}, {1e10}, rows, entries, 1200);
-  std::vector<Hit> hits = search(*index, "t");
+      assemble({language_from_spec("xx").language, {"body"}, {1e10}, rows, entries, 1200});
+  std::vector<Found> hits = search(*index, "t");
   ASSERT_EQ(hits.size(), 600u);
-  std::vector<Hit> expected = hits;
+  std::vector<Hit> expected;
+  for (const Found& h : hits) expected.push_back(Hit{h.ref, {}, h.score});
   std::reverse(expected.begin(), expected.end());
   sort_hits_by_score(expected);
   for (size_t i = 0; i < hits.size(); ++i) {
@@ -819,14 +755,14 @@ TEST(QueryEvaluation, HugeBoostsGiveNoNaNAndEveryHitOnce) {
     entries.push_back({"t", 0, static_cast<uint32_t>(i), 1, {{0, 1}}});
   }
   IndexPtr index =
-      assemble(language_from_spec("xx").language, {"body"}, {1e300}, rows, entries, 60);
+      assemble({language_from_spec("xx").language, {"body"}, {1e300}, rows, entries, 60});
   for (auto [q, infinite] : {std::pair{"t^0", 0}, std::pair{"t^0 t", 15}}) {
-    std::vector<Hit> hits = search(*index, q);
+    std::vector<Found> hits = search(*index, q);
     ASSERT_EQ(hits.size(), 30u) << q;
     std::vector<std::string> refs;
     int nans = 0;
     int infinities = 0;
-    for (const Hit& h : hits) {
+    for (const Found& h : hits) {
       refs.emplace_back(h.ref);
       nans += std::isnan(h.score);
       infinities += std::isinf(h.score);
@@ -841,14 +777,9 @@ TEST(QueryEvaluation, HugeBoostsGiveNoNaNAndEveryHitOnce) {
 TEST(QueryEvaluation, UnscoredListingIncludesDocumentsWithoutFieldLengths) {
   // A document added while no field was declared has a boost only.
   SearchIndexBuilder builder(language_from_spec("en").language);
-  StagedDocument bare;
-  bare.reference = "bare";
-  builder.add_document(bare);
+  builder.add_document("bare", {}, 1.0);
   builder.field("body", 1.0);
-  StagedDocument d;
-  d.reference = "a";
-  d.field_texts.emplace("body", "fast");
-  builder.add_document(d);
+  builder.add_document("a", std::vector<std::string_view>{"fast"}, 1.0);
   IndexPtr index = std::move(builder).build();
   EXPECT_EQ(listed(search(*index, "-slow")), (Listed{{"a", 0.0}, {"bare", 0.0}}));
   EXPECT_EQ(listed(search(*index, "-fast")), (Listed{{"bare", 0.0}}));

@@ -349,7 +349,7 @@ Result<Ref> build_body(PyObject* self, const Args& /*args*/) {
     // Each build applies the staged documents to its own copy of the state.
     const SearchIndexBuilder& restored = builder.core;
     index = without_lock(
-        [&restored, &staged] { return build_staged_incremental_index(restored, staged); });
+        [&restored, &staged] { return build_incremental_index(restored, staged); });
   } else {
     const SearchIndexBuilder& core = builder.core;
     std::string ref_field(core.ref_field());
@@ -358,8 +358,8 @@ Result<Ref> build_body(PyObject* self, const Args& /*args*/) {
     const double k1 = core.k1();
     const double b = core.b();
     index = without_lock([&ref_field, &fields, &language, &staged, k1, b] {
-      return build_staged_fresh_index(std::move(ref_field), std::move(fields),
-                                      std::move(language), staged, k1, b);
+      return build_fresh_index(std::move(ref_field), std::move(fields), std::move(language),
+                               staged, k1, b);
     });
   }
   return make_index_object(IndexPayload{builder.language, std::move(index)});

@@ -11,17 +11,7 @@ import pytest
 import tesk
 
 from argument_notes import argument_note, notes
-
-
-def make_index(docs, *fields, language="en"):
-    b = tesk.IndexBuilder(language)
-    for field in fields or ("body",):
-        if isinstance(field, tuple):
-            b.field(*field)
-        else:
-            b.field(field)
-    b.add_many(docs)
-    return b.build()
+from index_helpers import make_index
 
 
 D1_D4 = [

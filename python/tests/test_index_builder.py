@@ -14,13 +14,7 @@ import pytest
 import tesk
 
 from argument_notes import argument_note, notes
-
-
-def builder(*fields, language="en", **options):
-    b = tesk.IndexBuilder(language, **options)
-    for name in fields:
-        b.field(name)
-    return b
+from index_helpers import new_builder
 
 
 def refs(index, query):
@@ -71,7 +65,7 @@ class TestConstructor:
         assert str(info.value) == message
 
     def test_out_of_range_finite_parameters_are_accepted(self):
-        b = builder("body", k1=-1.0, b=5)
+        b = new_builder("body", k1=-1.0, b=5)
         b.add({"id": "d", "body": "cat"})
         assert refs(b.build(), "cat") == ["d"]
 
@@ -185,14 +179,14 @@ class TestField:
         ],
     )
     def test_failures(self, name, boost, message):
-        b = builder("title")
+        b = new_builder("title")
         with pytest.raises(ValueError) as info:
             b.field(name, boost)
         assert str(info.value) == message
         assert b.fields == ["title"]
 
     def test_plus_and_minus_inside_a_name_are_allowed(self):
-        b = builder("c++", "x+y")
+        b = new_builder("c++", "x+y")
         assert b.fields == ["c++", "x+y"]
 
     def test_separators_are_the_languages(self):
@@ -290,7 +284,7 @@ class TestAdd:
         ],
     )
     def test_failures_stage_nothing(self, doc, boost, error, message):
-        b = builder("title", "body")
+        b = new_builder("title", "body")
         with pytest.raises(error) as info:
             b.add(doc, boost)
         assert str(info.value) == message
@@ -307,7 +301,7 @@ class TestAdd:
 
     def test_lookup_errors_pass_through_unchanged(self):
         error = RuntimeError("lookup failed")
-        b = builder("title")
+        b = new_builder("title")
         with pytest.raises(RuntimeError) as info:
             b.add(Lookup({"id": "d", "title": "x"}, fail="title", error=error))
         assert info.value is error
@@ -317,14 +311,14 @@ class TestAdd:
         class Missing(KeyError):
             pass
 
-        b = builder("title", "body")
+        b = new_builder("title", "body")
         b.add(Lookup({"id": "d", "body": "dog"}, fail="title", error=Missing("title")))
         index = b.build()
         assert refs(index, "dog") == ["d"]
         assert refs(index, "title:dog") == []
 
     def test_any_item_lookup_serves(self):
-        b = builder("title", "body")
+        b = new_builder("title", "body")
         b.add(collections.defaultdict(lambda: "filler", id="a"))
         b.add(collections.OrderedDict(id=Text("b"), title=Text("Running")))
         b.add(Lookup({"id": "c", "body": None}))
@@ -335,7 +329,7 @@ class TestAdd:
         assert type(index.search("run")[0].ref) is str
 
     def test_upsert_replaces_in_place(self):
-        b = builder("title", "body")
+        b = new_builder("title", "body")
         b.add({"id": "d1", "title": None})
         b.add({"id": "d2", "title": "other"})
         b.add({"id": "d1", "title": "cat"}, boost=-1)
@@ -349,26 +343,26 @@ class TestAdd:
         # caller's str (sys.getsizeof counts one).
         body, ref = "grüße " * 500, "réf"
         sizes = (sys.getsizeof(body), sys.getsizeof(ref))
-        b = builder("body")
+        b = new_builder("body")
         b.add({"id": ref, "body": body})
         assert (sys.getsizeof(body), sys.getsizeof(ref)) == sizes
         assert [h.ref for h in b.build().search("grüße")] == ["réf"]
 
     def test_reference_is_kept_untrimmed(self):
-        b = builder("title")
+        b = new_builder("title")
         b.add({"id": " ", "title": "cat"})
         b.add({"id": "x ", "title": "cat"})
         assert sorted(refs(b.build(), "cat")) == [" ", "x "]
 
     def test_fields_declared_later_do_not_reach_staged_documents(self):
-        b = builder("title")
+        b = new_builder("title")
         b.add({"id": "d1", "title": "cat", "body": "dog"})
         b.field("body")
         b.add({"id": "d2", "title": "cat", "body": "dog"})
         assert refs(b.build(), "dog") == ["d2"]
 
     def test_argument_errors(self):
-        b = builder("title")
+        b = new_builder("title")
         with pytest.raises(TypeError) as info:
             b.add({"id": "d"}, "2")
         assert notes(info.value) == argument_note("boost")
@@ -385,7 +379,7 @@ class TestAddMany:
                 seen.append(doc)
                 yield doc
 
-        b = builder("title")
+        b = new_builder("title")
         with pytest.raises(TypeError, match='field "id" must be a str or None, got int'):
             b.add_many(docs())
         assert b.staged == 1
@@ -396,7 +390,7 @@ class TestAddMany:
             yield {"id": "a", "title": "x"}
             raise LookupError("broken source")
 
-        b = builder("title")
+        b = new_builder("title")
         with pytest.raises(LookupError, match="broken source"):
             b.add_many(docs())
         assert b.staged == 1
@@ -404,7 +398,7 @@ class TestAddMany:
             b.add_many(3)
 
     def test_boost_and_upserts_apply_to_every_item(self):
-        b = builder("title")
+        b = new_builder("title")
         b.add_many([{"id": "a", "title": "x"}, {"id": "b", "title": "x"},
                     {"id": "a", "title": "y"}], boost=-2)
         assert b.staged == 2
@@ -423,7 +417,7 @@ class TestAddMany:
 
 
 def restored_fixture():
-    b = builder("title", "body")
+    b = new_builder("title", "body")
     b.add_many([
         {"id": "x", "title": "zebra", "body": "stripes"},
         {"id": "y", "title": "lion", "body": "mane"},
@@ -434,7 +428,7 @@ def restored_fixture():
 
 class TestRemoveAndRestore:
     def test_fresh_builder_cannot_remove(self):
-        b = builder("title")
+        b = new_builder("title")
         b.add({"id": "x", "title": "a"})
         with pytest.raises(ValueError) as info:
             b.remove("x")
@@ -510,17 +504,17 @@ class TestRemoveAndRestore:
         assert refs(built, "tags:striped") == ["t"]
 
     def test_restored_builds_use_the_index_k1_and_b(self):
-        b = builder("body", k1=2.5, b=0.1)
+        b = new_builder("body", k1=2.5, b=0.1)
         b.add_many([{"id": "a", "body": "cat cat dog"}, {"id": "b", "body": "cat"}])
         index = b.build()
         restored = tesk.IndexBuilder.from_index(index).build()
-        default = builder("body")
+        default = new_builder("body")
         default.add_many([{"id": "a", "body": "cat cat dog"}, {"id": "b", "body": "cat"}])
         assert hits(restored, "cat") == hits(index, "cat")
         assert hits(default.build(), "cat") != hits(index, "cat")
 
     def test_from_index_language_follows_the_index(self):
-        b = builder("body", language="zh")
+        b = new_builder("body", language="zh")
         b.add({"id": "a", "body": "北京大学"})
         r = tesk.IndexBuilder.from_index(b.build())
         assert r.language == "zh"
@@ -562,7 +556,7 @@ class TestRemoveAndRestore:
 
 class TestBuild:
     def test_build_keeps_the_builder_and_indexes_are_independent(self):
-        b = builder("title")
+        b = new_builder("title")
         b.add({"id": "a", "title": "cat"})
         first = b.build()
         second = b.build()
@@ -580,7 +574,7 @@ class TestBuild:
         assert index.search("-anything") == []
 
     def test_index_language_is_the_builders(self):
-        assert builder("t", language=" ru ").build().language == "ru"
+        assert new_builder("t", language=" ru ").build().language == "ru"
 
 
 # ---------------------------------------------------------------------------
@@ -589,7 +583,7 @@ class TestBuild:
 
 class TestBorrow:
     def test_reentrant_mutation_and_reads_from_a_lookup(self):
-        b = builder("title")
+        b = new_builder("title")
         seen = {}
 
         class Spy(collections.abc.Mapping):
@@ -622,7 +616,7 @@ class TestBorrow:
         assert b.fields == ["title", "body"]
 
     def test_mutation_during_a_build_on_another_thread(self):
-        b = builder("title", "body")
+        b = new_builder("title", "body")
         words = ["alpha", "beta", "gamma", "delta", "epsilon", "zeta", "eta", "theta"]
         b.add_many({"id": f"d{k}", "title": words[k % 8],
                     "body": " ".join(words[(k * j) % 8] + str(j) for j in range(60))}
@@ -671,7 +665,7 @@ class TestBorrow:
 
 class TestAttributes:
     def test_attributes_are_read_only_and_new_each_time(self):
-        b = builder("title")
+        b = new_builder("title")
         fields = b.fields
         fields.append("x")
         assert b.fields == ["title"]

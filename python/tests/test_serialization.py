@@ -12,14 +12,10 @@ import pytest
 import tesk
 
 from argument_notes import argument_note, notes
+from index_helpers import make_index
 
 
-def build(docs, fields=(("title", 10.0), ("body", 1.0)), language="en", **options):
-    b = tesk.IndexBuilder(language, **options)
-    for name, boost in fields:
-        b.field(name, boost)
-    b.add_many(docs)
-    return b.build()
+TITLE_AND_BODY = (("title", 10.0), ("body", 1.0))
 
 
 def answers(index, queries):
@@ -126,7 +122,7 @@ class TestRoundTrip:
 
     def test_unknown_language_loads_without_warning(self):
         with pytest.warns(UserWarning):
-            index = build([{"id": "a", "body": "Hello World"}], language="xx")
+            index = make_index([{"id": "a", "body": "Hello World"}], *TITLE_AND_BODY, language="xx")
         data = index.to_bytes()
         with warnings.catch_warnings():
             warnings.simplefilter("error")
@@ -165,13 +161,14 @@ class TestRoundTrip:
 
 @pytest.fixture(scope="module")
 def en_zh():
-    return build([{"id": "a", "title": "北京", "body": "run"}], language=" en,zh ").to_bytes()
+    return make_index([{"id": "a", "title": "北京", "body": "run"}], *TITLE_AND_BODY,
+                      language=" en,zh ").to_bytes()
 
 
 class TestLanguage:
 
     def test_index_language_reports_the_stored_code(self, en_zh):
-        assert tesk.index_language(build([], language="en").to_bytes()) == "en"
+        assert tesk.index_language(make_index([], *TITLE_AND_BODY).to_bytes()) == "en"
         assert tesk.index_language(en_zh) == "en,zh"
         assert tesk.index_language(Data(en_zh)) == "en,zh"
 
@@ -189,7 +186,7 @@ class TestLanguage:
         assert str(info.value) == f'index was built for language "en,zh", not "{language}"'
 
     def test_given_code_is_shown_quoted(self):
-        data = build([], language="en").to_bytes()
+        data = make_index([], *TITLE_AND_BODY).to_bytes()
         with pytest.raises(tesk.FormatError) as info:
             tesk.Index.from_bytes(data, 'e"n\u00a0')
         assert str(info.value) == 'index was built for language "en", not "e\\"n\\u{a0}"'
@@ -202,7 +199,7 @@ class TestLanguage:
 
 @pytest.fixture(scope="module")
 def small():
-    return build([{"id": "a", "title": "t", "body": "b"}])
+    return make_index([{"id": "a", "title": "t", "body": "b"}], *TITLE_AND_BODY)
 
 
 class TestArguments:
@@ -302,13 +299,12 @@ class TestFormatErrors:
 
     def test_position_too_long_to_serialize(self):
         limit = 1 << 20
-        fits = build([{"id": "a", "body": "x" * limit}], fields=(("body", 1.0),),
-                     language="zh")
+        fits = make_index([{"id": "a", "body": "x" * limit}], ("body", 1.0), language="zh")
         loaded = tesk.Index.from_bytes(fits.to_bytes())
         assert loaded.search("x" * limit)[0].matches == {"x" * limit: {"body": [(0, limit)]}}
 
-        too_long = build([{"id": "a", "body": "x" * (limit + 1)}], fields=(("body", 1.0),),
-                         language="zh")
+        too_long = make_index([{"id": "a", "body": "x" * (limit + 1)}], ("body", 1.0),
+                              language="zh")
         with pytest.raises(ValueError) as info:
             too_long.to_bytes()
         assert str(info.value) == (
