@@ -10,7 +10,7 @@ void sort_positions(std::span<TokenPosition> positions) {
   std::sort(positions.begin(), positions.end(), position_less);
 }
 
-void sort_unique_positions(std::vector<TokenPosition>& positions, size_t first) {
+void sort_unique_positions_slow(std::vector<TokenPosition>& positions, size_t first) {
   const auto begin = positions.begin() + static_cast<std::ptrdiff_t>(first);
   sort_positions(std::span<TokenPosition>(begin, positions.end()));
   positions.erase(std::unique(begin, positions.end()), positions.end());

@@ -25,7 +25,11 @@ void sort_positions(std::span<TokenPosition> positions);
 // Puts positions[first, end) in ascending (start, length) order and drops
 // its repeats; the elements before `first` are untouched.
 // REQUIRES: first <= positions.size().
-void sort_unique_positions(std::vector<TokenPosition>& positions, size_t first = 0);
+void sort_unique_positions_slow(std::vector<TokenPosition>& positions, size_t first);
+inline void sort_unique_positions(std::vector<TokenPosition>& positions, size_t first = 0) {
+  // Most match lists hold one position: they cost no call.
+  if (positions.size() - first >= 2) sort_unique_positions_slow(positions, first);
+}
 
 }  // namespace tesk
 
