@@ -2,6 +2,8 @@
 // clauses or a parse error, and a parsed query must evaluate against an index
 // of a few thousand documents without crashing, and within the run's time
 // limit per input, under several languages (the first input byte picks one).
+// Every hit's matches are listed as the binding lists them, and each list of
+// positions must be in order without repeats.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -13,7 +15,9 @@
 #include "index.h"
 #include "index_builder.h"
 #include "languages/language.h"
+#include "position_order.h"
 #include "query_parser.h"
+#include "search.h"
 #include "utf8.h"
 
 namespace tesk {
@@ -71,13 +75,13 @@ std::shared_ptr<const SearchIndex> make_index(std::string_view code) {
                            1.2, 0.75);
 }
 
-const SearchIndex& index_for(size_t which) {
+const std::shared_ptr<const SearchIndex>& index_for(size_t which) {
   static std::vector<std::shared_ptr<const SearchIndex>> indexes = [] {
     std::vector<std::shared_ptr<const SearchIndex>> all;
     for (std::string_view code : kLanguages) all.push_back(make_index(code));
     return all;
   }();
-  return *indexes[which];
+  return indexes[which];
 }
 
 }  // namespace
@@ -90,13 +94,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view query(reinterpret_cast<const char*>(data + 1), size - 1);
   // Queries arrive from Python as valid UTF-8.
   if (!utf8_valid(query)) return 0;
-  const SearchIndex& index = index_for(which);
-  const Language& language = *index.language();
-  ParseResult parsed = parse_query(query, index.field_table(), language.separators(), language);
+  const std::shared_ptr<const SearchIndex>& index = index_for(which);
+  const Language& language = *index->language();
+  ParseResult parsed = parse_query(query, index->field_table(), language.separators(), language);
   if (std::holds_alternative<QueryParseError>(parsed)) return 0;
-  auto searched = index.search(std::get<Query>(parsed));
+  auto searched = search_ranked(index, std::get<Query>(parsed));
   if (std::holds_alternative<QueryCostError>(searched)) return 0;
-  std::vector<Hit> hits = std::move(std::get<std::vector<Hit>>(searched));
-  if (hits.size() > index.document_rows()) __builtin_trap();
+  const RankedHits& hits = std::get<RankedHits>(searched);
+  if (hits.ranked.size() > index->document_rows()) __builtin_trap();
+  for (const RankedHit& hit : hits.ranked) {
+    const MatchList matches = list_matches(*hits.block, hit.last_match);
+    for (const MatchList::Entry& e : matches.entries) {
+      const auto positions = matches.positions_of(e);
+      for (size_t k = 1; k < positions.size(); ++k) {
+        if (!position_less(positions[k - 1], positions[k])) __builtin_trap();
+      }
+    }
+  }
   return 0;
 }

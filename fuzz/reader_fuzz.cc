@@ -1,6 +1,7 @@
 // libFuzzer target for the index reader and loader: any bytes must give an
 // index or a read error, never a crash, a hang or memory out of proportion.
-// A loaded index must write back to bytes that load and write the same.
+// A loaded index must write back to bytes that load and write the same, and
+// a search for every term (`*`) must list the matches of each of its hits.
 // With TESK_FUZZ_WRITE_SEEDS=DIR it writes its seed corpus to DIR and exits.
 #include <cstdint>
 #include <cstdio>
@@ -8,14 +9,18 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "binary/loader.h"
 #include "binary/reader.h"
 #include "binary/writer.h"
+#include "hits.h"
 #include "index.h"
 #include "index_builder.h"
 #include "languages/language.h"
+#include "query_parser.h"
+#include "search.h"
 #include "stub_language.h"
 
 namespace tesk {
@@ -27,6 +32,21 @@ constexpr size_t kMaxInput = 1 << 20;
 [[noreturn]] void fail(const char* what) {
   std::fprintf(stderr, "reader_fuzz: %s\n", what);
   std::abort();
+}
+
+// Searches `*` and lists every hit's matches, which decodes each position
+// the search recorded. Every hit of a scoring clause has a match.
+void search_every_term(const std::shared_ptr<const SearchIndex>& index) {
+  const Language& language = *index->language();
+  ParseResult parsed = parse_query("*", index->field_table(), language.separators(), language);
+  if (!std::holds_alternative<Query>(parsed)) fail("the query * does not parse");
+  auto searched = search_ranked(index, std::get<Query>(parsed));
+  if (std::holds_alternative<QueryCostError>(searched)) return;
+  const RankedHits& hits = std::get<RankedHits>(searched);
+  if (hits.ranked.size() > index->document_rows()) fail("more hits than documents");
+  for (const RankedHit& hit : hits.ranked) {
+    if (list_matches(*hits.block, hit.last_match).entries.empty()) fail("a hit without matches");
+  }
 }
 
 void run(std::span<const uint8_t> bytes) {
@@ -52,6 +72,7 @@ void run(std::span<const uint8_t> bytes) {
   if (!reloaded.ok()) fail(("written bytes do not load: " + reloaded.error().message()).c_str());
   WriteResult rewritten = write_index(make_index_write_view(*reloaded.value(), positions));
   if (!rewritten.ok() || rewritten.bytes != written.bytes) fail("a round trip changed the bytes");
+  search_every_term(loaded.value());
 }
 
 // Seeds: small indexes of the shapes the writer makes.

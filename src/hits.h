@@ -1,10 +1,9 @@
-// The record in which one document leaves a search (`Hit`, or `RankedHit`
-// before a Hit is made), the block that the hits of one search share
-// (`MatchBlock`: the match records, listed per hit on demand), the nested
-// form of matches (`MatchMap`, with `record_match`), the two listings that
-// turn a search's accumulator into ranked hits, and the two final orders of
-// a hit list.
-// Scoring is scoring.h; the query evaluation that drives it all is search.h.
+// The records in which the hits of a search leave it: `RankedHit` (a
+// listed document in its final place) and `RankedHits` (a search's hits with
+// the `MatchBlock` they share, whose match records are listed per hit on
+// demand as a `MatchList`), and `Hit`, one document's hit with its own
+// reference, with the nested form of its matches (`MatchMap`, filled by
+// `record_match`). Ranking an accumulator into hits is ranking.h.
 #ifndef TESK_HITS_H_
 #define TESK_HITS_H_
 
@@ -19,8 +18,6 @@
 #include "token.h"
 
 namespace tesk {
-
-struct SearchState;  // scoring.h
 
 // The positions of one term in one field of one document: (start, length)
 // pairs in characters of the normalized field text, ascending by (start,
@@ -132,28 +129,6 @@ struct RankedHits {
 // which stays sorted by (start, length) without repeats.
 void record_match(MatchMap& matches, std::string_view term, std::string_view field,
                   std::span<const TokenPosition> positions);
-
-// The scored listing: one hit per document of the search's scores that
-// passes the presence filter (not prohibited, and in the required set when
-// the search has one), with its score and recorded matches, ordered as
-// `sort_hits_by_score` orders. Document ids follow the references in byte
-// order, so the order is computed on (score, id). The state's match records
-// move into the block.
-// REQUIRES: `index` is the index `state` was scored on.
-RankedHits list_scored_hits(std::shared_ptr<const SearchIndex> index, SearchState& state);
-
-// The unscored listing, for a search whose clauses are all prohibited: one
-// hit with score 0.0 and no matches per document of the index that passes
-// the presence filter, in ascending reference order.
-RankedHits list_unscored_hits(std::shared_ptr<const SearchIndex> index, const SearchState& state);
-
-// Orders by score, highest first; equal scores, and any pair where a score is
-// NaN, by reference in ascending byte order. Stable. Every hit is kept exactly
-// once whatever the scores.
-void sort_hits_by_score(std::vector<Hit>& hits);
-
-// Orders by reference in ascending byte order. Stable.
-void sort_hits_by_ref(std::vector<Hit>& hits);
 
 }  // namespace tesk
 

@@ -1,7 +1,7 @@
 // BM25 scoring of one clause and the per-search accumulator: the effective
 // parameters, inverse document frequency, one rounded BM25 part, the
 // expanded terms a clause scores, and where each document's matches are
-// recorded. Turning clauses into terms is search.h, listing hits hits.h.
+// recorded. Turning clauses into terms is search.h, listing hits ranking.h.
 #ifndef TESK_SCORING_H_
 #define TESK_SCORING_H_
 

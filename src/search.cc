@@ -15,6 +15,7 @@
 #include "hash.h"
 #include "hits.h"
 #include "normalizer.h"
+#include "ranking.h"
 #include "token_set.h"
 #include "utf8.h"
 

@@ -3,7 +3,7 @@
 // holding "tr"), their expansion into index terms with their idf, and
 // `SearchIndex::search` (declared in index.h), which scores the clauses
 // (scoring.h), applies the required and prohibited sets and lists the hits
-// (hits.h).
+// (ranking.h).
 #ifndef TESK_SEARCH_H_
 #define TESK_SEARCH_H_
 

@@ -1,5 +1,6 @@
 // Tests of the hit orders and of match recording.
 #include "hits.h"
+#include "ranking.h"
 
 #include <gtest/gtest.h>
 

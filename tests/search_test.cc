@@ -27,6 +27,7 @@
 #include "languages/language.h"
 #include "normalizer.h"
 #include "query_parser.h"
+#include "ranking.h"
 #include "scoring.h"
 #include "stub_language.h"
 #include "tokenizer.h"

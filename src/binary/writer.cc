@@ -13,6 +13,7 @@
 #include "binary/format.h"
 #include "byte_encoding.h"
 #include "fault.h"
+#include "position_order.h"
 
 namespace tesk {
 
@@ -40,25 +41,6 @@ size_t shared_prefix(std::string_view a, std::string_view b) {
   size_t p = std::mismatch(a.begin(), a.begin() + n, b.begin()).first - a.begin();
   while (p > 0 && p < a.size() && (static_cast<uint8_t>(a[p]) & 0xC0) == 0x80) --p;
   return p;
-}
-
-bool position_less(const TokenPosition& x, const TokenPosition& y) {
-  return x.start != y.start ? x.start < y.start : x.length < y.length;
-}
-
-// Sorts a posting's positions; most are already in order.
-void sort_positions(std::vector<TokenPosition>& positions) {
-  if (std::is_sorted(positions.begin(), positions.end(), position_less)) return;
-  if (positions.size() <= 20) {
-    for (size_t i = 1; i < positions.size(); ++i) {
-      TokenPosition p = positions[i];
-      size_t j = i;
-      for (; j > 0 && position_less(p, positions[j - 1]); --j) positions[j] = positions[j - 1];
-      positions[j] = p;
-    }
-  } else {
-    std::sort(positions.begin(), positions.end(), position_less);
-  }
 }
 
 // One positions block in the uniform or the pair form.
@@ -225,7 +207,7 @@ Overflow write_term_postings(const IndexWriteView& view, const FieldNumbering& f
       }
       scratch.positions.clear();
       posting.positions.append_to(scratch.positions);
-      sort_positions(scratch.positions);
+      sort_positions(scratch.positions);  // repeats are written as the posting holds them
       for (const TokenPosition& p : scratch.positions) {
         if (p.length > binary::kMaxPositionLength) return kPositionLength;
       }
