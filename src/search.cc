@@ -102,21 +102,23 @@ uint64_t saturating_mul(uint64_t a, uint64_t b) {
 }
 
 // The kinds of a query's work share one budget: each kind's use is a share
-// of its own limit, and the shares together may not pass one, so that a
-// query which spends half its trie cells may score half the postings. A
-// kind's whole limit costs about as long as another's, so the shared budget
-// bounds the query's time, not each kind's alone.
+// of its own limit, no share may pass one, and the shares together may not
+// pass kTotalShare, so that a query which spends all its trie cells may
+// still score half the postings, not all of them. Each kind's whole limit
+// costs about a second of one core or more, so without the shared budget a
+// query could spend each in turn.
 class WorkBudget {
  public:
   enum Kind { kPostings, kPhraseChecks, kTrieCells, kKinds };
+  static constexpr double kTotalShare = 1.5;
 
   explicit WorkBudget(const SearchLimits& limits)
       : limit_{limits.postings, limits.phrase_checks, limits.trie_cells} {}
 
   // What `kind` may use in all, given what the other kinds have used: its
-  // whole limit while they have used nothing.
+  // whole limit while they have used half of theirs or less.
   uint64_t limit_left(Kind kind) const {
-    double share = 1.0;
+    double share = kTotalShare;
     for (int k = 0; k < kKinds; ++k) {
       if (k != kind) share -= static_cast<double>(used_[k]) / static_cast<double>(limit_[k]);
     }

@@ -64,9 +64,10 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
 //   trie cells:    wildcard states, edit-distance row cells and listed
 //                  nodes of every term expansion: kTrieCellsPerNode x the
 //                  trie's nodes.
-// The kinds share one budget: a query may use each kind's share of its own
-// limit as long as the shares add up to at most one (half the trie cells
-// leave half the postings), and a refusal names the limit that was left.
+// The kinds share one budget: a query may use up to the whole of each
+// kind's limit as long as the shares add up to at most one and a half (all
+// the trie cells leave half the postings), and a refusal names the limit
+// that was left.
 struct SearchLimits {
   static constexpr uint64_t kPostingsPerPosting = 8;
   static constexpr uint64_t kPostingsFloor = uint64_t{1} << 22;

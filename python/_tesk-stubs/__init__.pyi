@@ -55,8 +55,8 @@ class Index:
         to score above 8 times the index's postings, phrase checks above 4
         times, trie cells of wildcard and `~N` expansions above 80 times the
         term trie's nodes (floors 4,194,304 postings, 16,777,216 checks and
-        cells), the three sharing one budget; `start` and `end` then span
-        the whole query.
+        cells), the three sharing one budget of one and a half limits;
+        `start` and `end` then span the whole query.
         """
     def to_bytes(self, *, positions: bool = True) -> bytes: ...
     @staticmethod

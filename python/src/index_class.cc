@@ -183,8 +183,9 @@ PyMethodDef index_methods[] = {
      "its postings, or trie cells of wildcard and `~N` expansions above 80\n"
      "times its term trie's nodes, with floors of 4,194,304 postings and\n"
      "16,777,216 checks and cells for small indexes; the three share one\n"
-     "budget (half the trie cells leave half the postings). Its `start` and\n"
-     "`end` then span the whole query."},
+     "budget, their shares adding up to one and a half at most (all the trie\n"
+     "cells leave half the postings). Its `start` and `end` then span the\n"
+     "whole query."},
     {"to_bytes", fastcall(function_entry<kToBytes, to_bytes_body>), METH_FASTCALL | METH_KEYWORDS,
      "to_bytes($self, /, *, positions=True)\n"
      "--\n"

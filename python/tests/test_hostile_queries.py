@@ -117,10 +117,10 @@ def test_work_beyond_the_limit_is_refused_with_the_whole_query_as_span(index_and
 
 def test_the_kinds_of_work_share_one_budget(index_and_queries):
     index, _ = index_and_queries
-    # Each of the two takes more than half of its limit alone; together they pass
-    # the budget.
-    cells = "z" * 5000 + "~4999"
-    stars = " ".join(["*"] * 60)
+    # Each of the two takes about 80% of its limit alone; together they pass
+    # the one and a half limits the kinds share.
+    cells = "z" * 7000 + "~6999"
+    stars = " ".join(["*"] * 70)
     for alone in (cells, stars):
         index.search(alone)
     with pytest.raises(tesk.QueryError, match="postings, more than the limit of"):
