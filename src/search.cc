@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -127,28 +128,40 @@ class WorkBudget {
     return static_cast<uint64_t>(share * static_cast<double>(limit_[kind]));
   }
 
-  void set_used(Kind kind, uint64_t amount) { used_[kind] = amount; }
+  // Counts `amount` more of `kind`; the refusal once its total passes what
+  // is left for it.
+  std::optional<QueryCostError> spend(Kind kind, uint64_t amount) {
+    used_[kind] = saturating_add(used_[kind], amount);
+    return check(kind, used_[kind], limit_left(kind));
+  }
+
+  // The trie cells are counted by the lookups (TrieBudget, bounded by
+  // limit_left(kTrieCells)); this takes their total.
+  std::optional<QueryCostError> take_trie_cells(const TrieBudget& cells) {
+    used_[kTrieCells] = cells.used();
+    return check(kTrieCells, cells.used(), cells.limit());
+  }
 
  private:
+  // "query would {verb} {amount} {what}, more than the limit of {limit} for
+  // this index", or nothing when `amount` is within `limit`.
+  static std::optional<QueryCostError> check(Kind kind, uint64_t amount, uint64_t limit) {
+    if (amount <= limit) return std::nullopt;
+    static constexpr std::string_view kVerbs[] = {"score ", "make ", "visit "};
+    static constexpr std::string_view kWhats[] = {" postings", " phrase checks", " trie cells"};
+    std::string m = "query would ";
+    m += kVerbs[kind];
+    m += std::to_string(amount);
+    m += kWhats[kind];
+    m += ", more than the limit of ";
+    m += std::to_string(limit);
+    m += " for this index";
+    return QueryCostError{std::move(m)};
+  }
+
   uint64_t limit_[kKinds];
   uint64_t used_[kKinds] = {};
 };
-
-// "query would {verb} {amount} {what}, more than the limit of {limit} for
-// this index".
-QueryCostError cost_error(std::string_view verb, uint64_t amount, std::string_view what,
-                          uint64_t limit) {
-  std::string m = "query would ";
-  m += verb;
-  m += ' ';
-  m += std::to_string(amount);
-  m += ' ';
-  m += what;
-  m += ", more than the limit of ";
-  m += std::to_string(limit);
-  m += " for this index";
-  return QueryCostError{std::move(m)};
-}
 
 // What a clause's expansion depends on, as one text: identical clause terms
 // of one query share their expansion.
@@ -240,8 +253,6 @@ std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const Sea
   const SearchLimits limits = search_limits(index);
   WorkBudget budget(limits);
   TrieBudget trie_cells(limits.trie_cells);
-  uint64_t postings = 0;
-  uint64_t phrase_checks = 0;
   // A clause's terms and their expansion, shared by the clauses of the query
   // that have the same term (and so the same expansion); the terms carry the
   // boost of the first of them.
@@ -274,10 +285,7 @@ std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const Sea
       expansion->terms = clause_terms(clause, *language);
       trie_cells.set_limit(budget.limit_left(WorkBudget::kTrieCells));
       expansion->expanded = expand_clause_terms(index, clause, expansion->terms, &trie_cells);
-      if (trie_cells.exceeded()) {
-        return cost_error("visit", trie_cells.used(), "trie cells", trie_cells.limit());
-      }
-      budget.set_used(WorkBudget::kTrieCells, trie_cells.used());
+      if (auto refused = budget.take_trie_cells(trie_cells)) return std::move(*refused);
       p.expansion = std::move(expansion);
     } else {
       p.expansion = prepared[same->second].expansion;
@@ -298,31 +306,26 @@ std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const Sea
     const std::vector<ExpandedTerm>& expanded = p.expansion->expanded;
     if (clause.presence == Presence::Prohibited) {
       if (!p.first_set) continue;
-      postings = saturating_add(postings, count_postings(p.fields, expanded));
-      if (const uint64_t left = budget.limit_left(WorkBudget::kPostings); postings > left) {
-        return cost_error("score", postings, "postings", left);
+      if (auto refused = budget.spend(WorkBudget::kPostings, count_postings(p.fields, expanded))) {
+        return std::move(*refused);
       }
-      budget.set_used(WorkBudget::kPostings, postings);
       prohibited.add_lists(index, p.fields, expanded);
       any_prohibited = true;
       continue;
     }
     ++scoring_clauses;
     const uint64_t clause_postings = count_postings(p.fields, expanded);
-    postings = saturating_add(postings, clause_postings);
-    if (const uint64_t left = budget.limit_left(WorkBudget::kPostings); postings > left) {
-      return cost_error("score", postings, "postings", left);
+    if (auto refused = budget.spend(WorkBudget::kPostings, clause_postings)) {
+      return std::move(*refused);
     }
-    budget.set_used(WorkBudget::kPostings, postings);
     uint64_t constraint_terms = 0;
     for (const PhraseConstraint& c : p.expansion->terms.constraints) {
       constraint_terms += c.terms.size();
     }
-    phrase_checks = saturating_add(phrase_checks, saturating_mul(constraint_terms, clause_postings));
-    if (const uint64_t left = budget.limit_left(WorkBudget::kPhraseChecks); phrase_checks > left) {
-      return cost_error("make", phrase_checks, "phrase checks", left);
+    if (auto refused = budget.spend(WorkBudget::kPhraseChecks,
+                                    saturating_mul(constraint_terms, clause_postings))) {
+      return std::move(*refused);
     }
-    budget.set_used(WorkBudget::kPhraseChecks, phrase_checks);
   }
   SearchState state;
   // Only documents every required clause reaches can be listed. Their set is
