@@ -113,15 +113,17 @@ std::optional<Posting> FieldPostings::find(DocId doc) const {
 // ---------------------------------------------------------------------------
 // TermPostings
 
-FieldPostings TermPostings::field_at(size_t i) const {
-  const auto& g = index_->groups_[group_begin_ + i];
-  const auto& next = index_->groups_[group_begin_ + i + 1];
+FieldPostings TermPostings::field_at(size_t i) const { return index_->list(group_begin_ + i); }
+
+FieldPostings InvertedIndex::list(uint64_t list_id) const {
+  const Group& g = groups_[list_id];
+  const Group& next = groups_[list_id + 1];
   FieldPostings f;
   f.field_ = g.field;
-  f.group_ = group_begin_ + i;
-  f.docs_ = std::span<const DocId>(index_->docs_.data() + g.first, next.first - g.first);
-  f.data_ = index_->data_.data() + g.data;
-  f.index_ = index_;
+  f.group_ = list_id;
+  f.docs_ = std::span<const DocId>(docs_.data() + g.first, next.first - g.first);
+  f.data_ = data_.data() + g.data;
+  f.index_ = this;
   f.first_ = g.first;
   return f;
 }

@@ -22,20 +22,12 @@
 #include "languages/language.h"
 #include "token.h"
 #include "token_set.h"
+#include "work_meter.h"
 
 namespace tesk {
 
 struct Hit;    // hits.h
 struct Query;  // query_parser.h
-
-// A query that the search turns down before running it, because one kind of
-// its work (postings to score, phrase checks, trie cells of its term
-// expansions) would pass the limit this index sets (search.h). The message
-// names the kind, the amount and the limit.
-struct QueryCostError {
-  std::string message;
-  friend bool operator==(const QueryCostError&, const QueryCostError&) = default;
-};
 
 // Dense ids of a built index. Document ids follow the references in
 // ascending byte order (so id r is row r of the serialized "docs" section);
@@ -240,6 +232,9 @@ class InvertedIndex {
   }
   // REQUIRES: id < term_count().
   TermPostings term(TermId id) const;
+  // The (term, field) posting list numbered `list_id` (see
+  // FieldPostings::list_id). REQUIRES: list_id < group_count().
+  FieldPostings list(uint64_t list_id) const;
 
   // The id of the term equal to `text` byte for byte (a seeded hash lookup).
   std::optional<TermId> find(std::string_view text) const;
@@ -368,7 +363,7 @@ class SearchIndex : public std::enable_shared_from_this<SearchIndex> {
   const TokenSet& term_trie() const { return trie_; }
 
   // Evaluates `query` (search.cc): the hits, or a QueryCostError for a
-  // query whose work would pass the limits of `search_limits` (search.h).
+  // query whose work passes the limits of `search_limits` (search.h).
   std::variant<std::vector<Hit>, QueryCostError> search(const Query& query) const;
 
   // Bytes held by the arrays of this index, the trie excluded.

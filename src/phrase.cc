@@ -3,33 +3,15 @@
 #include "phrase.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 
+#include "hash.h"
+#include "stamped_table.h"
 #include "utf8.h"
 
 namespace tesk {
-
-std::optional<bool> PhraseCache::find(size_t constraint, FieldId field, DocId doc) const {
-  if (doc != doc_) return std::nullopt;
-  for (const Entry& e : entries_) {
-    if (e.constraint == constraint && e.field == field) return e.verified;
-  }
-  return std::nullopt;
-}
-
-void PhraseCache::store(size_t constraint, FieldId field, DocId doc, bool verified) {
-  if (doc != doc_) {
-    entries_.clear();
-    doc_ = doc;
-  }
-  for (Entry& e : entries_) {
-    if (e.constraint == constraint && e.field == field) {
-      e.verified = verified;
-      return;
-    }
-  }
-  entries_.push_back(Entry{constraint, field, verified});
-}
 
 void flush_phrase(std::vector<PhraseRunEntry>& buffer, std::vector<PhraseConstraint>& constraints) {
   if (buffer.size() >= 2) {
@@ -75,63 +57,205 @@ std::vector<PhraseConstraint> build_phrase_constraints(std::span<const Token> ke
   return constraints;
 }
 
-bool PhraseConstraint::verify(const InvertedIndex& index, FieldId field, DocId doc) const {
-  const size_t n = terms.size();
-  // The sorted, distinct starts of every term, back to back; bounds[i] is
-  // where term i's starts begin.
-  std::vector<uint64_t> starts;
-  std::vector<size_t> bounds(n + 1, 0);
-  for (size_t i = 0; i < n; ++i) {
-    std::optional<TermPostings> term = index.lookup(terms[i]);
-    if (!term) return false;
-    std::optional<FieldPostings> postings = term->in_field(field);
-    if (!postings) return false;
-    std::optional<Posting> posting = postings->find(doc);
-    if (!posting || posting->positions.empty()) return false;
-    const size_t begin = starts.size();
-    for (TokenPosition p : posting->positions) starts.push_back(p.start);
-    auto first = starts.begin() + static_cast<ptrdiff_t>(begin);
-    if (!std::is_sorted(first, starts.end())) std::sort(first, starts.end());
-    starts.erase(std::unique(first, starts.end()), starts.end());
-    bounds[i] = begin;
-    bounds[i + 1] = starts.size();
-  }
-  auto list = [&](size_t i) {
-    return std::span<const uint64_t>(starts.data() + bounds[i], bounds[i + 1] - bounds[i]);
+namespace {
+
+// What verifying costs, in phrase checks of some twenty nanoseconds: a
+// probe into a term's starts is one, a start read is one; finding a posting
+// (a search among the term's fields and among its documents) costs as much
+// as a few probes.
+constexpr uint64_t kPostingFindChecks = 8;
+// Looking up a constraint's result (a keyed hash and a probe or two).
+constexpr uint64_t kResultLookupChecks = 2;
+
+// Tables of one document at a time, keyed by a pair of ids.
+template <typename V>
+using DocumentTable = StampedTable<uint64_t, V, IntHash>;
+
+uint64_t pair_key(uint64_t high, FieldId field) { return (high << 32) | field; }
+
+}  // namespace
+
+// The distinct terms of a clause's constraints, looked up once, and, for the
+// document at hand, each one's sorted distinct starts per field.
+struct PhraseCache::State {
+  // Where a term's starts lie in `starts`; `present` is false when the
+  // term, its field, the document or its positions are missing.
+  struct Range {
+    size_t begin = 0;
+    size_t size = 0;
+    bool present = false;
   };
-  size_t anchor = 0;
-  for (size_t i = 1; i < n; ++i) {
-    if (list(i).size() < list(anchor).size()) anchor = i;
+
+  bool prepared = false;
+  std::vector<std::optional<TermPostings>> terms;       // by distinct term id
+  std::vector<std::vector<uint32_t>> term_ids;          // per constraint, per position
+  TextMap<std::vector<uint32_t>> constraints_of;        // term -> constraints holding it
+  std::string_view last_term;                           // memo of the last lookup
+  const std::vector<uint32_t>* last_constraints = nullptr;
+
+  bool has_doc = false;
+  DocId doc = 0;
+  DocumentTable<bool> results;    // (constraint, field) -> verified
+  DocumentTable<Range> ranges;    // (term id, field) -> its starts
+  std::vector<uint64_t> starts;   // of the document at hand
+  std::vector<Range> scratch;     // one constraint's ranges
+
+  // Drops the entries of another document.
+  void move_to(DocId d) {
+    if (has_doc && d == doc) return;
+    has_doc = true;
+    doc = d;
+    results.clear();
+    ranges.clear();
+    starts.clear();
   }
-  for (uint64_t p : list(anchor)) {
-    if (p < offsets[anchor]) continue;
-    const uint64_t base = p - offsets[anchor];
-    bool passes = true;
-    for (size_t i = 0; i < n && passes; ++i) {
-      if (i == anchor) continue;
-      const uint64_t want = base + offsets[i];
-      std::span<const uint64_t> s = list(i);
-      passes = want >= base && std::binary_search(s.begin(), s.end(), want);
+
+  void prepare(std::span<const PhraseConstraint> constraints, const InvertedIndex& index,
+               MeteredSteps& checks) {
+    prepared = true;
+    TextMap<uint32_t> ids;
+    term_ids.resize(constraints.size());
+    for (size_t k = 0; k < constraints.size(); ++k) {
+      const PhraseConstraint& c = constraints[k];
+      checks.step(c.terms.size());
+      term_ids[k].reserve(c.terms.size());
+      for (const std::string& t : c.terms) {
+        auto [it, fresh] = ids.try_emplace(t, static_cast<uint32_t>(terms.size()));
+        if (fresh) terms.push_back(index.lookup(t));
+        term_ids[k].push_back(it->second);
+        std::vector<uint32_t>& holding = constraints_of[t];
+        // A term held twice by one constraint counts it once.
+        if (holding.empty() || holding.back() != k) holding.push_back(static_cast<uint32_t>(k));
+      }
     }
-    if (passes) return true;
   }
-  return false;
+
+  // The starts of term `id` in `field` of the document at hand, read once.
+  Range starts_of(uint32_t id, FieldId field, MeteredSteps& checks) {
+    const uint64_t key = pair_key(id, field);
+    if (const Range* r = ranges.find(key)) return *r;
+    Range r;
+    checks.step(kPostingFindChecks);
+    std::optional<FieldPostings> postings;
+    if (terms[id]) postings = terms[id]->in_field(field);
+    std::optional<Posting> posting;
+    if (postings) posting = postings->find(doc);
+    if (posting && !posting->positions.empty()) {
+      r.begin = starts.size();
+      for (TokenPosition p : posting->positions) starts.push_back(p.start);
+      auto first = starts.begin() + static_cast<ptrdiff_t>(r.begin);
+      if (!std::is_sorted(first, starts.end())) std::sort(first, starts.end());
+      starts.erase(std::unique(first, starts.end()), starts.end());
+      r.size = starts.size() - r.begin;
+      r.present = true;
+      checks.step(posting->positions.size());
+    }
+    ranges.put(key, r);
+    return r;
+  }
+
+  // Whether constraint `k` stands in `field` of the document at hand.
+  bool verify(const PhraseConstraint& c, size_t k, FieldId field, MeteredSteps& checks) {
+    const size_t n = c.terms.size();
+    scratch.clear();
+    for (size_t i = 0; i < n; ++i) {
+      const Range r = starts_of(term_ids[k][i], field, checks);
+      if (!r.present) return false;
+      scratch.push_back(r);
+    }
+    auto list = [&](size_t i) {
+      return std::span<const uint64_t>(starts.data() + scratch[i].begin, scratch[i].size);
+    };
+    // The bases every term allows: term i stands at base + offsets[i] only
+    // between its first and its last start. This also keeps every probed
+    // sum within 64 bits.
+    uint64_t lowest = 0;
+    uint64_t highest = UINT64_MAX;
+    size_t anchor = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const std::span<const uint64_t> s = list(i);
+      if (s.back() < c.offsets[i]) return false;
+      highest = std::min(highest, s.back() - c.offsets[i]);
+      if (s.front() > c.offsets[i]) lowest = std::max(lowest, s.front() - c.offsets[i]);
+      if (s.size() < list(anchor).size()) anchor = i;
+    }
+    if (lowest > highest) return false;
+    for (uint64_t p : list(anchor)) {
+      if (p < c.offsets[anchor] || p - c.offsets[anchor] < lowest) continue;
+      const uint64_t base = p - c.offsets[anchor];
+      if (base > highest) break;
+      bool passes = true;
+      for (size_t i = 0; i < n && passes; ++i) {
+        if (i == anchor) continue;
+        if (!checks.step()) return false;
+        const std::span<const uint64_t> s = list(i);
+        passes = std::binary_search(s.begin(), s.end(), base + c.offsets[i]);
+      }
+      if (passes) return true;
+    }
+    return false;
+  }
+};
+
+// The state is made on first use: most clauses have no constraints.
+PhraseCache::PhraseCache() = default;
+PhraseCache::~PhraseCache() = default;
+
+PhraseCache::State& PhraseCache::state() {
+  if (!state_) state_ = std::make_unique<State>();
+  return *state_;
+}
+
+std::optional<bool> PhraseCache::find(size_t constraint, FieldId field, DocId doc) const {
+  if (!state_ || !state_->has_doc || doc != state_->doc) return std::nullopt;
+  const bool* found = state_->results.find(pair_key(constraint, field));
+  return found ? std::optional<bool>(*found) : std::nullopt;
+}
+
+void PhraseCache::store(size_t constraint, FieldId field, DocId doc, bool verified) {
+  state().move_to(doc);
+  state_->results.put(pair_key(constraint, field), verified);
+}
+
+bool PhraseConstraint::verify(const InvertedIndex& index, FieldId field, DocId doc) const {
+  PhraseCache cache;
+  MeteredSteps checks(nullptr, WorkMeter::kPhraseChecks);
+  PhraseCache::State& s = cache.state();
+  s.prepare(std::span<const PhraseConstraint>(this, 1), index, checks);
+  s.move_to(doc);
+  return s.verify(*this, 0, field, checks);
 }
 
 double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache& cache,
-                     std::string_view term, FieldId field, DocId doc, const InvertedIndex& index) {
-  double factor = 1.0;
-  for (size_t k = 0; k < constraints.size(); ++k) {
-    const PhraseConstraint& c = constraints[k];
-    if (std::find(c.terms.begin(), c.terms.end(), term) == c.terms.end()) continue;
-    std::optional<bool> verified = cache.find(k, field, doc);
-    if (!verified) {
-      verified = c.verify(index, field, doc);
-      cache.store(k, field, doc, *verified);
-    }
-    if (*verified) factor *= 2.0;
+                     std::string_view term, FieldId field, DocId doc, const InvertedIndex& index,
+                     WorkMeter* meter) {
+  PhraseCache::State& s = cache.state();
+  MeteredSteps checks(meter, WorkMeter::kPhraseChecks);
+  if (!s.prepared) s.prepare(constraints, index, checks);
+  if (s.last_constraints == nullptr || term != s.last_term) {
+    auto it = s.constraints_of.find(term);
+    s.last_term = it == s.constraints_of.end() ? std::string_view() : std::string_view(it->first);
+    s.last_constraints = it == s.constraints_of.end() ? nullptr : &it->second;
+    if (s.last_constraints == nullptr) return 1.0;
   }
-  return factor;
+  s.move_to(doc);
+  // Doubling is exact up to the largest power of two and then infinite,
+  // whatever the order of the verified constraints.
+  int verified = 0;
+  for (uint32_t k : *s.last_constraints) {
+    if (!checks.step(kResultLookupChecks)) return 1.0;
+    const uint64_t key = pair_key(k, field);
+    const bool* known = s.results.find(key);
+    bool result;
+    if (known) {
+      result = *known;
+    } else {
+      result = s.verify(constraints[k], k, field, checks);
+      s.results.put(key, result);
+    }
+    if (result && verified < 2048) ++verified;
+  }
+  return std::ldexp(1.0, verified);
 }
 
 }  // namespace tesk

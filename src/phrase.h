@@ -6,6 +6,7 @@
 #define TESK_PHRASE_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +16,7 @@
 #include "index.h"
 #include "languages/language.h"
 #include "token.h"
+#include "work_meter.h"
 
 namespace tesk {
 
@@ -40,25 +42,32 @@ struct PhraseConstraint {
   bool verify(const InvertedIndex& index, FieldId field, DocId doc) const;
 };
 
-// The verification results of one clause's constraints, per (constraint
-// index, field, document). It holds the results of one document at a time:
-// the scoring visits a clause's documents in ascending order and never comes
-// back to one, so the entries of a document are dropped when a query for
-// another document arrives.
+// The working state of one clause's phrase factors: for each term, the
+// constraints that hold it; each constraint term's stored starts in the
+// document being scored, read once however many constraints hold the term;
+// and the verification results of that document, per (constraint, field).
+// The scoring visits a clause's documents in ascending order and never comes
+// back to one, so the entries of a document are dropped, in constant time,
+// when a query for another document arrives. Lookups take constant time.
 class PhraseCache {
  public:
+  PhraseCache();
+  ~PhraseCache();
+  PhraseCache(const PhraseCache&) = delete;
+  PhraseCache& operator=(const PhraseCache&) = delete;
+
   // The stored result, or nullopt.
   std::optional<bool> find(size_t constraint, FieldId field, DocId doc) const;
   void store(size_t constraint, FieldId field, DocId doc, bool verified);
 
  private:
-  struct Entry {
-    size_t constraint;
-    FieldId field;
-    bool verified;
-  };
-  DocId doc_ = 0;
-  std::vector<Entry> entries_;  // all for doc_
+  friend double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache& cache,
+                              std::string_view term, FieldId field, DocId doc,
+                              const InvertedIndex& index, WorkMeter* meter);
+  friend struct PhraseConstraint;
+  struct State;
+  State& state();
+  std::unique_ptr<State> state_;
 };
 
 // Cuts the kept query tokens of one clause (after the pipeline, in order)
@@ -75,9 +84,14 @@ void flush_phrase(std::vector<PhraseRunEntry>& buffer, std::vector<PhraseConstra
 
 // The factor of index term `term` scored in `field` of `doc`: 2 to the number
 // of constraints that contain `term` (byte-exact) and verify there. Each
-// (constraint, field, document) is verified at most once through `cache`.
+// (constraint, field, document) is verified at most once through `cache`,
+// which belongs to the clause of `constraints` (always the same list). With
+// a meter, the starts read, the starts probed and the results looked up are
+// charged as phrase checks; once it runs out, the factor is meaningless and
+// the caller stops.
 double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache& cache,
-                     std::string_view term, FieldId field, DocId doc, const InvertedIndex& index);
+                     std::string_view term, FieldId field, DocId doc, const InvertedIndex& index,
+                     WorkMeter* meter = nullptr);
 
 }  // namespace tesk
 

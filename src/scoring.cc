@@ -12,7 +12,9 @@
 #include <new>
 #include <utility>
 
+#include "hash.h"
 #include "score_params.h"
+#include "stamped_table.h"
 
 namespace tesk {
 
@@ -196,16 +198,16 @@ class CursorQueue {
   size_t top_ = 0;              // into live_; always 0 for the heap
 };
 
-std::vector<Cursor> open_cursors(const ClauseFields& fields, std::span<const ExpandedTerm> terms,
+std::vector<Cursor> open_cursors(const InvertedIndex& index, const ClauseLists& lists,
                                  RecordedPostings& recorded) {
   std::vector<Cursor> cursors;
-  for (size_t t = 0; t < terms.size(); ++t) {
-    for_each_list(terms[t].field_postings, fields, [&](const FieldPostings& postings) {
-      std::span<const DocId> docs = postings.documents();
-      const bool record = recorded.mark(postings.list_id());
-      cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), postings.begin(),
-                               static_cast<uint32_t>(t), postings.field(), postings, record});
-    });
+  cursors.reserve(lists.lists.size());
+  for (const ClauseList& l : lists.lists) {
+    const FieldPostings postings = index.list(l.list);
+    std::span<const DocId> docs = postings.documents();
+    const bool record = recorded.mark(l.list);
+    cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), postings.begin(), l.term,
+                             postings.field(), postings, record});
   }
   return cursors;
 }
@@ -231,52 +233,76 @@ constexpr ptrdiff_t kPrefetchAhead = 8;
 // The part of one posting: (phrase factor x clause boost) x the rounded BM25
 // part; the factor and boost are applied after the rounding.
 double posting_part(const SearchIndex& index, const Bm25Params& params, const ExpandedTerm& term,
-                    FieldId field, DocId doc, uint32_t tf, double factor) {
+                    double boost, FieldId field, DocId doc, uint32_t tf, double factor) {
   const double dl = static_cast<double>(index.field_length(doc, field));
-  return weighted_part(factor * term.boost,
+  return weighted_part(factor * boost,
                        bm25_part(tf, dl, index.average_field_length(field), term.idf,
                                  index.field_boost(field), index.document_boost(doc), params));
 }
 
-// The sum of the parts of one alternative in one field of a document.
-struct VariantPart {
-  FieldId field;
-  TermVariant variant;
-  double sum;
+// The alternatives of one document: per field, group and variant the sum of
+// its parts, and per field and group the largest of those sums, added once
+// to the document's score. Entries are found through a table, so a document
+// of many alternatives costs its parts, not their square; the groups are
+// added in the order of their first part, as they arrived.
+class VariantSums {
+ public:
+  void add(FieldId field, const TermVariant& variant, double part) {
+    if (double* sum = sums_.find(Key{variant.group, variant.variant, field})) {
+      *sum += part;
+      return;
+    }
+    sums_.put(Key{variant.group, variant.variant, field}, part);
+    order_.push_back(Entry{Key{variant.group, variant.variant, field}, 0});
+    const Key group{variant.group, 0, field};
+    uint32_t* slot = groups_.find(group);
+    order_.back().group = slot ? *slot : groups_.put(group, static_cast<uint32_t>(best_.size()));
+    if (!slot) best_.push_back(0.0);
+  }
+
+  // group_best: each group's largest sum (from 0.0), added to `score` in
+  // order; then empty for the next document.
+  void add_best_to(double& score) {
+    if (order_.empty()) return;
+    for (const Entry& e : order_) best_[e.group] = std::max(best_[e.group], *sums_.find(e.key));
+    for (double b : best_) score += b;
+    clear();
+  }
+
+  void clear() {
+    sums_.clear();
+    groups_.clear();
+    order_.clear();
+    best_.clear();
+  }
+
+ private:
+  // Variant 0 of a group's key stands for the group (their tables differ).
+  struct Key {
+    uint64_t group;
+    uint64_t variant;
+    uint64_t field;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  class KeyHash {
+   public:
+    size_t operator()(const Key& k) const {
+      return static_cast<size_t>(siphash13(keys_, &k, sizeof k));
+    }
+
+   private:
+    HashKeys keys_ = next_hash_keys();
+  };
+  struct Entry {
+    Key key;
+    uint32_t group;  // into best_
+  };
+
+  StampedTable<Key, double, KeyHash> sums_;
+  StampedTable<Key, uint32_t, KeyHash> groups_;
+  std::vector<Entry> order_;  // the sums in order of their first part
+  std::vector<double> best_;  // per group, in order of its first part
 };
-
-// group_best for one document: per field and group, the largest sum of its
-// alternatives (from 0.0), each added once to `score`.
-void add_group_best(std::span<const VariantPart> variant_parts, double& score) {
-  for (size_t i = 0; i < variant_parts.size(); ++i) {
-    const VariantPart& p = variant_parts[i];
-    auto same_group = [&](const VariantPart& q) {
-      return q.field == p.field && q.variant.group == p.variant.group;
-    };
-    if (std::any_of(variant_parts.begin(), variant_parts.begin() + static_cast<ptrdiff_t>(i),
-                    same_group)) {
-      continue;
-    }
-    double group_best = 0.0;
-    for (size_t j = i; j < variant_parts.size(); ++j) {
-      if (same_group(variant_parts[j])) group_best = std::max(group_best, variant_parts[j].sum);
-    }
-    score += group_best;
-  }
-}
-
-// Adds `part` to the alternative's sum (variant_parts of one document).
-void add_variant_part(std::vector<VariantPart>& variant_parts, FieldId field,
-                      const TermVariant& variant, double part) {
-  auto v = std::find_if(variant_parts.begin(), variant_parts.end(), [&](const VariantPart& p) {
-    return p.field == field && p.variant == variant;
-  });
-  if (v == variant_parts.end()) {
-    variant_parts.push_back(VariantPart{field, variant, part});
-  } else {
-    v->sum += part;
-  }
-}
 
 // From now on the scores are found through `slot_of` (and stay in order of
 // arrival until `order_scores`).
@@ -315,15 +341,30 @@ void add_record(SearchState& state, const Cursor& c, TermId term, const Posting&
   entry.last_match = state.matches.size() - 1;
 }
 
+// What one clause's scoring needs besides its lists.
+struct ClauseScoring {
+  const SearchIndex& index;
+  const Bm25Params& params;
+  std::span<const ExpandedTerm> terms;
+  double boost;
+  const std::vector<DocId>* allowed;
+  SearchState& state;
+  std::vector<DocId>* clause_documents;
+  WorkMeter* meter;
+};
+
 // Document at a time: a k-way merge of the lists visits each document once
 // with all of its postings in term-then-field order, and merges into the
-// ascending score list as it goes.
-void merge_clause(const SearchIndex& index, const Bm25Params& params,
-                  std::span<const ExpandedTerm> terms, std::vector<Cursor>& cursors,
+// ascending score list as it goes. False once the meter ran out.
+bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
-                  size_t postings, const std::vector<DocId>* allowed, SearchState& state,
-                  std::vector<DocId>* clause_documents) {
+                  size_t postings) {
+  const SearchIndex& index = c.index;
+  SearchState& state = c.state;
+  const std::vector<DocId>* allowed = c.allowed;
   CursorQueue queue(cursors);
+  MeteredSteps steps(c.meter, WorkMeter::kPostings);
+  if (!steps.step(cursors.size())) return false;
 
   const InvertedIndex& inverted = index.inverted_index();
   // Without slots, the entries are merged into a new ascending list.
@@ -332,18 +373,22 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
   if (!in_place) merged.reserve(state.scores.size() + postings);
   const std::vector<DocScore>& old = state.scores;
   size_t o = 0;
-  std::vector<VariantPart> variant_parts;
-  size_t a = 0;  // into *allowed
+  VariantSums variant_sums;
+  // Into *allowed: the clause's documents ascend, so the next allowed one
+  // is found by galloping on from the last.
+  const DocId* next_allowed = allowed ? allowed->data() : nullptr;
+  const DocId* const allowed_end = allowed ? allowed->data() + allowed->size() : nullptr;
 
   while (!queue.empty()) {
     const DocId doc = *queue.top().doc;
     if (allowed) {
-      while (a < allowed->size() && (*allowed)[a] < doc) ++a;
-      if (a == allowed->size() || (*allowed)[a] != doc) {
+      next_allowed = gallop_lower_bound(next_allowed, allowed_end, doc);
+      if (next_allowed == allowed_end) break;  // nothing left to score
+      if (*next_allowed != doc) {
         // Step the cursor past every document before the next allowed one
         // without scoring, and without a heap operation per posting.
-        if (a == allowed->size()) break;  // nothing left to score
-        queue.top().skip_to((*allowed)[a]);
+        if (!steps.step()) return false;
+        queue.top().skip_to(*next_allowed);
         queue.top_moved();
         continue;
       }
@@ -357,46 +402,50 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
       while (o < old.size() && old[o].doc < doc) merged.push_back(old[o++]);
       if (o < old.size() && old[o].doc == doc) entry = old[o++];
     }
-    variant_parts.clear();
 
     while (!queue.empty() && *queue.top().doc == doc) {
-      Cursor& c = queue.top();
-      const ExpandedTerm& term = terms[c.term];
-      const Posting posting = *c.posting;
-      const double factor =
-          constraints.empty()
-              ? 1.0
-              : phrase_factor(constraints, cache, term.term, c.field, doc, inverted);
-      const double part = posting_part(index, params, term, c.field, doc, posting.tf, factor);
+      if (!steps.step()) return false;
+      Cursor& cursor = queue.top();
+      const ExpandedTerm& term = c.terms[cursor.term];
+      const Posting posting = *cursor.posting;
+      double factor = 1.0;
+      if (!constraints.empty()) {
+        factor = phrase_factor(constraints, cache, inverted.term_text(term.term), cursor.field, doc,
+                               inverted, c.meter);
+        if (c.meter && c.meter->exhausted()) return false;
+      }
+      const double part =
+          posting_part(index, c.params, term, c.boost, cursor.field, doc, posting.tf, factor);
       if (term.variant) {
-        add_variant_part(variant_parts, c.field, *term.variant, part);
+        variant_sums.add(cursor.field, *term.variant, part);
       } else {
         entry.score += part;
       }
-      add_record(state, c, term.field_postings.id(), posting, entry);
+      add_record(state, cursor, term.term, posting, entry);
 
-      ++c.posting;
-      ++c.doc;
+      ++cursor.posting;
+      ++cursor.doc;
       // The lengths and boosts of later documents are far apart in memory,
       // and so are their entries when found through the slots.
-      if (c.end - c.doc > kPrefetchAhead) {
-        const DocId later = c.doc[kPrefetchAhead];
-        index.prefetch_document(later, c.field);
+      if (cursor.end - cursor.doc > kPrefetchAhead) {
+        const DocId later = cursor.doc[kPrefetchAhead];
+        index.prefetch_document(later, cursor.field);
         if (in_place) prefetch_entry(state, later);
       }
       queue.top_moved();
     }
-    add_group_best(variant_parts, entry.score);
+    variant_sums.add_best_to(entry.score);
     if (in_place) {
       state.scores[slot] = entry;
     } else {
       merged.push_back(entry);
     }
-    if (clause_documents) clause_documents->push_back(doc);
+    if (c.clause_documents) c.clause_documents->push_back(doc);
   }
-  if (in_place) return;
+  if (in_place) return steps.flush();
   merged.insert(merged.end(), old.begin() + static_cast<ptrdiff_t>(o), old.end());
   state.scores = std::move(merged);
+  return steps.flush();
 }
 
 // Term at a time through the search's slots, for clauses of many lists and
@@ -404,72 +453,77 @@ void merge_clause(const SearchIndex& index, const Bm25Params& params,
 // finished before the next). Parts still reach each document in
 // term-then-field order; alternatives are summed after all lists. The
 // per-document tables live as long as the search, so each such clause costs
-// its postings.
-void accumulate_clause(const SearchIndex& index, const Bm25Params& params,
-                       std::span<const ExpandedTerm> terms, std::vector<Cursor>& cursors,
-                       const std::vector<DocId>* allowed, SearchState& state,
-                       std::vector<DocId>* clause_documents) {
+// its postings. False once the meter ran out.
+bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors) {
+  const SearchIndex& index = c.index;
+  SearchState& state = c.state;
   use_slots(index, state);
   const std::vector<uint64_t>* barred = nullptr;
-  if (allowed) {
+  if (c.allowed) {
     if (state.barred.empty()) {
       state.barred.assign(index.document_rows() / 64 + 1, ~uint64_t{0});
-      for (DocId d : *allowed) state.barred[d / 64] &= ~(uint64_t{1} << (d % 64));
+      for (DocId d : *c.allowed) state.barred[d / 64] &= ~(uint64_t{1} << (d % 64));
     }
     barred = &state.barred;
   }
   struct VariantRecord {
     DocId doc;
-    VariantPart part;
+    FieldId field;
+    TermVariant variant;
+    double part;
   };
   std::vector<VariantRecord> variant_records;
-  for (Cursor& c : cursors) {
-    const ExpandedTerm& term = terms[c.term];
-    for (; c.doc != c.end; ++c.doc, ++c.posting) {
-      const DocId doc = *c.doc;
+  MeteredSteps steps(c.meter, WorkMeter::kPostings);
+  for (Cursor& cursor : cursors) {
+    // Every posting of the list is read, allowed or not.
+    if (!steps.step(1 + static_cast<uint64_t>(cursor.end - cursor.doc))) return false;
+    const ExpandedTerm& term = c.terms[cursor.term];
+    for (; cursor.doc != cursor.end; ++cursor.doc, ++cursor.posting) {
+      const DocId doc = *cursor.doc;
       // Two steps: the slot of a document further ahead, then the entry of
       // a nearer one, whose slot was asked for earlier.
-      if (c.end - c.doc > 2 * kPrefetchAhead) {
-        __builtin_prefetch(&state.slot_of[c.doc[2 * kPrefetchAhead]]);
+      if (cursor.end - cursor.doc > 2 * kPrefetchAhead) {
+        __builtin_prefetch(&state.slot_of[cursor.doc[2 * kPrefetchAhead]]);
       }
-      if (c.end - c.doc > kPrefetchAhead) {
-        const DocId later = c.doc[kPrefetchAhead];
+      if (cursor.end - cursor.doc > kPrefetchAhead) {
+        const DocId later = cursor.doc[kPrefetchAhead];
         prefetch_entry(state, later);
-        index.prefetch_document(later, c.field);
+        index.prefetch_document(later, cursor.field);
       }
       if (barred && (((*barred)[doc / 64] >> (doc % 64)) & 1)) continue;
-      const Posting posting = *c.posting;
+      const Posting posting = *cursor.posting;
       DocScore& entry = state.scores[entry_slot(state, doc)];
-      const double part = posting_part(index, params, term, c.field, doc, posting.tf, 1.0);
+      const double part =
+          posting_part(index, c.params, term, c.boost, cursor.field, doc, posting.tf, 1.0);
       if (term.variant) {
-        variant_records.push_back(VariantRecord{doc, VariantPart{c.field, *term.variant, part}});
+        variant_records.push_back(VariantRecord{doc, cursor.field, *term.variant, part});
       } else {
         entry.score += part;
       }
-      add_record(state, c, term.field_postings.id(), posting, entry);
-      if (clause_documents) clause_documents->push_back(doc);
+      add_record(state, cursor, term.term, posting, entry);
+      if (c.clause_documents) c.clause_documents->push_back(doc);
     }
   }
   if (!variant_records.empty()) {
     // Gather each document's alternatives, keeping their order of arrival.
     std::stable_sort(variant_records.begin(), variant_records.end(),
                      [](const VariantRecord& a, const VariantRecord& b) { return a.doc < b.doc; });
-    std::vector<VariantPart> variant_parts;
+    VariantSums variant_sums;
     for (size_t i = 0; i < variant_records.size();) {
       const DocId doc = variant_records[i].doc;
-      variant_parts.clear();
       for (; i < variant_records.size() && variant_records[i].doc == doc; ++i) {
-        const VariantPart& p = variant_records[i].part;
-        add_variant_part(variant_parts, p.field, p.variant, p.sum);
+        const VariantRecord& r = variant_records[i];
+        variant_sums.add(r.field, r.variant, r.part);
       }
-      add_group_best(variant_parts, state.scores[state.slot_of[doc]].score);
+      variant_sums.add_best_to(state.scores[state.slot_of[doc]].score);
     }
   }
-  if (clause_documents) {
-    std::sort(clause_documents->begin(), clause_documents->end());
-    clause_documents->erase(std::unique(clause_documents->begin(), clause_documents->end()),
-                            clause_documents->end());
+  if (c.clause_documents) {
+    std::vector<DocId>& docs = *c.clause_documents;
+    std::sort(docs.begin(), docs.end());
+    docs.erase(std::unique(docs.begin(), docs.end()), docs.end());
   }
+  return steps.flush();
 }
 
 }  // namespace
@@ -512,15 +566,37 @@ void order_scores(SearchState& state) {
   state.slot_of.clear();
 }
 
-void score_clause(const SearchIndex& index, const Bm25Params& params,
-                  const ClauseFields& fields, std::span<const ExpandedTerm> terms,
+bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTerm> terms,
+                         const ClauseFields& fields, ClauseLists& out, WorkMeter* meter) {
+  MeteredSteps steps(meter, WorkMeter::kPostings);
+  for (size_t t = 0; t < terms.size(); ++t) {
+    const TermPostings term = index.term(terms[t].term);
+    auto add = [&](const FieldPostings& list) {
+      if (list.empty()) return;
+      out.lists.push_back(ClauseList{static_cast<uint32_t>(t), list.list_id()});
+      out.postings += list.size();
+    };
+    if (fields.every) {
+      if (!steps.step(1 + term.field_count())) return false;
+      for (size_t i = 0; i < term.field_count(); ++i) add(term.field_at(i));
+      continue;
+    }
+    if (!steps.step(fields.ids.size())) return false;
+    for (FieldId field : fields.ids) {
+      if (std::optional<FieldPostings> list = term.in_field(field)) add(*list);
+    }
+  }
+  return steps.flush();
+}
+
+bool score_clause(const SearchIndex& index, const Bm25Params& params,
+                  std::span<const ExpandedTerm> terms, const ClauseLists& lists, double boost,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
                   const std::vector<DocId>* allowed, SearchState& state,
-                  std::vector<DocId>* clause_documents) {
-  std::vector<Cursor> cursors = open_cursors(fields, terms, state.recorded);
-  if (cursors.empty()) return;
-  size_t postings = 0;
-  for (const Cursor& c : cursors) postings += static_cast<size_t>(c.end - c.doc);
+                  std::vector<DocId>* clause_documents, WorkMeter* meter) {
+  if (lists.lists.empty()) return meter == nullptr || !meter->exhausted();
+  std::vector<Cursor> cursors = open_cursors(index.inverted_index(), lists, state.recorded);
+  const size_t postings = static_cast<size_t>(lists.postings);
   // Room for this clause's records, growing geometrically: an exact reserve
   // per clause would copy every record gathered so far, clause after clause.
   const size_t wanted = state.matches.size() + postings;
@@ -528,25 +604,26 @@ void score_clause(const SearchIndex& index, const Bm25Params& params,
     state.matches.reserve(std::max(wanted, 2 * state.matches.capacity()));
   }
   if (state.scores.size() > kMergeEntriesPerPosting * postings) use_slots(index, state);
+  const ClauseScoring scoring{index, params, terms, boost, allowed, state, clause_documents, meter};
   if (cursors.size() > kMergeMaxLists && constraints.empty() &&
       postings * kDocumentsPerPosting >= index.document_rows()) {
-    accumulate_clause(index, params, terms, cursors, allowed, state, clause_documents);
-  } else {
-    if (clause_documents) clause_documents->reserve(postings);
-    merge_clause(index, params, terms, cursors, constraints, cache, postings, allowed, state,
-                 clause_documents);
+    return accumulate_clause(scoring, cursors);
   }
+  if (clause_documents) clause_documents->reserve(postings);
+  return merge_clause(scoring, cursors, constraints, cache, postings);
 }
 
-std::vector<DocId> clause_documents(const SearchIndex& index, const ClauseFields& fields,
-                                    std::span<const ExpandedTerm> terms) {
-  std::vector<std::span<const DocId>> lists;
-  for (const ExpandedTerm& term : terms) {
-    for_each_list(term.field_postings, fields,
-                  [&](const FieldPostings& postings) { lists.push_back(postings.documents()); });
+std::vector<DocId> clause_documents(const SearchIndex& index, const ClauseLists& clause,
+                                    WorkMeter* meter) {
+  if (meter && !meter->charge(WorkMeter::kPostings, clause.lists.size() + clause.postings)) {
+    return {};
   }
-  size_t total = 0;
-  for (std::span<const DocId> l : lists) total += l.size();
+  std::vector<std::span<const DocId>> lists;
+  lists.reserve(clause.lists.size());
+  for (const ClauseList& l : clause.lists) {
+    lists.push_back(index.inverted_index().list(l.list).documents());
+  }
+  const size_t total = static_cast<size_t>(clause.postings);
   std::vector<DocId> docs;
   if (lists.size() == 1) {
     // One list is already ascending and distinct.

@@ -17,6 +17,7 @@
 #include "hits.h"
 #include "index.h"
 #include "phrase.h"
+#include "work_meter.h"
 
 namespace tesk {
 
@@ -51,7 +52,8 @@ inline double round_half_away(double x) {
 }
 
 // The raw part of `bm25_part` for inputs whose plain evaluation overflows
-// (giving infinity or NaN): the same expression with every intermediate
+// on the way (in the numerator, the denominator or the result): the same
+// expression with every intermediate
 // value kept as a mantissa and a power of two, so that the result is
 // infinite only when the true value lies beyond the range of a double.
 double bm25_raw_unbounded(double t, double dl, double avg, double idf, double field_boost,
@@ -73,10 +75,14 @@ inline double bm25_part(uint32_t tf, double dl, double avg, double idf, double f
     return 0.0;
   }
   const double t = static_cast<double>(tf);
-  double raw =
-      doc_boost * (field_boost * ((idf * (params.k1_plus_1 * t)) /
-                                  (params.k1 * (params.one_minus_b + (dl / avg) * params.b) + t)));
-  if (!std::isfinite(raw)) [[unlikely]] {
+  const double numerator = idf * (params.k1_plus_1 * t);
+  const double denominator = params.k1 * (params.one_minus_b + (dl / avg) * params.b) + t;
+  double raw = doc_boost * (field_boost * (numerator / denominator));
+  // Every input is finite here, so a value that is not comes from an
+  // overflow on the way, even where the result still looks finite (a
+  // numerator over an infinite denominator gives 0).
+  if (!std::isfinite(raw) || !std::isfinite(numerator) || !std::isfinite(denominator))
+      [[unlikely]] {
     raw = bm25_raw_unbounded(t, dl, avg, idf, field_boost, doc_boost, params);
   }
   const double thousandths = raw * 1000.0;
@@ -99,13 +105,13 @@ struct TermVariant {
   friend bool operator==(const TermVariant&, const TermVariant&) = default;
 };
 
-// One index term a clause scores. `term` and `field_postings` borrow from
-// the index and are valid while it lives.
+// One index term a clause scores, by its id in the index's inverted index
+// (its text and postings are found through it). The clause's boost is not
+// part of it: clauses of one term under different boosts share their
+// expansion. Small, since a wildcard clause may hold one per index term.
 struct ExpandedTerm {
   std::optional<TermVariant> variant;  // present only for alternatives
-  std::string_view term;
-  TermPostings field_postings;
-  double boost = 1.0;  // the clause's boost
+  TermId term = 0;
   double idf = 0.0;
 };
 
@@ -117,23 +123,26 @@ struct ClauseFields {
   std::vector<FieldId> ids;
 };
 
-// Calls `visit(list)` for each non-empty posting list of `term` in
-// `fields`, in the clause's field order (ascending ids for every field). A
-// clause of every field walks only the fields that hold the term.
-template <typename Visit>
-void for_each_list(const TermPostings& term, const ClauseFields& fields, Visit&& visit) {
-  if (fields.every) {
-    for (size_t i = 0; i < term.field_count(); ++i) {
-      const FieldPostings list = term.field_at(i);
-      if (!list.empty()) visit(list);
-    }
-    return;
-  }
-  for (FieldId field : fields.ids) {
-    std::optional<FieldPostings> list = term.in_field(field);
-    if (list && !list->empty()) visit(*list);
-  }
-}
+// One posting list a clause reads: a term of its expansion in one field.
+struct ClauseList {
+  uint32_t term;  // index into the clause's expanded terms
+  uint64_t list;  // FieldPostings::list_id, found through InvertedIndex::list
+};
+
+// The non-empty posting lists of a clause's terms in its fields, in
+// term-then-field order (ascending ids for every field), and their postings.
+struct ClauseLists {
+  std::vector<ClauseList> lists;
+  uint64_t postings = 0;
+};
+
+// The lists of `terms` in `fields`. A clause of every field walks only the
+// fields that hold each term; a clause of named fields looks each one up.
+// With a meter, each term walked and each field looked up is charged as a
+// posting; false (and part of the lists) once it runs out.
+bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTerm> terms,
+                         const ClauseFields& fields, ClauseLists& out,
+                         WorkMeter* meter = nullptr);
 
 // A document reached by a scoring clause: its score so far and its latest
 // match record.
@@ -183,25 +192,27 @@ struct SearchState {
 // Puts `state.scores` in ascending document id and stops using `slot_of`.
 void order_scores(SearchState& state);
 
-// Scores one optional or required clause: every posting of every term of
-// `terms` in every field of `fields` adds its part, (phrase factor x clause
-// boost) x `bm25_part`, to its document, and records its match. Terms with a
-// variant add, per document, field and group, only the best variant's sum.
-// When `allowed` is not null (ascending ids), documents outside it are
-// passed over: they get no entry, part or record and are not reported.
-// When `clause_documents` is not null it receives the documents the clause
-// reached, ascending. `cache` is the clause's own (see PhraseCache).
-// REQUIRES: `fields` are field ids of `index`, `terms` borrow from `index`.
-void score_clause(const SearchIndex& index, const Bm25Params& params,
-                  const ClauseFields& fields, std::span<const ExpandedTerm> terms,
+// Scores one optional or required clause: every posting of `lists` (of the
+// clause's `terms`) adds its part, (phrase factor x `boost`) x `bm25_part`,
+// to its document, and records its match. Terms with a variant add, per
+// document, field and group, only the best variant's sum. When `allowed` is
+// not null (ascending ids), documents outside it are passed over: they get
+// no entry, part or record and are not reported. When `clause_documents` is
+// not null it receives the documents the clause reached, ascending. `cache`
+// is the clause's own (see PhraseCache). With a meter, every posting read or
+// skipped and every list opened is charged as a posting, the phrase work as
+// phrase checks; false once the meter runs out (the state is then unusable).
+// REQUIRES: `lists` are those of `terms` in the index `index`.
+bool score_clause(const SearchIndex& index, const Bm25Params& params,
+                  std::span<const ExpandedTerm> terms, const ClauseLists& lists, double boost,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
                   const std::vector<DocId>* allowed, SearchState& state,
-                  std::vector<DocId>* clause_documents);
+                  std::vector<DocId>* clause_documents, WorkMeter* meter = nullptr);
 
-// The documents holding any term of `terms` in any field of `fields`,
-// ascending, without repeats.
-std::vector<DocId> clause_documents(const SearchIndex& index, const ClauseFields& fields,
-                                    std::span<const ExpandedTerm> terms);
+// The documents of `lists`, ascending, without repeats; charged to the meter
+// as their postings. Empty once the meter has run out.
+std::vector<DocId> clause_documents(const SearchIndex& index, const ClauseLists& lists,
+                                    WorkMeter* meter = nullptr);
 
 }  // namespace tesk
 

@@ -5,6 +5,10 @@
 #include "search.h"
 
 #include <algorithm>
+#include <deque>
+#include <functional>
+#include <map>
+#include <tuple>
 #include <bit>
 #include <iterator>
 #include <memory>
@@ -17,6 +21,7 @@
 #include "hits.h"
 #include "normalizer.h"
 #include "ranking.h"
+#include "term_escape.h"
 #include "token_set.h"
 #include "utf8.h"
 
@@ -62,15 +67,19 @@ void intersect(std::vector<DocId>& into, const std::vector<DocId>& other) {
 // and no list of its own.
 class DocumentBits {
  public:
-  void add_lists(const SearchIndex& index, const ClauseFields& fields,
-                 std::span<const ExpandedTerm> terms) {
+  // Adds the documents of `lists`; false once the meter ran out.
+  bool add(const SearchIndex& index, const ClauseLists& lists, WorkMeter& meter) {
+    if (!meter.charge(WorkMeter::kPostings, lists.lists.size() + lists.postings)) return false;
     if (words_.empty()) words_.assign(index.document_rows() / 64 + 1, 0);
-    for (const ExpandedTerm& term : terms) {
-      for_each_list(term.field_postings, fields, [&](const FieldPostings& list) {
-        for (DocId d : list.documents()) words_[d / 64] |= uint64_t{1} << (d % 64);
-      });
+    for (const ClauseList& l : lists.lists) {
+      for (DocId d : index.inverted_index().list(l.list).documents()) {
+        words_[d / 64] |= uint64_t{1} << (d % 64);
+      }
     }
+    return true;
   }
+
+  bool empty() const { return words_.empty(); }
 
   // The members, ascending.
   std::vector<DocId> to_list() const {
@@ -87,91 +96,190 @@ class DocumentBits {
   std::vector<uint64_t> words_;
 };
 
-// The postings of `terms` in `fields`.
-uint64_t count_postings(const ClauseFields& fields, std::span<const ExpandedTerm> terms) {
-  uint64_t n = 0;
-  for (const ExpandedTerm& term : terms) {
-    for_each_list(term.field_postings, fields, [&](const FieldPostings& list) { n += list.size(); });
-  }
-  return n;
-}
-
 uint64_t saturating_add(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
 
 uint64_t saturating_mul(uint64_t a, uint64_t b) {
   return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b;
 }
 
-// The kinds of a query's work share one budget: each kind's use is a share
-// of its own limit, no share may pass one, and the shares together may not
-// pass kTotalShare, so that a query which spends all its trie cells may
-// still score half the postings, not all of them. Each kind's whole limit
-// costs about a second of one core or more, so without the shared budget a
-// query could spend each in turn.
-class WorkBudget {
- public:
-  enum Kind { kPostings, kPhraseChecks, kTrieCells, kKinds };
-  static constexpr double kTotalShare = 1.5;
+// What a clause's expansion depends on: clauses of one query with equal
+// keys share their terms and expansion, whatever their boost, fields or
+// presence. A wildcard clause ignores its edit distance, as its expansion
+// does.
+struct ExpansionKey {
+  std::string_view term;
+  bool use_pipeline;
+  bool has_wildcard;
+  std::optional<uint64_t> edit_distance;
 
-  explicit WorkBudget(const SearchLimits& limits)
-      : limit_{limits.postings, limits.phrase_checks, limits.trie_cells} {}
-
-  // What `kind` may use in all, given what the other kinds have used: its
-  // whole limit while they have used half of theirs or less.
-  uint64_t limit_left(Kind kind) const {
-    double share = kTotalShare;
-    for (int k = 0; k < kKinds; ++k) {
-      if (k != kind) share -= static_cast<double>(used_[k]) / static_cast<double>(limit_[k]);
-    }
-    if (!(share > 0.0)) return 0;
-    if (share >= 1.0) return limit_[kind];
-    return static_cast<uint64_t>(share * static_cast<double>(limit_[kind]));
+  static ExpansionKey of(const Clause& clause) {
+    return ExpansionKey{clause.term, clause.use_pipeline, clause.has_wildcard,
+                        clause.has_wildcard ? std::nullopt : clause.edit_distance};
   }
-
-  // Counts `amount` more of `kind`; the refusal once its total passes what
-  // is left for it.
-  std::optional<QueryCostError> spend(Kind kind, uint64_t amount) {
-    used_[kind] = saturating_add(used_[kind], amount);
-    return check(kind, used_[kind], limit_left(kind));
-  }
-
-  // The trie cells are counted by the lookups (TrieBudget, bounded by
-  // limit_left(kTrieCells)); this takes their total.
-  std::optional<QueryCostError> take_trie_cells(const TrieBudget& cells) {
-    used_[kTrieCells] = cells.used();
-    return check(kTrieCells, cells.used(), cells.limit());
-  }
-
- private:
-  // "query would {verb} {amount} {what}, more than the limit of {limit} for
-  // this index", or nothing when `amount` is within `limit`.
-  static std::optional<QueryCostError> check(Kind kind, uint64_t amount, uint64_t limit) {
-    if (amount <= limit) return std::nullopt;
-    static constexpr std::string_view kVerbs[] = {"score ", "make ", "visit "};
-    static constexpr std::string_view kWhats[] = {" postings", " phrase checks", " trie cells"};
-    std::string m = "query would ";
-    m += kVerbs[kind];
-    m += std::to_string(amount);
-    m += kWhats[kind];
-    m += ", more than the limit of ";
-    m += std::to_string(limit);
-    m += " for this index";
-    return QueryCostError{std::move(m)};
-  }
-
-  uint64_t limit_[kKinds];
-  uint64_t used_[kKinds] = {};
+  friend bool operator==(const ExpansionKey&, const ExpansionKey&) = default;
 };
 
-// What a clause's expansion depends on, as one text: identical clause terms
-// of one query share their expansion.
-std::string expansion_key(const Clause& clause) {
-  std::string key = clause.term;
-  key += '\0';
-  key += clause.use_pipeline ? 'p' : '-';
-  key += clause.has_wildcard ? 'w' : '-';
-  if (clause.edit_distance) key += std::to_string(*clause.edit_distance);
-  return key;
+struct ExpansionKeyHash {
+  TextHash text;
+  size_t operator()(const ExpansionKey& k) const {
+    size_t h = text(k.term);
+    h ^= (k.use_pipeline ? 1u : 0u) | (k.has_wildcard ? 2u : 0u);
+    if (k.edit_distance) h ^= std::hash<uint64_t>{}(*k.edit_distance) * 0x9E3779B97F4A7C15ull;
+    return h;
+  }
+};
+
+// The terms of one expansion key and the index terms they stand for.
+struct Expansion {
+  ClauseTerms terms;
+  std::vector<ExpandedTerm> expanded;
+};
+
+// The posting lists of one expansion in one set of fields, and whether the
+// document set of a prohibited or required clause was taken from them: a
+// second clause with the same lists and presence adds nothing to its set.
+struct FieldLists {
+  ClauseLists lists;
+  bool prohibited_taken = false;
+  bool required_taken = false;
+};
+
+// One clause of the query as the evaluation sees it.
+struct PlannedClause {
+  const Clause* clause;
+  const Expansion* expansion;
+  const FieldLists* lists;
+  bool first_set;  // its presence set is the first from its lists
+};
+
+// A query made ready for scoring: every clause expanded and its lists found,
+// the prohibited documents gathered. Planning charges what it does to the
+// meter; the evaluation charges the rest.
+class QueryPlan {
+ public:
+  QueryPlan(const SearchIndex& index, WorkMeter& meter) : index_(index), meter_(meter) {}
+
+  // Plans every clause of `query`, in order; false once the meter ran out,
+  // or when the postings the evaluation must read plainly pass it.
+  bool make(const Query& query);
+
+  // The ranked hits. REQUIRES: make() succeeded. False (and no hits) once
+  // the meter ran out.
+  bool evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& hits);
+
+ private:
+  const Expansion& expansion_of(const Clause& clause);
+  FieldLists& lists_of(const Expansion& expansion, const Clause& clause);
+
+  const SearchIndex& index_;
+  WorkMeter& meter_;
+  // Deques: plans refer to their entries while more are added.
+  std::deque<Expansion> expansions_;
+  std::unordered_map<ExpansionKey, const Expansion*, ExpansionKeyHash> expansion_by_key_;
+  std::deque<FieldLists> field_lists_;
+  // (expansion, every field, field ids) -> lists.
+  std::map<std::tuple<const Expansion*, bool, std::vector<FieldId>>, FieldLists*> lists_by_key_;
+  std::vector<PlannedClause> clauses_;
+  DocumentBits prohibited_;
+  size_t scoring_clauses_ = 0;
+};
+
+const Expansion& QueryPlan::expansion_of(const Clause& clause) {
+  auto [it, fresh] = expansion_by_key_.try_emplace(ExpansionKey::of(clause), nullptr);
+  if (fresh) {
+    Expansion& e = expansions_.emplace_back();
+    e.terms = clause_terms(clause, *index_.language());
+    e.expanded = expand_clause_terms(index_, clause, e.terms, &meter_);
+    it->second = &e;
+  }
+  return *it->second;
+}
+
+FieldLists& QueryPlan::lists_of(const Expansion& expansion, const Clause& clause) {
+  ClauseFields fields;
+  fields.every = clause.fields.empty();
+  for (const std::string& name : clause.fields) {
+    if (std::optional<FieldId> id = index_.find_field(name)) fields.ids.push_back(*id);
+  }
+  auto [it, fresh] = lists_by_key_.try_emplace({&expansion, fields.every, fields.ids}, nullptr);
+  if (fresh) {
+    FieldLists& l = field_lists_.emplace_back();
+    gather_clause_lists(index_.inverted_index(), expansion.expanded, fields, l.lists, &meter_);
+    it->second = &l;
+  }
+  return *it->second;
+}
+
+bool QueryPlan::make(const Query& query) {
+  clauses_.reserve(query.clauses.size());
+  uint64_t scoring_postings = 0;
+  uint64_t required_postings = 0;
+  bool any_required = false;
+  for (const Clause& clause : query.clauses) {
+    const Expansion& expansion = expansion_of(clause);
+    if (meter_.exhausted()) return false;
+    FieldLists& lists = lists_of(expansion, clause);
+    if (meter_.exhausted()) return false;
+    bool first_set = true;
+    if (clause.presence == Presence::Prohibited) {
+      first_set = !std::exchange(lists.prohibited_taken, true);
+      if (first_set && !prohibited_.add(index_, lists.lists, meter_)) return false;
+    } else {
+      ++scoring_clauses_;
+      scoring_postings = saturating_add(scoring_postings, lists.lists.postings);
+      if (clause.presence == Presence::Required) {
+        any_required = true;
+        first_set = !std::exchange(lists.required_taken, true);
+        if (first_set) required_postings = saturating_add(required_postings, lists.lists.postings);
+      }
+    }
+    clauses_.push_back(PlannedClause{&clause, &expansion, &lists, first_set});
+  }
+  // The fast refusal: what the evaluation reads for certain, the required
+  // clauses' documents or, without them, every scoring clause's postings.
+  const uint64_t certain = any_required ? required_postings : scoring_postings;
+  if (!meter_.affords(WorkMeter::kPostings, certain)) {
+    meter_.refuse(WorkMeter::kPostings, certain);
+    return false;
+  }
+  return true;
+}
+
+bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& hits) {
+  SearchState state;
+  // Only documents every required clause reaches can be listed. Their set is
+  // found first, by merging document lists, so that the scoring passes over
+  // the rest instead of scoring and recording matches it would drop.
+  for (const PlannedClause& p : clauses_) {
+    if (p.clause->presence != Presence::Required || !p.first_set) continue;
+    std::vector<DocId> documents = clause_documents(index_, p.lists->lists, &meter_);
+    if (meter_.exhausted()) return false;
+    if (state.required) {
+      intersect(*state.required, documents);
+    } else {
+      state.required = std::move(documents);
+    }
+    // No document can pass any more.
+    if (state.required->empty()) return true;
+  }
+  const std::vector<DocId>* allowed = state.required ? &*state.required : nullptr;
+  // Clauses that reach the same postings record them once.
+  if (scoring_clauses_ > 1) state.recorded.enable(index_.inverted_index().group_count());
+  const Bm25Params params = effective_bm25_params(index_.k1(), index_.b());
+  for (const PlannedClause& p : clauses_) {
+    if (p.clause->presence == Presence::Prohibited) continue;
+    PhraseCache cache;
+    const Expansion& e = *p.expansion;
+    if (!score_clause(index_, params, e.expanded, p.lists->lists, p.clause->boost,
+                      e.terms.constraints, cache, allowed, state, nullptr, &meter_)) {
+      return false;
+    }
+  }
+  if (!prohibited_.empty()) state.prohibited = prohibited_.to_list();
+  order_scores(state);
+  hits = scoring_clauses_ == 0 ? list_unscored_hits(std::move(shared), state)
+                               : list_scored_hits(std::move(shared), state);
+  return true;
 }
 
 }  // namespace
@@ -206,34 +314,43 @@ ClauseTerms clause_terms(const Clause& clause, const Language& language) {
 }
 
 std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Clause& clause,
-                                              const ClauseTerms& terms, TrieBudget* budget) {
+                                              const ClauseTerms& terms, WorkMeter* meter) {
   std::vector<ExpandedTerm> out;
   const InvertedIndex& inverted = index.inverted_index();
   const Language& language = *index.language();
   const uint64_t n = index.document_count();
+  // The clause's text is looked at once, not once per search-time term.
+  const ExpansionRule rule{clause.has_wildcard,
+                           clause.has_wildcard && contains_backslash_star(clause.term),
+                           clause.edit_distance};
+  // A lookup lists each term once, so a clause of one search-time term (the
+  // most common) needs no set of the terms seen.
+  const bool one_term =
+      std::count_if(terms.terms.begin(), terms.terms.end(),
+                    [](const std::string& t) { return !t.empty(); }) <= 1;
   TextSet seen_terms;
   for (size_t i = 0; i < terms.terms.size(); ++i) {
     const std::string& text = terms.terms[i];
     if (text.empty()) continue;
-    if (budget && budget->exceeded()) break;
-    for (std::string& candidate : expand_query_term(index.term_trie(), language, clause.term,
-                                                    clause.edit_distance, text, budget)) {
-      if (seen_terms.contains(candidate)) continue;
+    if (meter && meter->exhausted()) break;
+    expand_query_term(index.term_trie(), language, rule, text, [&](std::string_view candidate) {
+      if (!one_term && !seen_terms.emplace(candidate).second) return;
       std::optional<TermPostings> postings =
           inverted.empty() ? std::nullopt : inverted.lookup(candidate);
-      seen_terms.insert(std::move(candidate));
-      if (!postings) continue;
-      out.push_back(ExpandedTerm{terms.variants[i], postings->text(), *postings, clause.boost,
+      if (!postings) return;
+      out.push_back(ExpandedTerm{terms.variants[i], postings->id(),
                                  inverse_document_frequency(postings->document_frequency(), n)});
-    }
+    }, meter);
   }
+  // The expansion lives as long as the search.
+  out.shrink_to_fit();
   return out;
 }
 
-SearchLimits search_limits(const SearchIndex& index) {
+WorkLimits search_limits(const SearchIndex& index) {
   const uint64_t postings = index.inverted_index().posting_count();
   const uint64_t nodes = index.term_trie().node_count();
-  SearchLimits limits;
+  WorkLimits limits;
   limits.postings = std::max(SearchLimits::kPostingsFloor,
                              saturating_mul(SearchLimits::kPostingsPerPosting, postings));
   limits.phrase_checks = std::max(SearchLimits::kPhraseChecksFloor,
@@ -249,126 +366,11 @@ std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const Sea
   const SearchIndex& index = *shared;
   // Held for the whole call, whatever happens to other holders.
   const LanguageHandle language = index.language();
-  const Bm25Params params = effective_bm25_params(index.k1(), index.b());
-  const SearchLimits limits = search_limits(index);
-  WorkBudget budget(limits);
-  TrieBudget trie_cells(limits.trie_cells);
-  // A clause's terms and their expansion, shared by the clauses of the query
-  // that have the same term (and so the same expansion); the terms carry the
-  // boost of the first of them.
-  struct Expansion {
-    ClauseTerms terms;
-    std::vector<ExpandedTerm> expanded;
-  };
-  struct PreparedClause {
-    std::shared_ptr<const Expansion> expansion;
-    ClauseFields fields;
-    // Whether the clause's document set is the first of its kind (same
-    // expansion, fields and presence): a repeated one adds nothing to the
-    // prohibited or required set.
-    bool first_set = true;
-  };
-  std::vector<PreparedClause> prepared;
-  prepared.reserve(query.clauses.size());
-  TextMap<size_t> first_with_key;  // expansion key -> index into `prepared`
-  TextSet document_sets;           // expansion, fields and presence of the sets taken
-  DocumentBits prohibited;
-  bool any_prohibited = false;
-  size_t scoring_clauses = 0;
-  // Every clause is expanded and its cost counted before any is scored; the
-  // prohibited documents are gathered on the way.
-  for (const Clause& clause : query.clauses) {
-    PreparedClause& p = prepared.emplace_back();
-    auto [same, fresh] = first_with_key.try_emplace(expansion_key(clause), prepared.size() - 1);
-    if (fresh) {
-      auto expansion = std::make_shared<Expansion>();
-      expansion->terms = clause_terms(clause, *language);
-      trie_cells.set_limit(budget.limit_left(WorkBudget::kTrieCells));
-      expansion->expanded = expand_clause_terms(index, clause, expansion->terms, &trie_cells);
-      if (auto refused = budget.take_trie_cells(trie_cells)) return std::move(*refused);
-      p.expansion = std::move(expansion);
-    } else {
-      p.expansion = prepared[same->second].expansion;
-    }
-    p.fields.every = clause.fields.empty();
-    std::string set_key = std::to_string(same->second);
-    set_key += static_cast<char>(clause.presence);
-    set_key += p.fields.every ? '*' : ':';
-    for (const std::string& name : clause.fields) {
-      if (std::optional<FieldId> id = index.find_field(name)) {
-        p.fields.ids.push_back(*id);
-        set_key.append(reinterpret_cast<const char*>(&*id), sizeof(FieldId));
-      }
-    }
-    if (clause.presence != Presence::Optional) {
-      p.first_set = document_sets.insert(std::move(set_key)).second;
-    }
-    const std::vector<ExpandedTerm>& expanded = p.expansion->expanded;
-    if (clause.presence == Presence::Prohibited) {
-      if (!p.first_set) continue;
-      if (auto refused = budget.spend(WorkBudget::kPostings, count_postings(p.fields, expanded))) {
-        return std::move(*refused);
-      }
-      prohibited.add_lists(index, p.fields, expanded);
-      any_prohibited = true;
-      continue;
-    }
-    ++scoring_clauses;
-    const uint64_t clause_postings = count_postings(p.fields, expanded);
-    if (auto refused = budget.spend(WorkBudget::kPostings, clause_postings)) {
-      return std::move(*refused);
-    }
-    uint64_t constraint_terms = 0;
-    for (const PhraseConstraint& c : p.expansion->terms.constraints) {
-      constraint_terms += c.terms.size();
-    }
-    if (auto refused = budget.spend(WorkBudget::kPhraseChecks,
-                                    saturating_mul(constraint_terms, clause_postings))) {
-      return std::move(*refused);
-    }
-  }
-  SearchState state;
-  // Only documents every required clause reaches can be listed. Their set is
-  // found first, by merging document lists, so that the scoring passes over
-  // the rest instead of scoring and recording matches it would drop.
-  for (size_t i = 0; i < prepared.size(); ++i) {
-    if (query.clauses[i].presence != Presence::Required || !prepared[i].first_set) continue;
-    std::vector<DocId> documents = clause_documents(index, prepared[i].fields,
-                                                    prepared[i].expansion->expanded);
-    if (state.required) {
-      intersect(*state.required, documents);
-    } else {
-      state.required = std::move(documents);
-    }
-    // No document can pass any more.
-    if (state.required->empty()) return RankedHits{};
-  }
-  const std::vector<DocId>* allowed = state.required ? &*state.required : nullptr;
-  // Clauses that reach the same postings record them once.
-  if (scoring_clauses > 1) {
-    state.recorded.enable(index.inverted_index().group_count());
-  }
-  for (size_t i = 0; i < prepared.size(); ++i) {
-    if (query.clauses[i].presence == Presence::Prohibited) continue;
-    const PreparedClause& p = prepared[i];
-    PhraseCache cache;
-    const Expansion& e = *p.expansion;
-    const double boost = query.clauses[i].boost;
-    if (e.expanded.empty() || e.expanded.front().boost == boost) {
-      score_clause(index, params, p.fields, e.expanded, e.terms.constraints, cache, allowed,
-                   state, nullptr);
-    } else {
-      // A shared expansion under another boost: a copy for this clause only.
-      std::vector<ExpandedTerm> boosted = e.expanded;
-      for (ExpandedTerm& term : boosted) term.boost = boost;
-      score_clause(index, params, p.fields, boosted, e.terms.constraints, cache, allowed, state,
-                   nullptr);
-    }
-  }
-  if (any_prohibited) state.prohibited = prohibited.to_list();
-  order_scores(state);
-  return scoring_clauses == 0 ? list_unscored_hits(std::move(shared), state)
-                              : list_scored_hits(std::move(shared), state);
+  WorkMeter meter(search_limits(index));
+  QueryPlan plan(index, meter);
+  RankedHits hits;
+  if (!plan.make(query) || !plan.evaluate(std::move(shared), hits)) return meter.refusal();
+  return hits;
 }
 
 std::variant<std::vector<Hit>, QueryCostError> SearchIndex::search(const Query& query) const {

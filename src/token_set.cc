@@ -16,25 +16,39 @@
 namespace tesk {
 namespace {
 
-// Pairs (node, pattern index) already handled by a wildcard lookup. A dense
-// bit set while it stays small, a hash set beyond.
+// What the lookups charge, in trie cells. A cell is the cheapest step of a
+// walk (a wildcard state, a cell of an edit-distance row: a few nanoseconds)
+// or a byte of working memory. A listed term costs what its copy and the
+// search's handling of it cost (a lookup in the index, an expanded term):
+// as much time as a hundred states, and as much memory. A state kept in the
+// hash set costs what its node holds, and a word of the dense set its bytes.
+constexpr uint64_t kListedTermCells = 96;
+constexpr uint64_t kSparseStateCells = 48;
+constexpr uint64_t kDenseWordCells = 8;
+
+// A listed term of `bytes` bytes.
+uint64_t listed_term_cells(size_t bytes) { return kListedTermCells + bytes / 8; }
+
+// Pairs (node, pattern index) already handled by a wildcard lookup: a dense
+// bit set, or a hash set when the bit set would be too large.
 class VisitedStates {
  public:
-  VisitedStates(size_t node_count, size_t pattern_states) : columns_(pattern_states) {
-    const size_t words = dense_words(node_count, pattern_states);
-    if (words > 0) {
-      bits_.assign(words, 0);
+  VisitedStates(size_t node_count, size_t pattern_states, bool dense) : columns_(pattern_states) {
+    if (dense) {
+      bits_.assign(dense_words(node_count, pattern_states), 0);
       dense_ = true;
     }
   }
 
-  // The words of the dense bit set for these sizes, or 0 when the states
-  // are kept in a hash set.
-  static size_t dense_words(size_t node_count, size_t pattern_states) {
-    constexpr size_t kMaxDenseBits = size_t{1} << 27;  // 16 MiB
-    if (node_count > kMaxDenseBits / pattern_states) return 0;
-    return (node_count * pattern_states + 63) / 64;
+  // The words of the dense bit set for these sizes (saturating).
+  static uint64_t dense_words(size_t node_count, size_t pattern_states) {
+    if (node_count != 0 && pattern_states > UINT64_MAX / 2 / node_count) return UINT64_MAX / 64;
+    return (uint64_t{node_count} * pattern_states + 63) / 64;
   }
+  // Without a meter, the dense set is used up to 16 MiB.
+  static constexpr uint64_t kUnmeteredDenseWords = uint64_t{1} << 21;
+
+  bool dense() const { return dense_; }
 
   // True when the state was not seen before (and marks it seen).
   bool insert(size_t node, size_t index) {
@@ -192,10 +206,17 @@ std::vector<std::string> TokenSet::lookup_exact(std::string_view text) const {
 }
 
 std::vector<std::string> TokenSet::lookup_wildcard(std::string_view text,
-                                                   TrieBudget* budget) const {
+                                                   WorkMeter* meter) const {
+  std::vector<std::string> result;
+  for_each_wildcard(text, [&](std::string_view term) { result.emplace_back(term); }, meter);
+  return result;
+}
+
+void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit,
+                                 WorkMeter* meter) const {
   const WildcardPattern pattern = build_wildcard_pattern(text);
   const size_t m = pattern.size();
-  std::vector<std::string> result;
+  MeteredSteps steps(meter, WorkMeter::kTrieCells);
 
   // With at most one marker a state is reachable in one way only (the
   // literal parts fix where the run starts and ends), so the visited set is
@@ -203,13 +224,18 @@ std::vector<std::string> TokenSet::lookup_wildcard(std::string_view text,
   const bool track_visited = std::count(pattern.begin(), pattern.end(), ANY_RUN) >= 2;
   std::optional<VisitedStates> visited;
   if (track_visited) {
-    // Clearing the dense set costs a cell per word.
-    if (budget && !budget->spend(VisitedStates::dense_words(node_count(), m + 1))) return result;
-    visited.emplace(node_count(), m + 1);
+    // The dense set is taken when the meter can pay for all of its words;
+    // beyond, each state kept in the hash set pays for itself.
+    const uint64_t words = VisitedStates::dense_words(node_count(), m + 1);
+    bool dense = words <= VisitedStates::kUnmeteredDenseWords;
+    if (meter) {
+      dense = words <= UINT64_MAX / kDenseWordCells &&
+              meter->affords(WorkMeter::kTrieCells, words * kDenseWordCells);
+      if (dense && !meter->charge(WorkMeter::kTrieCells, words * kDenseWordCells)) return;
+    }
+    visited.emplace(node_count(), m + 1, dense);
   }
-  // States are counted in batches, off the per-state path.
-  constexpr uint64_t kBatch = 4096;
-  uint64_t states = 0;
+  const uint64_t new_state_cells = visited && !visited->dense() ? 1 + kSparseStateCells : 1;
 
   struct State {
     NodeId node;
@@ -221,10 +247,17 @@ std::vector<std::string> TokenSet::lookup_wildcard(std::string_view text,
   std::vector<State> stack{{0, 0, 0}};
   std::string prefix;
   while (!stack.empty()) {
-    if (budget && ++states % kBatch == 0 && !budget->spend(kBatch)) return result;
     const State s = stack.back();
     stack.pop_back();
-    if (track_visited && !visited->insert(s.node, s.index)) continue;
+    if (track_visited) {
+      if (!visited->insert(s.node, s.index)) {
+        if (!steps.step()) return;
+        continue;
+      }
+      if (!steps.step(new_state_cells)) return;
+    } else if (!steps.step()) {
+      return;
+    }
     if (s.node != 0) {
       const char32_t c = label(s.node);
       prefix.resize(s.prefix_bytes - utf8_length(c));
@@ -233,7 +266,10 @@ std::vector<std::string> TokenSet::lookup_wildcard(std::string_view text,
       prefix.clear();
     }
     if (s.index == m) {
-      if (is_final(s.node)) result.push_back(prefix);
+      if (is_final(s.node)) {
+        if (!steps.step(listed_term_cells(prefix.size()))) return;
+        visit(prefix);
+      }
       continue;
     }
     const char32_t p = pattern[s.index];
@@ -247,194 +283,248 @@ std::vector<std::string> TokenSet::lookup_wildcard(std::string_view text,
       stack.push_back({c, s.index, s.prefix_bytes + utf8_length(label(c))});
     }
   }
-  if (budget) budget->spend(states % kBatch);
-  return result;
 }
 
-std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
-                                                        uint64_t max_distance,
-                                                        TrieBudget* budget) const {
-  const std::vector<char32_t> u = utf8_decode(text);
-  const size_t n = u.size();
-  // No two texts lie further apart than the longer one's length: a larger
-  // bound matches what that one does.
-  const uint64_t k = std::min<uint64_t>(max_distance, std::max(n, max_term_chars_));
-  std::vector<std::string> result;
-
-  // Row i of the distance matrix is the node at depth i. Cells with
-  // |i - j| > k always exceed k, so for a small bound only the band of
-  // 2k + 1 cells around the diagonal is kept; cells outside it read as
-  // kInfinite, which changes no cell whose true value is within the bound.
-  // Each stored row has a sentinel cell at both ends.
-  constexpr uint64_t kInfinite = uint64_t{1} << 62;
-  const bool band = k < n && 2 * k < n;
-  const size_t width = band ? 2 * k + 1 : n + 1;
-  const size_t stride = width + 2;
-  // In band mode cell t of row i is column j = i - k + t - 1, so the
-  // diagonal neighbour in the row above has the same index; in full mode
-  // cell t is column t - 1.
-  const ptrdiff_t shift = band ? 0 : -1;
-  auto column = [&](size_t i, size_t t) -> int64_t {
-    return (band ? static_cast<int64_t>(i) - static_cast<int64_t>(k) : 0) +
-           static_cast<int64_t>(t) - 1;
-  };
-  // Index of column n in row i, or 0 (a sentinel) when it lies outside.
-  auto last_cell = [&](size_t i) -> size_t {
-    const int64_t t = static_cast<int64_t>(n) - column(i, 1) + 1;
-    return t >= 1 && t <= static_cast<int64_t>(width) ? static_cast<size_t>(t) : 0;
-  };
-
-  // A term that extends a prefix p by s lies within d(p, u[0, j)) +
-  // max(|s|, n - j) of u for every j, and |s| is at most the longest term
-  // less p: once that sum is within the bound for some j, every term below
-  // the node matches, and they are listed without computing further rows.
-  auto whole_subtree_matches = [&](const uint64_t* row, uint64_t row_min, size_t i) {
-    const uint64_t rest = max_term_chars_ > i ? max_term_chars_ - i : 0;
-    if (row_min + rest > k) return false;  // the usual case, decided at once
-    if (budget) budget->spend(width);
-    for (size_t t = 1; t <= width; ++t) {
-      const int64_t j = column(i, t);
-      if (row[t] >= kInfinite || j < 0 || j > static_cast<int64_t>(n)) continue;
-      if (row[t] + std::max<uint64_t>(rest, n - static_cast<size_t>(j)) <= k) return true;
-    }
-    return false;
-  };
-
-  std::vector<uint64_t> rows(stride * 2, kInfinite);
-  for (size_t t = 1; t <= width; ++t) {
-    const int64_t j = column(0, t);
-    rows[t] = j >= 0 && j <= static_cast<int64_t>(n) ? static_cast<uint64_t>(j) : kInfinite;
-  }
-  if (is_final(0) && rows[last_cell(0)] <= k) result.emplace_back();
-  std::string prefix;
-  if (whole_subtree_matches(rows.data(), 0, 0)) {
-    collect_subtree(0, prefix, result, budget);
-    return result;
-  }
-  // Every child of the root gets a row: a walk bound to pass the budget on
-  // that level alone does not start.
-  if (budget) {
-    const uint64_t first_level = uint64_t{children_end(0) - children_begin(0)} * width;
-    if (budget->cannot_afford(first_level)) {
-      budget->spend(first_level);
-      return result;
-    }
+// One edit-distance lookup: the query's characters, the band of the
+// distance matrix that can hold values within the bound, a row per depth of
+// the walk and the terms found. Row i of the matrix is the node at depth i.
+// Cells with |i - j| > k always exceed k, so for a small bound only the band
+// of 2k + 1 cells around the diagonal is kept; cells outside it read as
+// kInfinite, which changes no cell whose true value is within the bound.
+// Each stored row has a sentinel cell at both ends.
+class EditDistanceWalk {
+ public:
+  EditDistanceWalk(const TokenSet& set, std::string_view text, uint64_t max_distance,
+                   const TermVisitor& visit, WorkMeter* meter)
+      : set_(set),
+        visit_(visit),
+        u_(utf8_decode(text)),
+        n_(u_.size()),
+        meter_(meter),
+        steps_(meter, WorkMeter::kTrieCells) {
+    // No two texts lie further apart than the longer one's length: a larger
+    // bound matches what that one does.
+    k_ = std::min<uint64_t>(max_distance, std::max(n_, set.max_term_chars_));
+    band_ = k_ < n_ && 2 * k_ < n_;
+    width_ = band_ ? 2 * k_ + 1 : n_ + 1;
+    stride_ = width_ + 2;
+    // In band mode cell t of row i is column j = i - k + t - 1, so the
+    // diagonal neighbour in the row above has the same index; in full mode
+    // cell t is column t - 1.
+    shift_ = band_ ? 0 : -1;
   }
 
-  // Below a node whose best cell is exactly k, a child survives only when its
-  // character is one of the query's within reach of the band (a match on the
-  // diagonal, or a transposition): every other child's cells all exceed k.
-  // Such a node's children are looked up by those characters instead of all
-  // computed. `reach[d]` holds the children of the level at depth d that are
-  // visited, ascending (the order of the full walk).
+  void run();
+
+ private:
+  using NodeId = TokenSet::NodeId;
+  static constexpr uint64_t kInfinite = uint64_t{1} << 62;
+
+  // A node of the current path whose children are being visited.
   struct Level {
     NodeId node;
-    NodeId next_child;  // the next child, or the next index into reach[depth]
+    NodeId next_child;  // the next child, or the next index into reach_[depth]
     size_t prefix_bytes;
     bool by_reach;
   };
-  std::vector<std::vector<NodeId>> reach;
-  std::vector<char32_t> reach_chars;
-  auto children_in_reach = [&](NodeId node, size_t depth) {
-    if (budget) budget->spend(width);
-    // The child row `depth + 1` reads query characters u[j - 1] (match) and
-    // u[j - 2] (transposition) for its columns j within the band.
-    const size_t child_row = depth + 1;
-    const size_t lo = band ? (child_row > k + 1 ? child_row - k - 2 : 0) : 0;
-    const size_t hi = band ? std::min(n, child_row + k) : n;  // exclusive
-    reach_chars.assign(u.begin() + static_cast<ptrdiff_t>(std::min(lo, n)),
-                       u.begin() + static_cast<ptrdiff_t>(std::max(hi, std::min(lo, n))));
-    std::sort(reach_chars.begin(), reach_chars.end());
-    reach_chars.erase(std::unique(reach_chars.begin(), reach_chars.end()), reach_chars.end());
-    if (reach.size() <= depth) reach.resize(depth + 1);
-    std::vector<NodeId>& out = reach[depth];
-    out.clear();
-    for (char32_t c : reach_chars) {
-      const NodeId found = child(node, c);
-      if (found != kNoNode) out.push_back(found);
+
+  int64_t column(size_t i, size_t t) const {
+    return (band_ ? static_cast<int64_t>(i) - static_cast<int64_t>(k_) : 0) +
+           static_cast<int64_t>(t) - 1;
+  }
+  // Index of column n in row i, or 0 (a sentinel) when it lies outside.
+  size_t last_cell(size_t i) const {
+    const int64_t t = static_cast<int64_t>(n_) - column(i, 1) + 1;
+    return t >= 1 && t <= static_cast<int64_t>(width_) ? static_cast<size_t>(t) : 0;
+  }
+  bool report(const std::string& term) {
+    if (!steps_.step(listed_term_cells(term.size()))) return false;
+    visit_(term);
+    return true;
+  }
+  bool whole_subtree_matches(const uint64_t* row, uint64_t row_min, size_t i);
+  void children_in_reach(NodeId node, size_t depth);
+  // Fills row i for `node` (below `parent`, whose row is i - 1); its minimum.
+  uint64_t fill_row(NodeId node, NodeId parent, size_t i);
+
+  const TokenSet& set_;
+  const TermVisitor& visit_;
+  const std::vector<char32_t> u_;
+  const size_t n_;
+  uint64_t k_;
+  bool band_;
+  size_t width_;
+  size_t stride_;
+  ptrdiff_t shift_;
+  std::vector<uint64_t> rows_;
+  // reach_[d]: the children of the level at depth d that are visited,
+  // ascending (the order of the full walk), when looked up by character.
+  std::vector<std::vector<NodeId>> reach_;
+  std::vector<char32_t> reach_chars_;
+  std::string prefix_;
+  WorkMeter* meter_;
+  MeteredSteps steps_;
+};
+
+// A term that extends a prefix p by s lies within d(p, u[0, j)) + max(|s|,
+// n - j) of u for every j, and |s| is at most the longest term less p: once
+// that sum is within the bound for some j, every term below the node
+// matches, and they are listed without computing further rows.
+bool EditDistanceWalk::whole_subtree_matches(const uint64_t* row, uint64_t row_min, size_t i) {
+  const uint64_t rest = set_.max_term_chars_ > i ? set_.max_term_chars_ - i : 0;
+  if (row_min + rest > k_) return false;  // the usual case, decided at once
+  steps_.step(width_);
+  for (size_t t = 1; t <= width_; ++t) {
+    const int64_t j = column(i, t);
+    if (row[t] >= kInfinite || j < 0 || j > static_cast<int64_t>(n_)) continue;
+    if (row[t] + std::max<uint64_t>(rest, n_ - static_cast<size_t>(j)) <= k_) return true;
+  }
+  return false;
+}
+
+// Below a node whose best cell is exactly k, a child survives only when its
+// character is one of the query's within reach of the band (a match on the
+// diagonal, or a transposition): every other child's cells all exceed k.
+// Such a node's children are looked up by those characters instead of all
+// computed.
+void EditDistanceWalk::children_in_reach(NodeId node, size_t depth) {
+  steps_.step(width_);
+  // The child row `depth + 1` reads query characters u[j - 1] (match) and
+  // u[j - 2] (transposition) for its columns j within the band.
+  const size_t child_row = depth + 1;
+  const size_t lo = band_ ? (child_row > k_ + 1 ? child_row - k_ - 2 : 0) : 0;
+  const size_t hi = band_ ? std::min(n_, child_row + k_) : n_;  // exclusive
+  reach_chars_.assign(u_.begin() + static_cast<ptrdiff_t>(std::min(lo, n_)),
+                      u_.begin() + static_cast<ptrdiff_t>(std::max(hi, std::min(lo, n_))));
+  std::sort(reach_chars_.begin(), reach_chars_.end());
+  reach_chars_.erase(std::unique(reach_chars_.begin(), reach_chars_.end()), reach_chars_.end());
+  if (reach_.size() <= depth) reach_.resize(depth + 1);
+  std::vector<NodeId>& out = reach_[depth];
+  out.clear();
+  for (char32_t c : reach_chars_) {
+    const NodeId found = set_.child(node, c);
+    if (found != TokenSet::kNoNode) out.push_back(found);
+  }
+}
+
+uint64_t EditDistanceWalk::fill_row(NodeId node, NodeId parent, size_t i) {
+  const char32_t ch = set_.label(node);
+  const bool can_transpose = i >= 2;
+  const char32_t last = set_.label(parent);
+  const uint64_t* above = rows_.data() + stride_ * (i - 1);
+  const uint64_t* above2 = can_transpose ? rows_.data() + stride_ * (i - 2) : nullptr;
+  uint64_t* row = rows_.data() + stride_ * i;
+  row[0] = kInfinite;
+  row[width_ + 1] = kInfinite;
+  uint64_t row_min = kInfinite;
+  for (size_t t = 1; t <= width_; ++t) {
+    const int64_t j = column(i, t);
+    uint64_t v;
+    if (j < 0 || j > static_cast<int64_t>(n_)) {
+      v = kInfinite;
+    } else if (j == 0) {
+      v = i;
+    } else {
+      const size_t jj = static_cast<size_t>(j);
+      const uint64_t substitute = above[t + shift_] + (ch == u_[jj - 1] ? 0 : 1);
+      const uint64_t remove = above[t + shift_ + 1] + 1;
+      const uint64_t insert = row[t - 1] + 1;
+      v = std::min({substitute, remove, insert});
+      if (can_transpose && jj >= 2 && last == u_[jj - 1] && ch == u_[jj - 2]) {
+        v = std::min(v, above2[t + 2 * shift_] + 1);
+      }
     }
-  };
-  std::vector<Level> path{{0, children_begin(0), 0, false}};
+    row[t] = v;
+    row_min = std::min(row_min, v);
+  }
+  return row_min;
+}
+
+void EditDistanceWalk::run() {
+  rows_.assign(stride_ * 2, kInfinite);
+  for (size_t t = 1; t <= width_; ++t) {
+    const int64_t j = column(0, t);
+    rows_[t] = j >= 0 && j <= static_cast<int64_t>(n_) ? static_cast<uint64_t>(j) : kInfinite;
+  }
+  if (set_.is_final(0) && rows_[last_cell(0)] <= k_ && !report(prefix_)) return;
+  if (whole_subtree_matches(rows_.data(), 0, 0)) {
+    set_.collect_subtree(0, prefix_, visit_, steps_);
+    return;
+  }
+  // Every child of the root gets a row: a walk bound to run the meter out on
+  // that level alone does not start.
+  const uint64_t first_level = uint64_t{set_.children_end(0) - set_.children_begin(0)} * width_;
+  if (meter_ && !meter_->affords(WorkMeter::kTrieCells, first_level)) {
+    meter_->refuse(WorkMeter::kTrieCells, first_level);
+    return;
+  }
+
+  std::vector<Level> path{{0, set_.children_begin(0), 0, false}};
   while (!path.empty()) {
     Level& level = path.back();
     NodeId node;
     if (level.by_reach) {
-      const std::vector<NodeId>& visit = reach[path.size() - 1];
+      const std::vector<NodeId>& visit = reach_[path.size() - 1];
       if (level.next_child == visit.size()) {
         path.pop_back();
         continue;
       }
       node = visit[level.next_child++];
     } else {
-      if (level.next_child == children_end(level.node)) {
+      if (level.next_child == set_.children_end(level.node)) {
         path.pop_back();
         continue;
       }
       node = level.next_child++;
     }
-    const size_t parent_depth = path.size() - 1;
-    const size_t i = parent_depth + 1;
-    const char32_t ch = label(node);
-    const bool can_transpose = parent_depth >= 1;
-    const char32_t last = label(level.node);
+    const size_t i = path.size();
+    const NodeId parent = level.node;
     const size_t parent_prefix_bytes = level.prefix_bytes;  // `level` dies on push_back
 
-    // A row's cells; the buffer holds a row per depth, and its growth counts
+    // A row's cells; the buffer holds a row per depth, and its growth costs
     // eight cells per stored cell, so that the walk's memory (in bytes)
-    // stays within the budget too.
-    if (budget && !budget->spend(rows.size() < stride * (i + 1) ? width + 8 * stride : width)) {
-      return result;
-    }
-    if (rows.size() < stride * (i + 1)) rows.resize(stride * (i + 1), kInfinite);
-    const uint64_t* above = rows.data() + stride * (i - 1);
-    const uint64_t* above2 = can_transpose ? rows.data() + stride * (i - 2) : nullptr;
-    uint64_t* row = rows.data() + stride * i;
-    row[0] = kInfinite;
-    row[width + 1] = kInfinite;
-    uint64_t row_min = kInfinite;
-    for (size_t t = 1; t <= width; ++t) {
-      const int64_t j = column(i, t);
-      uint64_t v;
-      if (j < 0 || j > static_cast<int64_t>(n)) {
-        v = kInfinite;
-      } else if (j == 0) {
-        v = i;
-      } else {
-        const size_t jj = static_cast<size_t>(j);
-        const uint64_t substitute = above[t + shift] + (ch == u[jj - 1] ? 0 : 1);
-        const uint64_t remove = above[t + shift + 1] + 1;
-        const uint64_t insert = row[t - 1] + 1;
-        v = std::min({substitute, remove, insert});
-        if (can_transpose && jj >= 2 && last == u[jj - 1] && ch == u[jj - 2]) {
-          v = std::min(v, above2[t + 2 * shift] + 1);
-        }
-      }
-      row[t] = v;
-      row_min = std::min(row_min, v);
-    }
+    // stays within the meter too.
+    const bool grows = rows_.size() < stride_ * (i + 1);
+    if (!steps_.step(grows ? width_ + 8 * stride_ : width_)) break;
+    if (grows) rows_.resize(stride_ * (i + 1), kInfinite);
+    const uint64_t row_min = fill_row(node, parent, i);
+    const uint64_t* row = rows_.data() + stride_ * i;
 
-    prefix.resize(parent_prefix_bytes);
-    utf8_append(prefix, ch);
+    prefix_.resize(parent_prefix_bytes);
+    utf8_append(prefix_, set_.label(node));
     // Acceptance comes before pruning: a final node is reported on its own
     // row even when nothing below it can match.
-    if (is_final(node) && row[last_cell(i)] <= k) result.push_back(prefix);
-    if (row_min > k || children_begin(node) == children_end(node)) continue;
+    if (set_.is_final(node) && row[last_cell(i)] <= k_ && !report(prefix_)) break;
+    if (row_min > k_ || set_.children_begin(node) == set_.children_end(node)) continue;
     if (whole_subtree_matches(row, row_min, i)) {
-      collect_subtree(node, prefix, result, budget);
+      if (!set_.collect_subtree(node, prefix_, visit_, steps_)) break;
       continue;
     }
-    if (row_min == k) {
+    if (row_min == k_) {
       children_in_reach(node, i);
-      path.push_back({node, 0, prefix.size(), true});
+      path.push_back({node, 0, prefix_.size(), true});
     } else {
-      path.push_back({node, children_begin(node), prefix.size(), false});
+      path.push_back({node, set_.children_begin(node), prefix_.size(), false});
     }
   }
+}
+
+std::vector<std::string> TokenSet::lookup_edit_distance(std::string_view text,
+                                                        uint64_t max_distance,
+                                                        WorkMeter* meter) const {
+  std::vector<std::string> result;
+  for_each_within_distance(
+      text, max_distance, [&](std::string_view term) { result.emplace_back(term); }, meter);
   return result;
 }
 
-void TokenSet::collect_subtree(NodeId node, std::string& prefix, std::vector<std::string>& out,
-                               TrieBudget* budget) const {
+void TokenSet::for_each_within_distance(std::string_view text, uint64_t max_distance,
+                                        const TermVisitor& visit, WorkMeter* meter) const {
+  EditDistanceWalk(*this, text, max_distance, visit, meter).run();
+}
+
+bool TokenSet::collect_subtree(NodeId node, std::string& prefix, const TermVisitor& visit,
+                               MeteredSteps& steps) const {
   const size_t base = prefix.size();
   struct Entry {
     NodeId node;
@@ -444,30 +534,40 @@ void TokenSet::collect_subtree(NodeId node, std::string& prefix, std::vector<std
   // that would have reached the same terms (a clause's terms score in it).
   std::vector<Entry> stack;
   for (NodeId c = children_end(node); c-- > children_begin(node);) stack.push_back({c, base});
-  uint64_t visited = 0;
+  bool within = true;
   while (!stack.empty()) {
-    ++visited;
     const Entry e = stack.back();
     stack.pop_back();
     prefix.resize(e.prefix_bytes);
     utf8_append(prefix, label(e.node));
-    if (is_final(e.node)) out.push_back(prefix);
+    if (is_final(e.node)) {
+      if (!steps.step(1 + listed_term_cells(prefix.size()))) {
+        within = false;
+        break;
+      }
+      visit(prefix);
+    } else if (!steps.step()) {
+      within = false;
+      break;
+    }
     for (NodeId c = children_end(e.node); c-- > children_begin(e.node);) {
       stack.push_back({c, prefix.size()});
     }
   }
   prefix.resize(base);
-  if (budget) budget->spend(visited);
+  return within;
 }
 
-std::string stem_wildcard_term(std::string_view term, std::string_view clause_term,
-                               const Language& language) {
+namespace {
+
+// `stem_wildcard_term` with the clause's "\*" already looked for.
+std::string stem_wildcard(std::string_view term, bool literal_star, const Language& language) {
   const bool leading = !term.empty() && term.front() == '*';
   const bool trailing = !term.empty() && term.back() == '*';
   std::string_view middle = term;
   while (!middle.empty() && middle.front() == '*') middle.remove_prefix(1);
   while (!middle.empty() && middle.back() == '*') middle.remove_suffix(1);
-  if (middle.empty() || contains_backslash_star(clause_term)) return std::string(term);
+  if (middle.empty() || literal_star) return std::string(term);
   std::string out;
   if (leading) out += '*';
   out += language.stemmed(middle);
@@ -475,23 +575,47 @@ std::string stem_wildcard_term(std::string_view term, std::string_view clause_te
   return out;
 }
 
-std::vector<std::string> expand_query_term(const TokenSet& token_set, const Language& language,
-                                           std::string_view clause_term,
-                                           std::optional<uint64_t> edit_distance,
-                                           std::string_view term, TrieBudget* budget) {
-  if (has_unescaped_star(clause_term)) {
-    const std::string stemmed = stem_wildcard_term(term, clause_term, language);
-    if (has_unescaped_star(stemmed)) return token_set.lookup_wildcard(stemmed, budget);
-    return token_set.lookup_exact(unescape_term(stemmed));
+}  // namespace
+
+std::string stem_wildcard_term(std::string_view term, std::string_view clause_term,
+                               const Language& language) {
+  return stem_wildcard(term, contains_backslash_star(clause_term), language);
+}
+
+ExpansionRule ExpansionRule::of(std::string_view clause_term,
+                                std::optional<uint64_t> edit_distance) {
+  return ExpansionRule{has_unescaped_star(clause_term), contains_backslash_star(clause_term),
+                       edit_distance};
+}
+
+void expand_query_term(const TokenSet& token_set, const Language& language,
+                       const ExpansionRule& rule, std::string_view term, const TermVisitor& visit,
+                       WorkMeter* meter) {
+  auto exact = [&](std::string_view text) {
+    for (const std::string& t : token_set.lookup_exact(text)) visit(t);
+  };
+  if (rule.wildcard) {
+    const std::string stemmed = stem_wildcard(term, rule.literal_star, language);
+    if (has_unescaped_star(stemmed)) return token_set.for_each_wildcard(stemmed, visit, meter);
+    return exact(unescape_term(stemmed));
   }
-  if (edit_distance) {
+  if (rule.edit_distance) {
     const std::string literal = unescape_term(term);
     const size_t chars = utf8_count(literal);
-    const uint64_t max_distance = chars == 0 ? 0 : std::min<uint64_t>(*edit_distance, chars - 1);
-    if (max_distance == 0) return token_set.lookup_exact(literal);
-    return token_set.lookup_edit_distance(literal, max_distance, budget);
+    const uint64_t max_distance = chars == 0 ? 0 : std::min<uint64_t>(*rule.edit_distance, chars - 1);
+    if (max_distance == 0) return exact(literal);
+    return token_set.for_each_within_distance(literal, max_distance, visit, meter);
   }
-  return token_set.lookup_exact(unescape_term(term));
+  exact(unescape_term(term));
+}
+
+std::vector<std::string> expand_query_term(const TokenSet& token_set, const Language& language,
+                                           const ExpansionRule& rule, std::string_view term,
+                                           WorkMeter* meter) {
+  std::vector<std::string> result;
+  expand_query_term(
+      token_set, language, rule, term, [&](std::string_view t) { result.emplace_back(t); }, meter);
+  return result;
 }
 
 }  // namespace tesk

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "languages/language.h"
+#include "work_meter.h"
 
 namespace tesk {
 
@@ -28,33 +30,9 @@ using WildcardPattern = std::vector<char32_t>;
 // REQUIRES: `text` is valid UTF-8.
 WildcardPattern build_wildcard_pattern(std::string_view text);
 
-// A bound on the trie cells that a run of lookups may visit: the (node,
-// pattern place) states of wildcard lookups, the (node, column) cells of
-// edit-distance rows and the nodes of listed subtrees. A lookup that passes
-// it stops at once and returns part of its terms; its caller must then treat
-// the result as incomplete (see `exceeded`).
-class TrieBudget {
- public:
-  explicit TrieBudget(uint64_t limit) : limit_(limit) {}
-
-  // Counts `cells` more (saturating); false once the count is over the limit.
-  bool spend(uint64_t cells) {
-    used_ = cells > UINT64_MAX - used_ ? UINT64_MAX : used_ + cells;
-    return used_ <= limit_;
-  }
-  // Whether `cells` more would take the count over the limit.
-  bool cannot_afford(uint64_t cells) const { return cells > limit_ || used_ > limit_ - cells; }
-  bool exceeded() const { return used_ > limit_; }
-  // The limit becomes `limit` (what other work has left of a shared budget).
-  void set_limit(uint64_t limit) { limit_ = limit; }
-  // Cells counted so far: when exceeded, at least what the lookups needed.
-  uint64_t used() const { return used_; }
-  uint64_t limit() const { return limit_; }
-
- private:
-  uint64_t limit_;
-  uint64_t used_ = 0;
-};
+// Receives the terms a lookup lists, one at a time; the text is valid for
+// the call only.
+using TermVisitor = std::function<void(std::string_view)>;
 
 // A character trie over a set of terms, immutable once built. Children of a
 // node are kept contiguous and sorted by character, so the whole trie is one
@@ -80,21 +58,30 @@ class TokenSet {
   std::vector<std::string> lookup_exact(std::string_view text) const;
 
   // The terms matched by `build_wildcard_pattern(text)`. Work is bounded by
-  // node count x (pattern length + 1) whatever the number of stars, and
-  // counted in `budget` when one is given.
+  // node count x (pattern length + 1) whatever the number of stars. With a
+  // meter, its states, the words of its working set and the terms it lists
+  // are charged as trie cells, and a lookup that runs the meter out stops
+  // with part of its terms (the caller then refuses the query).
   // REQUIRES: `text` is valid UTF-8.
   std::vector<std::string> lookup_wildcard(std::string_view text,
-                                           TrieBudget* budget = nullptr) const;
+                                           WorkMeter* meter = nullptr) const;
+  // The same terms handed to `visit` as they are found, none kept.
+  void for_each_wildcard(std::string_view text, const TermVisitor& visit,
+                         WorkMeter* meter = nullptr) const;
 
   // The terms within restricted Damerau-Levenshtein (optimal string
   // alignment) distance `max_distance` of `text`, which is taken literally
   // (already unescaped). Subtrees whose best distance exceeds the bound are
-  // not visited. A `max_distance` of 0 behaves as `lookup_exact`. The cells
-  // are counted in `budget` when one is given; a walk whose first level alone
-  // would pass it does not start.
+  // not visited. A `max_distance` of 0 behaves as `lookup_exact`. With a
+  // meter, the cells of its rows (and of their buffer's growth), the nodes
+  // of listed subtrees and the terms it lists are charged as trie cells; a
+  // walk whose first level alone would run the meter out does not start.
   // REQUIRES: `text` is valid UTF-8.
   std::vector<std::string> lookup_edit_distance(std::string_view text, uint64_t max_distance,
-                                                TrieBudget* budget = nullptr) const;
+                                                WorkMeter* meter = nullptr) const;
+  // The same terms handed to `visit` as they are found, none kept.
+  void for_each_within_distance(std::string_view text, uint64_t max_distance,
+                                const TermVisitor& visit, WorkMeter* meter = nullptr) const;
 
   // Number of trie nodes, the root included.
   size_t node_count() const { return nodes_.size() - 1; }
@@ -120,11 +107,13 @@ class TokenSet {
   // The child of `node` reached by `c`, or kNoNode.
   NodeId child(NodeId node, char32_t c) const;
 
-  // Appends every term of the subtree of `node` to `out`, `prefix` being the
-  // text of `node` (it is restored on return), counting a cell per node in
-  // `budget` when one is given.
-  void collect_subtree(NodeId node, std::string& prefix, std::vector<std::string>& out,
-                       TrieBudget* budget) const;
+  // Hands every term of the subtree of `node` to `visit`, `prefix` being the
+  // text of `node` (it is restored on return), charging `steps` a cell per
+  // node and the listing of each term. False once the meter ran out.
+  bool collect_subtree(NodeId node, std::string& prefix, const TermVisitor& visit,
+                       MeteredSteps& steps) const;
+
+  friend class EditDistanceWalk;
 
   std::vector<Node> nodes_;
   size_t max_term_chars_ = 0;  // characters of the longest term
@@ -138,20 +127,32 @@ class TokenSet {
 std::string stem_wildcard_term(std::string_view term, std::string_view clause_term,
                                const Language& language);
 
-// The index terms that the search-time term `term` stands for, where
-// `clause_term` is its clause's own term (escapes kept) and `edit_distance`
-// the clause's: a wildcard lookup when `clause_term` has an unescaped star
-// (after `stem_wildcard_term`), an edit-distance lookup bounded by
-// min(edit distance, characters - 1) when there is an edit distance, else an
-// exact lookup of the unescaped term. Each term at most once; the order
-// carries no meaning. The wildcard and edit-distance lookups count their
-// cells in `budget` when one is given.
+// What the expansion of a clause's search-time terms needs of the clause,
+// found once per clause (the clause text is not scanned again per term).
+struct ExpansionRule {
+  bool wildcard = false;             // the clause's term has an unescaped '*'
+  bool literal_star = false;         // ... holds "\*": wildcard terms stay unstemmed
+  std::optional<uint64_t> edit_distance;  // the clause's, if any
+
+  // The rule of the clause whose parsed term is `clause_term`.
+  static ExpansionRule of(std::string_view clause_term, std::optional<uint64_t> edit_distance);
+};
+
+// The index terms that the search-time term `term` stands for under `rule`:
+// a wildcard lookup when the clause's term has an unescaped star (after
+// `stem_wildcard_term`), an edit-distance lookup bounded by min(edit
+// distance, characters - 1) when there is an edit distance, else an exact
+// lookup of the unescaped term. Each term at most once; the order carries
+// no meaning. The wildcard and edit-distance lookups charge `meter` when one
+// is given.
 // REQUIRES: `term` is non-empty valid UTF-8.
 std::vector<std::string> expand_query_term(const TokenSet& token_set, const Language& language,
-                                           std::string_view clause_term,
-                                           std::optional<uint64_t> edit_distance,
-                                           std::string_view term,
-                                           TrieBudget* budget = nullptr);
+                                           const ExpansionRule& rule, std::string_view term,
+                                           WorkMeter* meter = nullptr);
+// The same terms handed to `visit` as they are found, none kept.
+void expand_query_term(const TokenSet& token_set, const Language& language,
+                       const ExpansionRule& rule, std::string_view term, const TermVisitor& visit,
+                       WorkMeter* meter = nullptr);
 
 }  // namespace tesk
 

@@ -48,6 +48,13 @@ std::string numbered(std::string prefix, uint64_t n) {
 // ---------------------------------------------------------------------------
 // Fixtures
 
+ClauseLists lists_of(const SearchIndex& index, std::span<const ExpandedTerm> terms,
+                     const ClauseFields& fields) {
+  ClauseLists lists;
+  gather_clause_lists(index.inverted_index(), terms, fields, lists);
+  return lists;
+}
+
 using Listed = std::vector<std::pair<std::string, double>>;
 
 Listed listed(const std::vector<Found>& hits) {
@@ -131,6 +138,7 @@ TEST(Bm25Part, ExactValues) {
       {1, 1, 1.0, 0.5, 1e300, 1e306, k1_zero, kInf},
       {2, 1, 1.0, 1.0, 1, 1, k1_huge, 2.0},    // (k1 + 1) x tf overflows
       {2, 4, 1.0, 1.0, 1, 1, k1_huge, 0.615},  // and so does the denominator
+      {1, 4, 1.0, 1.0, 1, 1, k1_huge, 0.308},  // the denominator alone: not 0
   };
   for (const Case& c : cases) {
     EXPECT_EQ(bm25_part(c.tf, c.dl, c.avg, c.idf, c.field_boost, c.doc_boost, c.params),
@@ -278,7 +286,7 @@ TEST(QueryEvaluation, DocumentFrequencyCountsEveryField) {
     ClauseTerms terms = clause_terms(query.clauses[0], *index->language());
     std::vector<ExpandedTerm> e = expand_clause_terms(*index, query.clauses[0], terms);
     ASSERT_EQ(e.size(), 1u) << q;
-    EXPECT_EQ(e[0].term, "run");
+    EXPECT_EQ(index->inverted_index().term_text(e[0].term), "run");
     EXPECT_EQ(e[0].idf, inverse_document_frequency(2, 3)) << q;
   }
   EXPECT_EQ(listed(search(*index, "title:run")).size(), 1u);
@@ -400,7 +408,7 @@ TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
   const InvertedIndex& inv = index->inverted_index();
   auto term = [&](std::string_view text, std::optional<TermVariant> v, double idf) {
     TermPostings p = *inv.lookup(text);
-    return ExpandedTerm{v, p.text(), p, 1.0, idf};
+    return ExpandedTerm{v, p.id(), idf};
   };
   const std::vector<ExpandedTerm> terms = {term("a", TermVariant{0, 0}, 0.8),
                                            term("b", TermVariant{0, 1}, 1.1),
@@ -409,8 +417,8 @@ TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
   SearchState state;
   PhraseCache cache;
   std::vector<DocId> docs;
-  score_clause(*index, effective_bm25_params(0.0, 0.75), fields, terms, {}, cache, nullptr, state,
-               &docs);
+  score_clause(*index, effective_bm25_params(0.0, 0.75), terms, lists_of(*index, terms, fields), 1.0, {},
+               cache, nullptr, state, &docs);
   EXPECT_EQ(docs, (std::vector<DocId>{0, 1, 2}));
   ASSERT_EQ(state.scores.size(), 3u);
   EXPECT_EQ(state.scores[0].score, 1.1);        // both in title: the better one
@@ -481,7 +489,7 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
     if (!p) continue;
     std::optional<TermVariant> v;
     if (t >= 30) v = TermVariant{static_cast<uint64_t>(t % 3), static_cast<uint64_t>(t / 3)};
-    terms.push_back(ExpandedTerm{v, p->text(), *p, 1.5, 0.1 * (1 + t % 7)});
+    terms.push_back(ExpandedTerm{v, p->id(), 0.1 * (1 + t % 7)});
   }
   const ClauseFields fields{false, {0, 1}};
   const Bm25Params params = effective_bm25_params(1.2, 0.75);
@@ -489,11 +497,13 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
   ASSERT_EQ(terms.size(), 40u);
   SearchState whole, quarters;
   std::vector<DocId> whole_docs, quarter_docs;
-  score_clause(*index, params, fields, terms, {}, cache, nullptr, whole, &whole_docs);
+  score_clause(*index, params, terms, lists_of(*index, terms, fields), 1.5, {}, cache, nullptr, whole,
+               &whole_docs);
   const std::span<const ExpandedTerm> all(terms);
   for (size_t q = 0; q < 4; ++q) {
-    score_clause(*index, params, fields, all.subspan(10 * q, 10), {}, cache, nullptr, quarters,
-                 q == 0 ? &quarter_docs : nullptr);
+    const std::span<const ExpandedTerm> quarter = all.subspan(10 * q, 10);
+    score_clause(*index, params, quarter, lists_of(*index, quarter, fields), 1.5, {}, cache, nullptr,
+                 quarters, q == 0 ? &quarter_docs : nullptr);
   }
   order_scores(whole);
   order_scores(quarters);
@@ -513,9 +523,11 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
   }
   ASSERT_FALSE(allowed.empty());
   SearchState kept_whole, kept_quarters;
-  score_clause(*index, params, fields, terms, {}, cache, &allowed, kept_whole, nullptr);
+  score_clause(*index, params, terms, lists_of(*index, terms, fields), 1.5, {}, cache, &allowed,
+               kept_whole, nullptr);
   for (size_t q = 0; q < 4; ++q) {
-    score_clause(*index, params, fields, all.subspan(10 * q, 10), {}, cache, &allowed,
+    const std::span<const ExpandedTerm> quarter = all.subspan(10 * q, 10);
+    score_clause(*index, params, quarter, lists_of(*index, quarter, fields), 1.5, {}, cache, &allowed,
                  kept_quarters, nullptr);
   }
   order_scores(kept_whole);
@@ -539,9 +551,9 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
     }
   }
   // The same documents are prohibited whatever the number of lists.
-  std::vector<DocId> reached = clause_documents(*index, fields, terms);
+  std::vector<DocId> reached = clause_documents(*index, lists_of(*index, terms, fields));
   EXPECT_EQ(reached, whole_docs);
-  std::vector<DocId> first_quarter = clause_documents(*index, fields, all.first(10));
+  std::vector<DocId> first_quarter = clause_documents(*index, lists_of(*index, all.first(10), fields));
   EXPECT_EQ(first_quarter, quarter_docs);
 }
 
@@ -634,10 +646,12 @@ TEST(QueryEvaluation, LoadedPositionsAreSortedAndUnique) {
   EXPECT_EQ(*positions_of(hits[0], "x", "body"), (std::vector<TokenPosition>{{1, 3}, {5, 2}}));
 }
 
-// The hits of one search share one block of matches, which owns its texts:
-// each hit still reads its own matches once the index is gone.
-TEST(QueryEvaluation, HitsKeepTheirMatchesAfterTheIndexIsGone) {
+// The hits of one search share one block of matches, which holds the index:
+// once the last other holder lets go, the hits keep the index alive, read
+// their own matches, and free it when they go.
+TEST(QueryEvaluation, HitsKeepTheirIndexAliveUntilTheyGo) {
   RankedHits kept;
+  std::weak_ptr<const SearchIndex> watched;
   {
     IndexPtr index = assemble({language_from_spec("xx").language, {"body", "title"}, {1.0, 1.0},
                                {{"r0", 1.0, {3, 1}}, {"r1", 1.0, {2, 1}}},
@@ -645,8 +659,11 @@ TEST(QueryEvaluation, HitsKeepTheirMatchesAfterTheIndexIsGone) {
                                 {"x", 0, 1, 1, {{0, 1}}},
                                 {"y", 1, 1, 1, {{0, 1}}}},
                                1});
+    watched = index;
     kept = ranked(*index, "x y");
+    ASSERT_EQ(watched.use_count(), 2);  // the test's pointer and the hits' block
   }
+  ASSERT_EQ(watched.use_count(), 1);
   const std::vector<Found> hits = found(kept);
   ASSERT_EQ(hits.size(), 2u);
   EXPECT_EQ(hits[0].ref, "r1");
@@ -657,6 +674,8 @@ TEST(QueryEvaluation, HitsKeepTheirMatchesAfterTheIndexIsGone) {
   EXPECT_EQ(fields_of(hits[0], "y")[0], "title");
   EXPECT_EQ(*positions_of(hits[1], "x", "body"), (std::vector<TokenPosition>{{2, 1}}));
   EXPECT_EQ(matched_terms(hits[1]).size(), 1u);
+  kept = RankedHits{};
+  EXPECT_TRUE(watched.expired());
 }
 
 // ---------------------------------------------------------------------------

@@ -270,7 +270,8 @@ TEST(TokenSetTest, ExpandQueryTerm) {
       {"abx", 5, {"a", "a*", "ab", "abc", "abd", "b", "ba"}},  // capped to 2
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sorted(expand_query_term(set, language, c.term, c.edit_distance, c.term)),
+    EXPECT_EQ(sorted(expand_query_term(set, language, ExpansionRule::of(c.term, c.edit_distance),
+                                       c.term)),
               sorted(c.expected))
         << c.term;
   }
@@ -281,9 +282,9 @@ TEST(TokenSetTest, ExpandUsesTheClauseTermForTheWildcardTest) {
   // the wildcard decision follows the clause.
   const StubLanguage language = ning_stemming_language();
   const TokenSet set = make_set({"ab", "abc", "ab*"});
-  EXPECT_EQ(sorted(expand_query_term(set, language, "AB*", std::nullopt, "ab*")),
+  EXPECT_EQ(sorted(expand_query_term(set, language, ExpansionRule::of("AB*", std::nullopt), "ab*")),
             (std::vector<std::string>{"ab", "ab*", "abc"}));
-  EXPECT_EQ(expand_query_term(set, language, "ab", std::nullopt, "ab*"),
+  EXPECT_EQ(expand_query_term(set, language, ExpansionRule::of("ab", std::nullopt), "ab*"),
             std::vector<std::string>{"ab*"});
 }
 

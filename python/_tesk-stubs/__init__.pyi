@@ -50,13 +50,26 @@ class Index:
     def search(self, query: str) -> list[Result]:
         """Search the index, returning hits in descending score order.
 
-        Raises `QueryError` when the query cannot be parsed, and, before any
-        work is done, when its work would pass the index's limits: postings
-        to score above 8 times the index's postings, phrase checks above 4
-        times, trie cells of wildcard and `~N` expansions above 80 times the
-        term trie's nodes (floors 4,194,304 postings, 16,777,216 checks and
-        cells), the three sharing one budget of one and a half limits;
-        `start` and `end` then span the whole query.
+        Query syntax: bare terms, `+required`, `-prohibited`, `field:term`,
+        `term*` wildcards, `term~N` fuzzy matching, and `^N` term boosts. A `*`
+        wildcard wins over `~N`: `foo*~1` runs the wildcard search and ignores the
+        edit distance.
+
+        Raises `QueryError` if the query cannot be parsed; its `start` and `end`
+        are character offsets into the query, not byte offsets.
+
+        Also raises `QueryError` for a query whose work goes far beyond any real
+        query's. The work is counted where it is done, so a query on an index is
+        always answered or always refused: postings read (to score, or to gather
+        required and prohibited documents) above 5 times the index's postings,
+        phrase checks of segmented-script runs (stored positions read and
+        compared) above 4 times its postings, or trie cells of wildcard and `~N`
+        expansions (walk steps and listed terms) above 80 times its term trie's
+        nodes, with floors of 4,194,304 postings and 16,777,216 checks and cells
+        for small indexes; the three share one budget, their shares adding up to
+        one and a half at most. A query whose postings plainly pass the limit is
+        refused before anything is scored. Its `start` and `end` then span the
+        whole query.
         """
     def to_bytes(self, *, positions: bool = True) -> bytes: ...
     @staticmethod

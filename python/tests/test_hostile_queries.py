@@ -90,29 +90,64 @@ def test_costly_queries_keep_their_results(index_and_queries, name):
 
 # The index above has far fewer postings than the floors of the limits, so
 # the floors apply. The kinds share one budget, so the limit a refusal names
-# is what the other kinds left of the floor: all of it, or nearly.
+# is what the other kinds left of the floor: all of it, or nearly. Each
+# refused query stands beside a real one of the same shape, which runs.
 REFUSED = [
     # 400 stars read every posting 400 times (after a few trie cells).
-    (" ".join(["*"] * 400), r"query would score \d+ postings, more than the limit of (\d+)",
-     4194304, 0.99),
+    (" ".join(["*"] * 400), " ".join(["*"] * 3),
+     r"query would score at least (\d+) postings, more than the limit of (\d+)", 4194304, 0.99),
     # A 40,000-letter term within reach of every prefix: a full row per node.
-    ("z" * 40000 + "~39999", r"query would visit \d+ trie cells, more than the limit of (\d+)",
-     16777216, 1.0),
+    ("z" * 40000 + "~39999", "abcdefghabcdefghabcd~99",
+     r"query would visit at least (\d+) trie cells, more than the limit of (\d+)", 16777216, 0.99),
 ]
 
 
-@pytest.mark.parametrize("query, message, floor, least", REFUSED, ids=["postings", "trie cells"])
-def test_work_beyond_the_limit_is_refused_with_the_whole_query_as_span(index_and_queries,
-                                                                      query, message, floor,
-                                                                      least):
-    index, _ = index_and_queries
+def assert_refused(index, query, message, floor, least):
     with pytest.raises(tesk.QueryError) as info:
         index.search(query)
     error = info.value
     matched = re.fullmatch(message + r" for this index in query \".*\"", str(error))
-    assert matched
-    assert floor * least <= int(matched.group(1)) <= floor
+    assert matched, str(error)
+    counted, limit = int(matched.group(1)), int(matched.group(2))
+    assert floor * least <= limit <= floor < counted
     assert (error.start, error.end, error.query) == (0, len(query), query)
+
+
+@pytest.mark.parametrize("query, real, message, floor, least", REFUSED,
+                         ids=["postings", "trie cells"])
+def test_work_beyond_the_limit_is_refused_with_the_whole_query_as_span(index_and_queries,
+                                                                      query, real, message,
+                                                                      floor, least):
+    index, _ = index_and_queries
+    assert index.search(real)
+    assert_refused(index, query, message, floor, least)
+
+
+def test_phrase_checks_are_counted_where_they_are_made():
+    # Twelve thousand runs of one phrase: each scored posting looks its
+    # constraints up, each document verifies every one of them. Counted
+    # before scoring this was nothing; counted where it is done it passes
+    # the limit, while the same shape of ten runs answers at once.
+    builder = tesk.IndexBuilder("ja")
+    builder.field("body")
+    builder.add_many({"id": f"d{i:03d}", "body": f"あいう{i} えお"} for i in range(600))
+    index = builder.build()
+    assert len(index.search("あいうx" * 10)) == 600
+    assert_refused(index, "あいうx" * 12000,
+                   r"query would make at least (\d+) phrase checks, more than the limit of (\d+)",
+                   16777216, 1.0)
+
+
+def test_a_refusal_states_no_more_than_the_query_would_do(index_and_queries):
+    # 1,000 copies of a common word: the refusal comes before scoring, and
+    # the work it names is no more than the 1,000 clauses would read.
+    index, _ = index_and_queries
+    words, _, _ = corpus()
+    word = max(words[:50], key=lambda w: len(index.search(w)))
+    postings = sum(len(fields) for h in index.search(word) for fields in h.matches.values())
+    error = pytest.raises(tesk.QueryError, index.search, " ".join([word] * 40000)).value
+    counted = int(re.search(r"at least (\d+) postings", str(error)).group(1))
+    assert 4194304 < counted <= 40000 * (postings + 2)
 
 
 def test_the_kinds_of_work_share_one_budget(index_and_queries):

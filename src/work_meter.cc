@@ -1,0 +1,66 @@
+// The shared budget of a search's kinds of work and the refusal's wording.
+#include "work_meter.h"
+
+#include <string_view>
+#include <utility>
+
+namespace tesk {
+
+WorkMeter::WorkMeter(const WorkLimits& limits)
+    : limit_{limits.postings, limits.phrase_checks, limits.trie_cells} {}
+
+uint64_t WorkMeter::limit_left(Kind kind) const {
+  double share = kTotalShare;
+  for (int k = 0; k < kKinds; ++k) {
+    if (k == kind) continue;
+    // A zero limit admits nothing of its kind, so its share is never spent.
+    if (limit_[k] != 0) share -= static_cast<double>(used_[k]) / static_cast<double>(limit_[k]);
+  }
+  if (!(share > 0.0)) return 0;
+  if (share >= 1.0) return limit_[kind];
+  return static_cast<uint64_t>(share * static_cast<double>(limit_[kind]));
+}
+
+bool WorkMeter::affords(Kind kind, uint64_t amount) const {
+  if (exhausted_) return false;
+  const uint64_t used = used_[kind];
+  const uint64_t total = amount > UINT64_MAX - used ? UINT64_MAX : used + amount;
+  return total <= limit_left(kind);
+}
+
+void WorkMeter::refuse(Kind kind, uint64_t amount) {
+  if (exhausted_) return;
+  const uint64_t used = used_[kind];
+  exhausted_ = true;
+  stopped_kind_ = kind;
+  stopped_used_ = amount > UINT64_MAX - used ? UINT64_MAX : used + amount;
+  stopped_limit_ = limit_left(kind);
+}
+
+bool WorkMeter::charge(Kind kind, uint64_t amount) {
+  if (exhausted_) return false;
+  if (affords(kind, amount)) {
+    used_[kind] += amount;
+    return true;
+  }
+  refuse(kind, amount);
+  used_[kind] = stopped_used_;
+  return false;
+}
+
+QueryCostError WorkMeter::refusal() const {
+  static constexpr std::string_view kVerbs[] = {"score", "make", "visit"};
+  static constexpr std::string_view kWhats[] = {"postings", "phrase checks", "trie cells"};
+  std::string m = "query would ";
+  m += kVerbs[stopped_kind_];
+  m += " at least ";
+  m += std::to_string(stopped_used_);
+  m += ' ';
+  m += kWhats[stopped_kind_];
+  m += ", more than the limit of ";
+  m += std::to_string(stopped_limit_);
+  m += " for this index";
+  return QueryCostError{std::move(m)};
+}
+
+}  // namespace tesk

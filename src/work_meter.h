@@ -1,0 +1,122 @@
+// The meter of one search's work: the loops of a search (term expansion,
+// field walks, scoring, phrase verification) charge it with what they do,
+// and the search stops with a refusal once it runs out. Which limits an
+// index sets is search.h; this file owns only the counting and the refusal.
+#ifndef TESK_WORK_METER_H_
+#define TESK_WORK_METER_H_
+
+#include <cstdint>
+#include <string>
+
+namespace tesk {
+
+// A query that the search turns down because its work passed the limits its
+// index sets (search.h). The message names the kind of work, the amount
+// counted when the search stopped (a lower bound of what the query needs)
+// and the limit that was left for that kind.
+struct QueryCostError {
+  std::string message;
+  friend bool operator==(const QueryCostError&, const QueryCostError&) = default;
+};
+
+// The limits of one search's work, by kind, in the units the loops charge:
+//   postings:      posting lists opened and postings read (to score, to
+//                  gather prohibited or required documents, to skip), and
+//                  term lists probed for a clause's fields;
+//   phrase checks: starts of stored positions read and probed to verify
+//                  phrase constraints, and constraint results looked up;
+//   trie cells:    states of wildcard walks, cells of edit-distance rows,
+//                  nodes of listed subtrees, the words of their working
+//                  sets and every term a lookup lists.
+struct WorkLimits {
+  uint64_t postings = 0;
+  uint64_t phrase_checks = 0;
+  uint64_t trie_cells = 0;
+};
+
+// Counts the work of one search against its limits. The kinds share one
+// budget: each may use up to its whole limit as long as the shares of their
+// limits add up to at most kTotalShare, so that a query cannot spend each
+// kind's limit in turn. Once run out, the meter stays out and every charge
+// fails; the work done so far is only read, so stopping part-way is safe.
+// The meter counts work, not time: a query on an index always gets the same
+// answer. Not thread-safe (one per search).
+class WorkMeter {
+ public:
+  enum Kind : int { kPostings = 0, kPhraseChecks = 1, kTrieCells = 2 };
+  static constexpr int kKinds = 3;
+  static constexpr double kTotalShare = 1.5;
+
+  explicit WorkMeter(const WorkLimits& limits);
+
+  // Counts `amount` more of `kind` (saturating). False once the meter has
+  // run out, by this charge or an earlier one: the caller stops its work.
+  bool charge(Kind kind, uint64_t amount);
+
+  // Whether `amount` more of `kind` would fit, nothing counted.
+  bool affords(Kind kind, uint64_t amount) const;
+
+  // Runs the meter out as if `amount` more of `kind` were charged: for work
+  // known to be needed before it is started. REQUIRES: !affords(kind, amount).
+  void refuse(Kind kind, uint64_t amount);
+
+  bool exhausted() const { return exhausted_; }
+  uint64_t used(Kind kind) const { return used_[kind]; }
+  // What `kind` may use in all, given what the other kinds have used: its
+  // whole limit while their shares add up to kTotalShare - 1 or less.
+  uint64_t limit_left(Kind kind) const;
+
+  // "query would {score|make|visit} at least {n} {postings|phrase checks|
+  // trie cells}, more than the limit of {limit} for this index": the kind
+  // that ran out, what it had counted and what was left for it.
+  // REQUIRES: exhausted().
+  QueryCostError refusal() const;
+
+ private:
+  uint64_t limit_[kKinds];
+  uint64_t used_[kKinds] = {};
+  bool exhausted_ = false;
+  Kind stopped_kind_ = kPostings;
+  uint64_t stopped_used_ = 0;
+  uint64_t stopped_limit_ = 0;
+};
+
+// Work counted in a loop's own variable and charged to a meter a batch at a
+// time, so that a step costs an addition and a compare. A null meter counts
+// nothing and never runs out. What is still pending is charged by `flush`
+// and on destruction.
+class MeteredSteps {
+ public:
+  static constexpr uint64_t kBatch = 4096;
+
+  MeteredSteps(WorkMeter* meter, WorkMeter::Kind kind) : meter_(meter), kind_(kind) {}
+  MeteredSteps(const MeteredSteps&) = delete;
+  MeteredSteps& operator=(const MeteredSteps&) = delete;
+  ~MeteredSteps() { flush(); }
+
+  // Counts `n` more; false once the meter has run out.
+  bool step(uint64_t n = 1) {
+    pending_ += n;
+    return pending_ < kBatch || flush();
+  }
+
+  // Charges what is pending; false once the meter has run out.
+  bool flush() {
+    if (meter_ == nullptr) {
+      pending_ = 0;
+      return true;
+    }
+    const uint64_t n = pending_;
+    pending_ = 0;
+    return meter_->charge(kind_, n);
+  }
+
+ private:
+  WorkMeter* meter_;
+  WorkMeter::Kind kind_;
+  uint64_t pending_ = 0;
+};
+
+}  // namespace tesk
+
+#endif  // TESK_WORK_METER_H_

@@ -1,0 +1,109 @@
+// Tests of the work meter: each kind against its limit, the budget the
+// kinds share, batching in loops, and the refusal's wording.
+#include "work_meter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace tesk {
+namespace {
+
+constexpr WorkLimits kLimits{1000, 2000, 4000};
+
+TEST(WorkMeter, EachKindRunsOutJustPastItsLimit) {
+  struct Case {
+    WorkMeter::Kind kind;
+    uint64_t limit;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {WorkMeter::kPostings, 1000,
+       "query would score at least 1001 postings, more than the limit of 1000 for this index"},
+      {WorkMeter::kPhraseChecks, 2000,
+       "query would make at least 2001 phrase checks, more than the limit of 2000 for this index"},
+      {WorkMeter::kTrieCells, 4000,
+       "query would visit at least 4001 trie cells, more than the limit of 4000 for this index"},
+  };
+  for (const Case& c : cases) {
+    WorkMeter meter(kLimits);
+    EXPECT_TRUE(meter.charge(c.kind, c.limit - 1));
+    EXPECT_TRUE(meter.affords(c.kind, 1));
+    EXPECT_FALSE(meter.affords(c.kind, 2));
+    EXPECT_TRUE(meter.charge(c.kind, 1));
+    EXPECT_FALSE(meter.exhausted());
+    EXPECT_FALSE(meter.charge(c.kind, 1));
+    EXPECT_TRUE(meter.exhausted());
+    EXPECT_EQ(meter.refusal().message, c.refusal);
+    // Out for good: nothing more is admitted, of any kind, not even nothing.
+    EXPECT_FALSE(meter.charge(WorkMeter::kPostings, 0));
+    EXPECT_FALSE(meter.affords(WorkMeter::kTrieCells, 0));
+  }
+}
+
+TEST(WorkMeter, KindsShareOneAndAHalfLimits) {
+  // Up to half of the others' limits leaves a kind all of its own.
+  WorkMeter half(kLimits);
+  ASSERT_TRUE(half.charge(WorkMeter::kTrieCells, 2000));
+  EXPECT_EQ(half.limit_left(WorkMeter::kPostings), 1000u);
+  EXPECT_TRUE(half.charge(WorkMeter::kPostings, 1000));
+  EXPECT_FALSE(half.charge(WorkMeter::kPhraseChecks, 1));
+
+  // Beyond, what is left shrinks with what the others used: 80% of the
+  // cells leave 70% of the postings, and the refusal names that limit.
+  WorkMeter most(kLimits);
+  ASSERT_TRUE(most.charge(WorkMeter::kTrieCells, 3200));
+  EXPECT_EQ(most.limit_left(WorkMeter::kPostings), 700u);
+  EXPECT_TRUE(most.charge(WorkMeter::kPostings, 700));
+  EXPECT_FALSE(most.charge(WorkMeter::kPostings, 10));
+  EXPECT_EQ(most.refusal().message,
+            "query would score at least 710 postings, more than the limit of 700 for this index");
+
+  // Three kinds at half their limits each pass 1.5 together.
+  WorkMeter thirds(kLimits);
+  EXPECT_TRUE(thirds.charge(WorkMeter::kPostings, 500));
+  EXPECT_TRUE(thirds.charge(WorkMeter::kPhraseChecks, 1000));
+  EXPECT_TRUE(thirds.charge(WorkMeter::kTrieCells, 2000));
+  EXPECT_FALSE(thirds.charge(WorkMeter::kTrieCells, 1));
+}
+
+TEST(WorkMeter, RefuseCountsWorkNotYetDone) {
+  WorkMeter meter(kLimits);
+  ASSERT_TRUE(meter.charge(WorkMeter::kPostings, 300));
+  ASSERT_FALSE(meter.affords(WorkMeter::kPostings, 5000));
+  meter.refuse(WorkMeter::kPostings, 5000);
+  EXPECT_TRUE(meter.exhausted());
+  EXPECT_EQ(meter.refusal().message,
+            "query would score at least 5300 postings, more than the limit of 1000 for this index");
+  // Huge amounts saturate instead of wrapping around to a small count.
+  WorkMeter huge(kLimits);
+  ASSERT_TRUE(huge.charge(WorkMeter::kTrieCells, 10));
+  EXPECT_FALSE(huge.charge(WorkMeter::kTrieCells, UINT64_MAX));
+  EXPECT_EQ(huge.refusal().message,
+            "query would visit at least 18446744073709551615 trie cells, more than the limit of "
+            "4000 for this index");
+}
+
+TEST(MeteredSteps, ChargesInBatchesAndOnFlush) {
+  WorkMeter meter(WorkLimits{1000, 1000, 3 * MeteredSteps::kBatch});
+  {
+    MeteredSteps steps(&meter, WorkMeter::kTrieCells);
+    for (uint64_t i = 0; i + 1 < MeteredSteps::kBatch; ++i) ASSERT_TRUE(steps.step());
+    EXPECT_EQ(meter.used(WorkMeter::kTrieCells), 0u);  // still pending
+    ASSERT_TRUE(steps.step());
+    EXPECT_EQ(meter.used(WorkMeter::kTrieCells), MeteredSteps::kBatch);
+    ASSERT_TRUE(steps.step(5));
+  }
+  EXPECT_EQ(meter.used(WorkMeter::kTrieCells), MeteredSteps::kBatch + 5);  // flushed on exit
+  MeteredSteps steps(&meter, WorkMeter::kTrieCells);
+  EXPECT_FALSE(steps.step(2 * MeteredSteps::kBatch));
+  EXPECT_TRUE(meter.exhausted());
+  // Without a meter nothing is counted and nothing runs out.
+  MeteredSteps free_steps(nullptr, WorkMeter::kPostings);
+  EXPECT_TRUE(free_steps.step(UINT64_MAX));
+  EXPECT_TRUE(free_steps.flush());
+}
+
+}  // namespace
+}  // namespace tesk
