@@ -408,6 +408,12 @@ void EditDistanceWalk::children_in_reach(NodeId node, size_t depth) {
 }
 
 uint64_t EditDistanceWalk::fill_row(NodeId node, NodeId parent, size_t i) {
+  // The walk's sizes in locals: the loop below runs once per cell.
+  const size_t width = width_;
+  const size_t n = n_;
+  const ptrdiff_t shift = shift_;
+  const char32_t* u = u_.data();
+  const int64_t first_column = column(i, 1);
   const char32_t ch = set_.label(node);
   const bool can_transpose = i >= 2;
   const char32_t last = set_.label(parent);
@@ -415,23 +421,23 @@ uint64_t EditDistanceWalk::fill_row(NodeId node, NodeId parent, size_t i) {
   const uint64_t* above2 = can_transpose ? rows_.data() + stride_ * (i - 2) : nullptr;
   uint64_t* row = rows_.data() + stride_ * i;
   row[0] = kInfinite;
-  row[width_ + 1] = kInfinite;
+  row[width + 1] = kInfinite;
   uint64_t row_min = kInfinite;
-  for (size_t t = 1; t <= width_; ++t) {
-    const int64_t j = column(i, t);
+  for (size_t t = 1; t <= width; ++t) {
+    const int64_t j = first_column + static_cast<int64_t>(t) - 1;
     uint64_t v;
-    if (j < 0 || j > static_cast<int64_t>(n_)) {
+    if (j < 0 || j > static_cast<int64_t>(n)) {
       v = kInfinite;
     } else if (j == 0) {
       v = i;
     } else {
       const size_t jj = static_cast<size_t>(j);
-      const uint64_t substitute = above[t + shift_] + (ch == u_[jj - 1] ? 0 : 1);
-      const uint64_t remove = above[t + shift_ + 1] + 1;
+      const uint64_t substitute = above[t + shift] + (ch == u[jj - 1] ? 0 : 1);
+      const uint64_t remove = above[t + shift + 1] + 1;
       const uint64_t insert = row[t - 1] + 1;
       v = std::min({substitute, remove, insert});
-      if (can_transpose && jj >= 2 && last == u_[jj - 1] && ch == u_[jj - 2]) {
-        v = std::min(v, above2[t + 2 * shift_] + 1);
+      if (can_transpose && jj >= 2 && last == u[jj - 1] && ch == u[jj - 2]) {
+        v = std::min(v, above2[t + 2 * shift] + 1);
       }
     }
     row[t] = v;

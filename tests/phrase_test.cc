@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <random>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -201,6 +203,43 @@ TEST(PhraseConstraintVerify, AgainstStoredPositions) {
     EXPECT_FALSE(c.constraint.verify(index->inverted_index(), 1, 0)) << c.name;
     EXPECT_FALSE(c.constraint.verify(index->inverted_index(), 0, 1)) << c.name;
   }
+}
+
+TEST(PhraseConstraintVerify, AgreesWithTryingEveryBase) {
+  // Random start sets and constraints (terms repeat, offsets have gaps)
+  // against the definition: some base puts every term on one of its starts.
+  std::mt19937 rng(11);
+  const std::vector<std::string> names = {"A", "B", "C"};
+  int verified = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::map<std::string, std::vector<TokenPosition>> postings;
+    std::map<std::string, std::set<uint64_t>> starts;
+    for (const std::string& t : names) {
+      for (int i = 0, n = static_cast<int>(rng() % 6); i < n; ++i) {
+        const uint64_t p = rng() % 16;
+        postings[t].push_back({p, 1});
+        starts[t].insert(p);
+      }
+    }
+    PhraseConstraint c;
+    uint64_t offset = 0;
+    for (int i = 0, n = 2 + static_cast<int>(rng() % 3); i < n; ++i) {
+      c.terms.push_back(names[rng() % names.size()]);
+      c.offsets.push_back(offset);
+      offset += 1 + rng() % 3;
+    }
+    bool expected = false;
+    for (uint64_t base = 0; base < 16 && !expected; ++base) {
+      expected = true;
+      for (size_t i = 0; i < c.terms.size(); ++i) {
+        expected = expected && starts[c.terms[i]].count(base + c.offsets[i]) > 0;
+      }
+    }
+    verified += expected;
+    IndexPtr index = with_positions(postings);
+    EXPECT_EQ(c.verify(index->inverted_index(), 0, 0), expected) << round;
+  }
+  EXPECT_GT(verified, 10);  // the table is not all misses
 }
 
 TEST(PhraseFactor, IndexWithoutPositionsNeverVerifies) {
