@@ -1,8 +1,9 @@
 # Type stubs of the native module _tesk. tools/run_tests checks their names and
 # signatures against the installed module (mypy's stubtest), and
 # python/tests/test_stub_types.py the types of the values returned, which
-# stubtest cannot see. That test evaluates these annotations on every Python
-# the package supports, so they use no syntax newer than 3.9 (Optional, not |).
+# stubtest cannot see, and that each docstring here is the module's own, word
+# for word. That test evaluates these annotations on every Python the package
+# supports, so they use no syntax newer than 3.9 (Optional, not |).
 from collections.abc import Iterable, Mapping
 from typing import Any, Optional, final
 
@@ -50,13 +51,24 @@ class Index:
     def search(self, query: str) -> list[Result]:
         """Search the index, returning hits in descending score order.
 
-        Raises `QueryError` when the query cannot be parsed, and, before any
-        work is done, when its work would pass the index's limits: postings
-        to score above 8 times the index's postings, phrase checks above 4
-        times, trie cells of wildcard and `~N` expansions above 80 times the
-        term trie's nodes (floors 4,194,304 postings, 16,777,216 checks and
-        cells), the three sharing one budget of one and a half limits;
-        `start` and `end` then span the whole query.
+        Query syntax: bare terms, `+required`, `-prohibited`, `field:term`,
+        `term*` wildcards, `term~N` fuzzy matching, and `^N` term boosts. A `*`
+        wildcard wins over `~N`: `foo*~1` runs the wildcard search and ignores the
+        edit distance.
+
+        Raises `QueryError` if the query cannot be parsed; its `start` and `end`
+        are character offsets into the query, not byte offsets.
+
+        Also raises `QueryError`, before any work is done, for a query whose work
+        would be far beyond any real query's: postings to score (summed over the
+        scoring clauses, and the distinct prohibited ones) above 8 times the
+        index's postings, phrase checks of segmented-script runs above 4 times
+        its postings, or trie cells of wildcard and `~N` expansions above 80
+        times its term trie's nodes, with floors of 4,194,304 postings and
+        16,777,216 checks and cells for small indexes; the three share one
+        budget, their shares adding up to one and a half at most (all the trie
+        cells leave half the postings). Its `start` and `end` then span the
+        whole query.
         """
     def to_bytes(self, *, positions: bool = True) -> bytes: ...
     @staticmethod
