@@ -1,8 +1,9 @@
 # Type stubs of the native module _tesk. tools/run_tests checks their names and
 # signatures against the installed module (mypy's stubtest), and
 # python/tests/test_stub_types.py the types of the values returned, which
-# stubtest cannot see. That test evaluates these annotations on every Python
-# the package supports, so they use no syntax newer than 3.9 (Optional, not |).
+# stubtest cannot see, and that each docstring here is the module's own, word
+# for word. That test evaluates these annotations on every Python the package
+# supports, so they use no syntax newer than 3.9 (Optional, not |).
 from collections.abc import Iterable, Mapping
 from typing import Any, Optional, final
 

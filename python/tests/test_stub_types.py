@@ -1,8 +1,10 @@
 """The type stubs against what the module really returns: every function,
 method and attribute of the stubs is called with valid arguments and its value
-checked against its stubbed annotation, and a script that uses every return
-value as its stubbed type passes mypy --strict."""
+checked against its stubbed annotation, a script that uses every return value
+as its stubbed type passes mypy --strict, and every docstring of the stubs is
+the module's own, which editors show in place of help()."""
 
+import functools
 import inspect
 import pathlib
 import shutil
@@ -44,8 +46,24 @@ def stub_annotations(stub):
     return hints
 
 
+def stub_docstrings(stub):
+    """{"Class.member", "Class" or "function": docstring} for what the stubs document."""
+    ours = stub.__name__
+    docs = {}
+    for name, value in vars(stub).items():
+        if (inspect.isfunction(value) or inspect.isclass(value)) and value.__module__ == ours:
+            docs[name] = value.__doc__
+        if inspect.isclass(value) and value.__module__ == ours:
+            for member, raw in vars(value).items():
+                function = raw.fget if isinstance(raw, property) else getattr(raw, "__func__", raw)
+                if inspect.isfunction(function):
+                    docs[f"{name}.{member}"] = function.__doc__
+    return {name: inspect.cleandoc(doc) for name, doc in docs.items() if doc is not None}
+
+
 STUB_MODULE = load_stub()
 HINTS = stub_annotations(STUB_MODULE)
+DOCS = stub_docstrings(STUB_MODULE)
 
 
 def conforms(value, hint):
@@ -133,6 +151,15 @@ def test_returned_values_match_the_stubs(name):
     assert name in CALLS, f"{name} is in the stubs but not in this table: add a call for it"
     value = CALLS[name](Sample())
     assert conforms(value, HINTS[name]), f"{name} returned {value!r}, stubbed as {HINTS[name]}"
+
+
+# A stub without a docstring leaves the editor to show none; one with a
+# docstring must show what help() shows.
+@pytest.mark.parametrize("name", sorted(DOCS))
+def test_stub_docstrings_are_the_module_docstrings(name):
+    runtime = functools.reduce(getattr, name.split("."), _tesk).__doc__
+    assert runtime is not None, f"the stubs document {name}, the module does not"
+    assert DOCS[name] == inspect.cleandoc(runtime)
 
 
 def test_a_script_typed_by_the_stubs_passes_mypy_strict(tmp_path):
