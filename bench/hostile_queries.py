@@ -1,31 +1,49 @@
 """Cost of hostile queries: time and peak memory of queries built to be slow.
 
-    python3 bench/hostile_queries.py            # synthetic indexes only
-    python3 bench/hostile_queries.py --gcide    # also GCIDE + the wamerican words
+    python3 bench/hostile_queries.py            # every group but the GCIDE ones
+    python3 bench/hostile_queries.py --gcide    # also the groups on GCIDE
+    python3 bench/hostile_queries.py --gcide-only   # only the groups on GCIDE
+    python3 bench/hostile_queries.py --only ja-one,runs   # these groups only
+    python3 bench/hostile_queries.py --list     # the groups and what they hold
     python3 bench/hostile_queries.py --timeout 30   # give up on a row after 30 s
 
-The synthetic index holds 20,000 documents of 50 words drawn from 5,000
-random words (and a Chinese one as many two-character Han words); three more
-hold the same 200 small documents (text in one field) under 100, 1,000 and
-10,000 declared fields. The large one holds GCIDE (dict-gcide) plus one
-document per word of /usr/share/dict/american-english (wamerican). Each query
-runs once, in a child process of its own (forked after the index is built),
-after a warm-up on a small query; memory is the peak resident size during the
-search minus the resident size before it (Linux: the peak is reset through
-/proc/self/clear_refs). A row that runs past the timeout is killed and shown
-as "> N s". Every figure is checked against a result (a hit count, or
-"refused" for a query the search turns down with QueryError) so that a fast
-wrong answer shows.
+The rows come in groups, each with the index it needs, built when the group
+runs and dropped after it; every index is printed with the resident memory
+its building kept (its in-memory size), which a query's peak should stay
+below. The "synthetic" group holds 20,000 documents of 50 words drawn from
+5,000 random words (and a Chinese one as many two-character Han words); three
+more hold the same 200 small documents (text in one field) under 100, 1,000
+and 10,000 declared fields. The "gcide" group's index holds GCIDE (dict-gcide)
+plus one document per word of /usr/share/dict/american-english (wamerican);
+"gcide-field" holds GCIDE alone with one more declared field that holds
+nothing, and "gcide-real" GCIDE alone. The other groups build small indexes
+of their own, each shaped so that one loop of the search does far more work
+than the query's size suggests; every query is at most 100 KB, but for the
+single terms of 1 MB. The "gcide-real" and "paragraphs" groups are real
+queries, which must be answered: their rows show a digest of the hits (refs,
+scores to the bit, matches and terms, in order), so that runs on two builds
+compare. Every random choice is seeded, so runs ask the same queries.
+
+Each query runs once, in a child process of its own (forked after the index
+is built), after a warm-up on a small query; memory is the peak resident size
+during the search minus the resident size before it (Linux: the peak is reset
+through /proc/self/clear_refs). A row that runs past the timeout is killed
+and shown as "> N s". Every figure is checked against a result (a hit count,
+or "refused" for a query the search turns down with QueryError) so that a
+fast wrong answer shows.
 """
 
 import argparse
 import ctypes
+import hashlib
+import itertools
 import os
 import random
 import select
 import signal
 import sys
 import time
+import traceback
 
 import tesk
 
@@ -75,15 +93,19 @@ def measure_call(call):
 TIMEOUT = None  # seconds; set from --timeout
 
 
-def in_child(call):
+def in_child(call, then=None):
     """measure_call(call) in a forked child: (seconds, MB, result), or None
-    when it ran past TIMEOUT and was killed."""
+    when it ran past TIMEOUT and was killed. `then`, if given, makes the
+    result shown from what `call` returned, after the measure."""
     read_end, write_end = os.pipe()
     pid = os.fork()
     if pid == 0:
         os.close(read_end)
         try:
-            os.write(write_end, repr(measure_call(call)).encode())
+            seconds, mb, result = measure_call(call)
+            if then is not None and result != "refused":
+                result = then(result)
+            os.write(write_end, repr((seconds, mb, result)).encode())
         finally:
             os._exit(0)
     os.close(write_end)
@@ -143,18 +165,71 @@ def large_index():
     return builder.build(), words
 
 
+WIDTH = 58  # of a row's label
+
+
 def show(label, measured):
     if measured is None:
-        print(f"  {label:<44} {'> ' + str(TIMEOUT):>9} s", flush=True)
+        print(f"  {label:<{WIDTH}} {'> ' + str(TIMEOUT):>9} s", flush=True)
         return float("inf"), float("inf")
     seconds, mb, result = measured
-    shown = f"{result:9d} hits" if isinstance(result, int) else f"{result:>9}"
-    print(f"  {label:<44} {seconds:9.3f} s {mb:9.1f} MB {shown}", flush=True)
+    if isinstance(result, int):
+        shown = f"{result:9d} hits"
+    elif isinstance(result, tuple):
+        shown = f"{result[0]:9d} hits {result[1]}"
+    else:
+        shown = f"{result:>9}"
+    print(f"  {label:<{WIDTH}} {seconds:9.3f} s {mb:9.1f} MB {shown}", flush=True)
     return seconds, mb
 
 
 def row(label, index, query):
     return show(label, in_child(lambda: len(index.search(query))))
+
+
+def digest(hits):
+    """The refs, scores to the bit, matches and terms of `hits`, in order."""
+    h = hashlib.sha256()
+    for r in hits:
+        matches = sorted((t, sorted(f.items())) for t, f in r.matches.items())
+        h.update(repr((r.ref, r.score.hex(), matches, r.terms)).encode())
+    return h.hexdigest()[:16]
+
+
+def digest_row(label, index, query):
+    """A row of a real query: the hit count and the digest of the hits,
+    taken outside the time (reading every match costs more than some searches)."""
+    return show(label, in_child(lambda: index.search(query),
+                                lambda hits: (len(hits), digest(hits))))
+
+
+def built(label, build):
+    """build() (an index, or a tuple that starts with one), printed with the
+    resident memory its building kept."""
+    _trim()
+    resident = _status_kb("VmRSS")
+    made = build()
+    _trim()
+    resident = (_status_kb("VmRSS") - resident) / 1024
+    index = made[0] if isinstance(made, tuple) else made
+    print(f"{label}: {index}, about {resident:.1f} MB resident", flush=True)
+    return made
+
+
+def one_document(language, text):
+    builder = tesk.IndexBuilder(language)
+    builder.field("body")
+    builder.add({"id": "d0", "body": text})
+    return builder.build()
+
+
+def documents(language, texts, fields=("body",)):
+    """One document per text, in `fields[0]`, with the other fields declared."""
+    builder = tesk.IndexBuilder(language)
+    for name in fields:
+        builder.field(name)
+    builder.add_many({"id": f"d{i}", fields[0]: text} for i, text in enumerate(texts))
+    return builder.build()
 
 
 def best_of(call, times=5):
@@ -163,7 +238,7 @@ def best_of(call, times=5):
 
 
 def ratio(label, a, b):
-    print(f"  {label:<44} {a / b if b else float('inf'):9.1f} x")
+    print(f"  {label:<{WIDTH}} {a / b if b else float('inf'):9.1f} x")
 
 
 def many_fields_index(vocabulary, rng, fields):
@@ -181,7 +256,8 @@ def many_fields_rows(vocabulary):
     words = " ".join(random.Random(5).choices(vocabulary, k=1000))
     cost = {}
     for fields in (100, 1000, 10000):
-        index = many_fields_index(vocabulary, random.Random(3), fields)
+        index = built(f"{fields:,} fields",
+                      lambda: many_fields_index(vocabulary, random.Random(3), fields))
         cost[fields] = {
             "1,000 words": best_of(lambda: len(index.search(words))),
             "'* *'": best_of(lambda: len(index.search("* *"))),
@@ -226,23 +302,62 @@ def mix_to(words, rng, size):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--gcide", action="store_true", help="also the 230,574-document index")
-    parser.add_argument("--gcide-only", action="store_true", help="skip the synthetic indexes")
+    parser.add_argument("--gcide", action="store_true", help="also the groups on GCIDE")
+    parser.add_argument("--gcide-only", action="store_true", help="only the groups on GCIDE")
+    parser.add_argument("--only", metavar="NAME[,NAME]",
+                        help="only these groups, in this order (see --list)")
+    parser.add_argument("--list", action="store_true", help="list the groups and stop")
     parser.add_argument("--timeout", type=float, default=None,
                         help="seconds after which a row is killed and shown as '> N s'")
     args = parser.parse_args()
     global TIMEOUT
     TIMEOUT = args.timeout
 
-    index, vocabulary, rng = synthetic_index()
-    if not args.gcide_only:
-        synthetic_rows(index, vocabulary, rng)
-    if args.gcide:
-        gcide_rows()
+    if args.list:
+        for name, (rows, on_gcide) in GROUPS.items():
+            doc = rows.__doc__.strip().splitlines()[0]
+            print(f"{name:<12} {'(GCIDE) ' if on_gcide else ''}{doc}")
+        return
+    if args.only:
+        names = args.only.split(",")
+        unknown = [n for n in names if n not in GROUPS]
+        if unknown:
+            parser.error(f"no group {', '.join(unknown)}; --list shows them")
+    else:
+        names = [n for n, (_, on_gcide) in GROUPS.items()
+                 if ((args.gcide or args.gcide_only) if on_gcide else not args.gcide_only)]
+    failed = 0
+    for name in names:
+        print(f"== {name}", flush=True)
+        failed += in_process(GROUPS[name][0]) != 0
+    sys.exit(1 if failed else 0)
+
+
+def in_process(rows):
+    """rows() in a forked child: each group builds on a heap that no earlier
+    group has left freed memory in, so that an index's resident size is its own."""
+    pid = os.fork()
+    if pid == 0:
+        code = 0
+        try:
+            rows()
+        except BaseException:
+            traceback.print_exc()
+            code = 1
+        finally:
+            sys.stdout.flush()
+            sys.stderr.flush()
+            os._exit(code)
+    _, status = os.waitpid(pid, 0)
+    return os.waitstatus_to_exitcode(status)
+
+
+def synthetic_group():
+    """Random words, stars, ~2 and Han terms on 20,000 documents; many fields."""
+    synthetic_rows(*built("synthetic index", synthetic_index))
 
 
 def synthetic_rows(index, vocabulary, rng):
-    print(f"synthetic index: {index}")
     measure(index, vocabulary[0])
     times = {}
     for n in (500, 1000, 2000, 4000, 8000):
@@ -258,7 +373,7 @@ def synthetic_rows(index, vocabulary, rng):
     ratio("200 fuzzy / 1 fuzzy (target <= 300)", many, one)
     row("one word x 4,000", index, " ".join([vocabulary[7]] * 4000))
     row("20-letter term ~99", index, "".join(rng.choice("abcdefghij") for _ in range(20)) + "~99")
-    zh, han_words = chinese_index(rng)
+    zh, han_words = built("zh index", lambda: chinese_index(rng))
     row("zh index, 3,333 two-character Han terms", zh, " ".join(rng.choices(han_words, k=3333)))
     han_run = ""
     while len((han_run + han_words[0]).encode()) <= 96 * 1024:
@@ -268,6 +383,7 @@ def synthetic_rows(index, vocabulary, rng):
 
 
 def gcide_rows():
+    """GCIDE + wamerican: many words, wildcards, ~N, stars, '-*', 1 MB terms."""
     rng = random.Random(20261216)  # its own, so that --gcide-only asks the same
     _trim()
     resident = _status_kb("VmRSS")
@@ -294,6 +410,319 @@ def gcide_rows():
     row("1 MB term ~18446744073709551615", big,
         "".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(1 << 20))
         + "~18446744073709551615")
+
+
+KB = 1024
+MB = 1024 * KB
+
+
+def ja_one_rows():
+    """One document of 10,000 x "あ": one bigram at every position."""
+    index = built("ja, one document of 10,000 x 'あ'", lambda: one_document("ja", "あ" * 10000))
+    measure(index, "あい")
+    row("'あ' x 12,001, one term (35 KB)", index, "あ" * 12001)
+
+
+def zh_repeat_rows():
+    """10 documents of "北京大学" x 200,000, with positions and without."""
+    index = built("zh, 10 documents of '北京大学' x 200,000",
+                  lambda: documents("zh", ["北京大学" * 200000] * 10))
+    measure(index, "北京")
+    row("'北京大学' x 100, one term (1.2 KB)", index, "北京大学" * 100)
+    bare = built("the same without positions",
+                 lambda: tesk.Index.from_bytes(index.to_bytes(positions=False)))
+    measure(bare, "北京")
+    row("the same query, index without positions", bare, "北京大学" * 100)
+
+
+def ja_runs_rows():
+    """20 documents of "ああい" x 30,000, searched for one long run of "あ"."""
+    index = built("ja, 20 documents of 'ああい' x 30,000",
+                  lambda: documents("ja", ["ああい" * 30000] * 20))
+    measure(index, "あい")
+    row("'あ' x 1,001, one term (3 KB)", index, "あ" * 1001)
+
+
+def ja_cache_rows():
+    """30 short documents, one clause of many short runs: the phrase cache."""
+    rng = random.Random(20261230)
+    texts = [japanese_text(rng, rng.randint(20, 60)) + "あいうx" * rng.randint(1, 4)
+             + japanese_text(rng, rng.randint(10, 30)) for _ in range(30)]
+    index = built("ja, 30 short documents", lambda: documents("ja", texts))
+    measure(index, "あい")
+    runs = 100 * KB // len("あいうx".encode())
+    row(f"'あいうx' x {runs:,}, one clause (100 KB)", index, "あいうx" * runs)
+
+
+def field_walk_rows():
+    """300,000 terms, one of them in "title": the walks of a field's terms."""
+    words = distinct_words(random.Random(20261231), 300000, 7)
+    texts = [" ".join(words[i:i + 100]) for i in range(1, len(words), 100)]
+
+    def build():
+        builder = tesk.IndexBuilder("en")
+        builder.field("title")
+        builder.field("body")
+        builder.add({"id": "t", "title": words[0]})
+        builder.add_many({"id": f"d{i}", "body": text} for i, text in enumerate(texts))
+        return builder.build()
+
+    index = built("en, 300,000 terms, one in 'title'", build)
+    measure(index, words[1])
+    row("'title:*' x 1,000 (8 KB)", index, " ".join(["title:*"] * 1000))
+    row("'title:*' 'title:**' ... 'title:' + 38 stars (1 KB)", index,
+        " ".join("title:" + "*" * n for n in range(1, 39)))
+
+
+def allowed_rows():
+    """1,000,000 documents of "common", the last with 20,000 terms found once."""
+    rare = distinct_words(random.Random(20261232), 20000, 6)
+
+    def build():
+        builder = tesk.IndexBuilder("en")
+        builder.field("body")
+        builder.add_many({"id": f"d{i}", "body": "common"} for i in range(999999))
+        builder.add({"id": "last", "body": "common " + " ".join(rare)})
+        return builder.build()
+
+    index = built("en, 1,000,000 documents", build)
+    measure(index, "common")
+    terms = (100 * KB - len("+common")) // (len(rare[0]) + 1)
+    query = " ".join(rare[:terms])
+    row(f"'+common' and {terms:,} terms found once (100 KB)", index, "+common " + query)
+    row(f"'common' and the same {terms:,} terms", index, "common " + query)
+
+
+def clause_text_rows():
+    """One clause of many search-time terms: "xあ" repeated, no spaces."""
+    index = built("en, one document", lambda: one_document("en", "x あ xあ"))
+    measure(index, "x")
+    for size in (50, 100):
+        times = size * KB // len("xあ".encode())
+        row(f"'xあ' x {times:,}, one clause ({size} KB)", index, "xあ" * times)
+
+
+def foldings_rows():
+    """One clause of 5,000 words joined by kana, over 100 documents of them."""
+    rng = random.Random(20261233)
+    words = sorted({"".join(rng.choice("abcdefghijklmnopqrstuvwxyz")
+                            for _ in range(rng.randint(3, 7))) for _ in range(6000)})
+    words = rng.sample(words, 5000)
+    texts = []
+    for _ in range(100):
+        rng.shuffle(words)
+        texts.append(" ".join(words))
+    query = "あ".join(words)
+    for language in ("tr,en", "en"):
+        index = built(f"{language}, 100 documents of the same 5,000 words",
+                      lambda: documents(language, texts))
+        measure(index, words[0])
+        row(f"{language}: 5,000 words joined by 'あ' ({len(query.encode()) // 1024} KB)",
+            index, query)
+        del index
+
+
+def ab_trie_rows():
+    """Every word over {a, b} of up to 18 letters (524,286), one long pattern."""
+    words = ["".join(w) for n in range(1, 19) for w in itertools.product("ab", repeat=n)]
+    random.Random(20261234).shuffle(words)
+    texts = [" ".join(words[i:i + 256]) for i in range(0, len(words), 256)]
+    index = built("en, every a/b word of up to 18 letters", lambda: documents("en", texts))
+    measure(index, "abba")
+    for n in (127, 128):
+        row(f"'*' + 'a*' x {n}, one pattern of {n} letters", index, "*" + "a*" * n)
+
+
+def gcide_index(extra_fields=()):
+    """GCIDE alone: its headword in "title" (boost 10), the entry in "body"."""
+    import gcide
+
+    builder = tesk.IndexBuilder("en")
+    builder.field("title", 10.0)
+    builder.field("body")
+    for name in extra_fields:
+        builder.field(name)
+    builder.add_many(gcide.load_documents())
+    return builder.build()
+
+
+def gcide_field_rows():
+    """GCIDE with one more declared field, "f1", that holds nothing."""
+    index = built("GCIDE + empty field 'f1'", lambda: gcide_index(["f1"]))
+    measure(index, "whale")
+    row("'f1:*' x 20,480 (100 KB)", index, " ".join(["f1:*"] * 20480))
+    row("'f1:*^1 f1:*^2 ... f1:*^4999' (49 KB)", index,
+        " ".join(f"f1:*^{n}" for n in range(1, 5000)))
+    row("'f1:*~1 ... f1:*~70'", index, " ".join(f"f1:*~{n}" for n in range(1, 71)))
+    row("'* * * * * * * *'", index, " ".join(["*"] * 8))
+    row("'*a* *b* ... *z*'", index, " ".join(f"*{c}*" for c in "abcdefghijklmnopqrstuvwxyz"))
+
+
+def han_term_rows():
+    """One Han term of 1 MB: on the Chinese index, and on one document."""
+    rng = random.Random(20261235)
+    zh, han_words = built("zh, 20,000 documents of two-character Han words",
+                          lambda: chinese_index(random.Random(20261236)))
+    measure(zh, han_words[0])
+    run = "".join(rng.choices(han_words, k=MB // len(han_words[0].encode())))
+    row("zh index, one 1 MB Han run of indexed words", zh, run)
+    del zh
+    one = built("zh, one document", lambda: one_document("zh", "丁丁是一个名字"))
+    measure(one, "丁丁")
+    row("'丁' x 349,525, one term (1 MB)", one, "丁" * (MB // 3))
+
+
+# The letters each language segments: (language, first, last) code points,
+# of which those that are letters of the script are drawn.
+SCRIPTS = [("zh", 0x4E00, 0x9FA5), ("ja", 0x3041, 0x3096), ("ko", 0xAC00, 0xD7A3),
+           ("th", 0x0E01, 0x0E2E), ("lo", 0x0E81, 0x0EAE), ("km", 0x1780, 0x17A2),
+           ("my", 0x1000, 0x1020), ("bo", 0x0F40, 0x0F6C)]
+
+
+def runs_rows():
+    """A run of one script's letters, no spaces, on a one-document index."""
+    for language, first, last in SCRIPTS:
+        letters = [chr(c) for c in range(first, last + 1) if chr(c).isalpha()]
+        rng = random.Random(f"{language}20261237")
+        index = built(f"{language}, one document",
+                      lambda: one_document(language, "".join(rng.choices(letters, k=200))))
+        measure(index, letters[0] + letters[1])
+        for size, shown in ((50 * KB, "50 KB"), (100 * KB, "100 KB"), (MB, "1 MB")):
+            run = "".join(rng.choices(letters, k=size // 3))
+            row(f"{language}: one run of {len(run):,} letters ({shown})", index, run)
+        del index
+
+
+def gcide_real_rows():
+    """Real queries on GCIDE alone: ordinary words, prefixes and ~2 words."""
+    rng = random.Random(20261238)
+    with open("/usr/share/dict/american-english", encoding="utf-8") as f:
+        words = [w for w in (line.strip() for line in f) if w.isalpha() and w.islower()]
+    index = built("GCIDE", gcide_index)
+    measure(index, "whale")
+    digest_row("1,000 ordinary words", index, " ".join(rng.choices(words, k=1000)))
+    longer = [w for w in words if len(w) > 3]
+    digest_row("100 prefix wildcards (3 letters + '*')", index,
+               " ".join(w[:3] + "*" for w in rng.choices(longer, k=100)))
+    digest_row("100 x word~2", index, " ".join(w + "~2" for w in rng.choices(words, k=100)))
+
+
+def paragraphs_rows():
+    """Pasted paragraphs, punctuation and all, on 4,000 documents of like text."""
+    for language, text in (("zh", chinese_text), ("ja", japanese_text)):
+        rng = random.Random(f"{language}20261239")
+        texts = [text(rng, rng.randint(200, 600)) for _ in range(4000)]
+        index = built(f"{language}, 4,000 documents of a few hundred characters",
+                      lambda: documents(language, texts))
+        del texts
+        measure(index, text(rng, 10))
+        for chars in (1000, 2000, 5000):
+            digest_row(f"{language}: a pasted paragraph of {chars:,} characters", index,
+                       text(rng, chars))
+        del index
+
+
+def distinct_words(rng, count, length):
+    """`count` distinct words of consonants that no stemmer shortens."""
+    letters = "bcdfghjkmnpqrtvwxz"
+    words = set()
+    while len(words) < count:
+        words.add("".join(rng.choice(letters) for _ in range(length)))
+    return sorted(words)
+
+
+class Words:
+    """Items drawn as a language uses its words: the k-th in 1 / (k + 2) of draws."""
+
+    def __init__(self, items):
+        self.items = items
+        self.weights = list(itertools.accumulate(1 / (rank + 3) for rank in range(len(items))))
+
+    def draw(self, rng, k):
+        return "".join(rng.choices(self.items, cum_weights=self.weights, k=k))
+
+
+# Common Han characters, most frequent first, then the rest of the block: the
+# long tail of rare characters that makes most two-character terms rare, as
+# in real text (with the common ones alone, nearly every pair is in every
+# document).
+_HAN = ("的一是不了在人有我他这个们中来上大为和国地到以说时要就出会可也你对生能而子那得于着下"
+        "自之年过发后作里用道行所然家种事成方多经么去法学如都同现当没动面起看定天分还进好小部"
+        "其些主样理心她本前开但因只从想实日军者意无力它与长把机十民第公此已工使情明性知全三又"
+        "关点正业外将两高间由问很最重并物手应战向头文体政美相见被利什二等产或新己制身果加西斯"
+        "月话合回特代内信表化老给世位次度门任常先海通教儿原东声提立及比员解水名真论处走义各入"
+        "几口认条平系气题活尔更别打女变四神总何电数安少报才结反受目太量再感建务做接必场件计管"
+        "期市直德资命山金指克许统区保至队形社便空决治展马科司五基眼书非则听白却界达光放强即像"
+        "难且权思王象完设式色路记南品住告类求据程北边死张该交规万取拉格望觉术领共确传师观清今"
+        "切院让识候带导争运笑飞风步改收根干造言联持组每济车亲极林服快办议往元英士证近失转夫令"
+        "准布始怎呢存未远叫台单影具罗字爱击流备兵连调深商算质团集百需价花党华城石级整府离况亚"
+        "请技际约示复病息究线似官火断精满支视消越器容照须九增研写称企八功吗包片史委乎查轻易早")
+HAN = Words(_HAN + "".join(c for c in map(chr, range(0x4E00, 0x9FA6)) if c not in set(_HAN)))
+HAN_STOPS = "，，，，。。、；"
+
+# Common kanji, the hiragana of inflections and particles, and katakana.
+_KANJI = ("日一国人年大十二本中長出三時行見月分後前生五間上東四今金九入学高円子外八六下来気小"
+          "七山話女北午百書先名川千水半男西電校語土木聞食車何南万毎白天母火右読友左休父雨会同"
+          "事自社発者地業方新場員立開手力問代明動京目通言理体田主題意不作用度強公持野以思家世"
+          "多正安院心界教文元重近考画海売知道集別物使品計死特私始朝運終台広住無真有口少町料工"
+          "建空急止送切転研足究楽起着店病質待試族銀早映親験英医仕去味写字答夜音注帰古歌買悪図"
+          "週室歩風紙黒花春赤青館屋色走秋夏習駅洋旅服夕借曜飲肉貸堂鳥飯勉冬昼茶弟牛魚兄犬妹姉")
+KANJI = Words(_KANJI)
+HIRAGANA = Words(["の", "に", "は", "を", "た", "が", "で", "て", "と", "し", "な", "か", "も",
+                  "ます", "です", "した", "して", "ない", "から", "まで", "こと", "もの", "よう",
+                  "ため", "という", "られる", "れる", "ている", "ました", "では", "には", "との",
+                  "さん", "など", "だけ", "より", "ので", "けれど", "それ", "これ", "あの", "この"])
+KATAKANA = Words("アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモラリルレロンー")
+
+
+def chinese_text(rng, chars):
+    """`chars` characters of Han text in clauses of 4 to 25 between stops."""
+    out = []
+    size = 0
+    while size < chars:
+        clause = HAN.draw(rng, rng.randint(4, 25))
+        out.append(clause + rng.choice(HAN_STOPS))
+        size += len(clause) + 1
+    return "".join(out)[:chars - 1] + "。"
+
+
+def japanese_text(rng, chars):
+    """`chars` characters of kanji, hiragana and katakana in clauses of 4 to 25."""
+    out = []
+    size = 0
+    while size < chars:
+        clause = ""
+        length = rng.randint(4, 25)
+        while len(clause) < length:
+            if rng.random() < 0.15:
+                clause += KATAKANA.draw(rng, rng.randint(2, 5))
+            else:
+                clause += KANJI.draw(rng, rng.randint(1, 2))
+            clause += HIRAGANA.draw(rng, 1)
+        out.append(clause + rng.choice("、、、。"))
+        size += len(clause) + 1
+    return "".join(out)[:chars - 1] + "。"
+
+
+# name: (rows, whether they need GCIDE)
+GROUPS = {
+    "synthetic": (synthetic_group, False),
+    "ja-one": (ja_one_rows, False),
+    "zh-repeat": (zh_repeat_rows, False),
+    "ja-runs": (ja_runs_rows, False),
+    "ja-cache": (ja_cache_rows, False),
+    "field-walk": (field_walk_rows, False),
+    "allowed": (allowed_rows, False),
+    "clause-text": (clause_text_rows, False),
+    "foldings": (foldings_rows, False),
+    "ab-trie": (ab_trie_rows, False),
+    "han-term": (han_term_rows, False),
+    "runs": (runs_rows, False),
+    "paragraphs": (paragraphs_rows, False),
+    "gcide": (gcide_rows, True),
+    "gcide-field": (gcide_field_rows, True),
+    "gcide-real": (gcide_real_rows, True),
+}
 
 
 if __name__ == "__main__":

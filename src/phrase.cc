@@ -89,9 +89,10 @@ struct PhraseCache::State {
   bool prepared = false;
   std::vector<std::optional<TermPostings>> terms;       // by distinct term id
   std::vector<std::vector<uint32_t>> term_ids;          // per constraint, per position
-  TextMap<std::vector<uint32_t>> constraints_of;        // term -> constraints holding it
-  std::string_view last_term;                           // memo of the last lookup
-  const std::vector<uint32_t>* last_constraints = nullptr;
+  std::vector<std::vector<uint32_t>> constraints_of;    // by distinct term id
+  // Index term id -> distinct term id, for the constraint terms the index
+  // holds (no other term is ever scored).
+  StampedTable<uint64_t, uint32_t, IntHash> distinct_of;
 
   bool has_doc = false;
   DocId doc = 0;
@@ -121,9 +122,14 @@ struct PhraseCache::State {
       term_ids[k].reserve(c.terms.size());
       for (const std::string& t : c.terms) {
         auto [it, fresh] = ids.try_emplace(t, static_cast<uint32_t>(terms.size()));
-        if (fresh) terms.push_back(index.lookup(t));
-        term_ids[k].push_back(it->second);
-        std::vector<uint32_t>& holding = constraints_of[t];
+        const uint32_t id = it->second;
+        if (fresh) {
+          terms.push_back(index.lookup(t));
+          constraints_of.emplace_back();
+          if (terms.back()) distinct_of.put(terms.back()->id(), id);
+        }
+        term_ids[k].push_back(id);
+        std::vector<uint32_t>& holding = constraints_of[id];
         // A term held twice by one constraint counts it once.
         if (holding.empty() || holding.back() != k) holding.push_back(static_cast<uint32_t>(k));
       }
@@ -227,22 +233,18 @@ bool PhraseConstraint::verify(const InvertedIndex& index, FieldId field, DocId d
 }
 
 double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache& cache,
-                     std::string_view term, FieldId field, DocId doc, const InvertedIndex& index,
+                     TermId term, FieldId field, DocId doc, const InvertedIndex& index,
                      WorkMeter* meter) {
   PhraseCache::State& s = cache.state();
   MeteredSteps checks(meter, WorkMeter::kPhraseChecks);
   if (!s.prepared) s.prepare(constraints, index, checks);
-  if (s.last_constraints == nullptr || term != s.last_term) {
-    auto it = s.constraints_of.find(term);
-    s.last_term = it == s.constraints_of.end() ? std::string_view() : std::string_view(it->first);
-    s.last_constraints = it == s.constraints_of.end() ? nullptr : &it->second;
-    if (s.last_constraints == nullptr) return 1.0;
-  }
+  const uint32_t* distinct = s.distinct_of.find(term);
+  if (distinct == nullptr) return 1.0;
   s.move_to(doc);
   // Doubling is exact up to the largest power of two and then infinite,
   // whatever the order of the verified constraints.
   int verified = 0;
-  for (uint32_t k : *s.last_constraints) {
+  for (uint32_t k : s.constraints_of[*distinct]) {
     if (!checks.step(kResultLookupChecks)) return 1.0;
     const uint64_t key = pair_key(k, field);
     const bool* known = s.results.find(key);
@@ -256,6 +258,16 @@ double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache&
     if (result && verified < 2048) ++verified;
   }
   return std::ldexp(1.0, verified);
+}
+
+double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache& cache,
+                     std::string_view term, FieldId field, DocId doc, const InvertedIndex& index,
+                     WorkMeter* meter) {
+  // A text the index lacks is in no scored posting, and stands in no
+  // verified constraint.
+  const std::optional<TermId> id = index.find(term);
+  if (!id) return 1.0;
+  return phrase_factor(constraints, cache, *id, field, doc, index, meter);
 }
 
 }  // namespace tesk

@@ -62,8 +62,8 @@ class PhraseCache {
 
  private:
   friend double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache& cache,
-                              std::string_view term, FieldId field, DocId doc,
-                              const InvertedIndex& index, WorkMeter* meter);
+                              TermId term, FieldId field, DocId doc, const InvertedIndex& index,
+                              WorkMeter* meter);
   friend struct PhraseConstraint;
   struct State;
   State& state();
@@ -91,6 +91,12 @@ void flush_phrase(std::vector<PhraseRunEntry>& buffer, std::vector<PhraseConstra
 // the caller stops.
 double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache& cache,
                      std::string_view term, FieldId field, DocId doc, const InvertedIndex& index,
+                     WorkMeter* meter = nullptr);
+
+// The same for the index term numbered `term`, as the scoring asks: no text
+// is looked at per posting.
+double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache& cache,
+                     TermId term, FieldId field, DocId doc, const InvertedIndex& index,
                      WorkMeter* meter = nullptr);
 
 }  // namespace tesk

@@ -410,8 +410,7 @@ bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
       const Posting posting = *cursor.posting;
       double factor = 1.0;
       if (!constraints.empty()) {
-        factor = phrase_factor(constraints, cache, inverted.term_text(term.term), cursor.field, doc,
-                               inverted, c.meter);
+        factor = phrase_factor(constraints, cache, term.term, cursor.field, doc, inverted, c.meter);
         if (c.meter && c.meter->exhausted()) return false;
       }
       const double part =

@@ -1,19 +1,21 @@
-// `SearchIndex::search` and the two steps that prepare each clause for
-// scoring: search-time terms and their expansion into index terms. The
-// document sets are ascending id lists: the posting lists come in that order,
-// so unions and intersections are merges, never hash lookups.
+// `SearchIndex::search` as a plan (each clause's search-time terms, their
+// expansion into index terms and their posting lists, the prohibited
+// documents) and an evaluation (the required documents, then scoring), both
+// charging one WorkMeter. The document sets are ascending id lists: the
+// posting lists come in that order, so unions and intersections are merges,
+// never hash lookups.
 #include "search.h"
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <functional>
-#include <map>
-#include <tuple>
-#include <bit>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
