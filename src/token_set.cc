@@ -23,6 +23,11 @@ namespace {
 // as much time as a hundred states, and as much memory. A state kept in the
 // hash set costs what its node holds, and a word of the dense set its bytes.
 constexpr uint64_t kListedTermCells = 96;
+// A wildcard state (a pop, a test, a push per child) and the overhead of an
+// edit-distance row beyond its cells (the node's child, its prefix, the
+// path) cost more than a row cell.
+constexpr uint64_t kStateCells = 2;
+constexpr uint64_t kRowCells = 8;
 constexpr uint64_t kSparseStateCells = 48;
 constexpr uint64_t kDenseWordCells = 8;
 
@@ -235,7 +240,8 @@ void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit
     }
     visited.emplace(node_count(), m + 1, dense);
   }
-  const uint64_t new_state_cells = visited && !visited->dense() ? 1 + kSparseStateCells : 1;
+  const uint64_t new_state_cells =
+      visited && !visited->dense() ? kStateCells + kSparseStateCells : kStateCells;
 
   struct State {
     NodeId node;
@@ -251,11 +257,11 @@ void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit
     stack.pop_back();
     if (track_visited) {
       if (!visited->insert(s.node, s.index)) {
-        if (!steps.step()) return;
+        if (!steps.step(kStateCells)) return;
         continue;
       }
       if (!steps.step(new_state_cells)) return;
-    } else if (!steps.step()) {
+    } else if (!steps.step(kStateCells)) {
       return;
     }
     if (s.node != 0) {
@@ -491,7 +497,7 @@ void EditDistanceWalk::run() {
     // eight cells per stored cell, so that the walk's memory (in bytes)
     // stays within the meter too.
     const bool grows = rows_.size() < stride_ * (i + 1);
-    if (!steps_.step(grows ? width_ + 8 * stride_ : width_)) break;
+    if (!steps_.step(kRowCells + (grows ? width_ + 8 * stride_ : width_))) break;
     if (grows) rows_.resize(stride_ * (i + 1), kInfinite);
     const uint64_t row_min = fill_row(node, parent, i);
     const uint64_t* row = rows_.data() + stride_ * i;
