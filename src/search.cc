@@ -15,7 +15,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -131,10 +130,14 @@ struct ExpansionKeyHash {
   }
 };
 
-// The terms of one expansion key and the index terms they stand for.
+struct FieldLists;
+
+// The terms of one expansion key and the index terms they stand for, with
+// their lists in every field once a clause without a field asked for them.
 struct Expansion {
   ClauseTerms terms;
   std::vector<ExpandedTerm> expanded;
+  FieldLists* every_field = nullptr;
 };
 
 // The posting lists of one expansion in one set of fields, and whether the
@@ -170,23 +173,23 @@ class QueryPlan {
   bool evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& hits);
 
  private:
-  const Expansion& expansion_of(const Clause& clause);
-  FieldLists& lists_of(const Expansion& expansion, const Clause& clause);
+  Expansion& expansion_of(const Clause& clause);
+  FieldLists& lists_of(Expansion& expansion, const Clause& clause);
 
   const SearchIndex& index_;
   WorkMeter& meter_;
   // Deques: plans refer to their entries while more are added.
   std::deque<Expansion> expansions_;
-  std::unordered_map<ExpansionKey, const Expansion*, ExpansionKeyHash> expansion_by_key_;
+  std::unordered_map<ExpansionKey, Expansion*, ExpansionKeyHash> expansion_by_key_;
   std::deque<FieldLists> field_lists_;
-  // (expansion, every field, field ids) -> lists.
-  std::map<std::tuple<const Expansion*, bool, std::vector<FieldId>>, FieldLists*> lists_by_key_;
+  // (expansion, field ids) -> lists, for clauses with fields.
+  std::map<std::pair<const Expansion*, std::vector<FieldId>>, FieldLists*> lists_by_key_;
   std::vector<PlannedClause> clauses_;
   DocumentBits prohibited_;
   size_t scoring_clauses_ = 0;
 };
 
-const Expansion& QueryPlan::expansion_of(const Clause& clause) {
+Expansion& QueryPlan::expansion_of(const Clause& clause) {
   auto [it, fresh] = expansion_by_key_.try_emplace(ExpansionKey::of(clause), nullptr);
   if (fresh) {
     Expansion& e = expansions_.emplace_back();
@@ -197,19 +200,22 @@ const Expansion& QueryPlan::expansion_of(const Clause& clause) {
   return *it->second;
 }
 
-FieldLists& QueryPlan::lists_of(const Expansion& expansion, const Clause& clause) {
+FieldLists& QueryPlan::lists_of(Expansion& expansion, const Clause& clause) {
   ClauseFields fields;
   fields.every = clause.fields.empty();
-  for (const std::string& name : clause.fields) {
-    if (std::optional<FieldId> id = index_.find_field(name)) fields.ids.push_back(*id);
+  FieldLists** slot = &expansion.every_field;
+  if (!fields.every) {
+    for (const std::string& name : clause.fields) {
+      if (std::optional<FieldId> id = index_.find_field(name)) fields.ids.push_back(*id);
+    }
+    slot = &lists_by_key_.try_emplace({&expansion, fields.ids}, nullptr).first->second;
   }
-  auto [it, fresh] = lists_by_key_.try_emplace({&expansion, fields.every, fields.ids}, nullptr);
-  if (fresh) {
+  if (*slot == nullptr) {
     FieldLists& l = field_lists_.emplace_back();
     gather_clause_lists(index_.inverted_index(), expansion.expanded, fields, l.lists, &meter_);
-    it->second = &l;
+    *slot = &l;
   }
-  return *it->second;
+  return **slot;
 }
 
 bool QueryPlan::make(const Query& query) {
@@ -218,7 +224,7 @@ bool QueryPlan::make(const Query& query) {
   uint64_t required_postings = 0;
   bool any_required = false;
   for (const Clause& clause : query.clauses) {
-    const Expansion& expansion = expansion_of(clause);
+    Expansion& expansion = expansion_of(clause);
     if (meter_.exhausted()) return false;
     FieldLists& lists = lists_of(expansion, clause);
     if (meter_.exhausted()) return false;
