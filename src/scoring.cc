@@ -1,9 +1,10 @@
 // BM25 arithmetic and the scoring pass of one clause. A clause's posting
-// lists (one per term and field) are each in ascending document id, so it is
-// scored without any hash map: document at a time by a k-way merge that
-// visits every document once, or, for clauses of many lists and postings,
-// term at a time into arrays indexed by document id. Either way each
-// document receives its parts in term-then-field order.
+// lists (one per term and field) are each in ascending document id, so its
+// documents are found without a hash map: document at a time by a k-way
+// merge that visits every document once, or, for clauses of many lists and
+// postings, term at a time into arrays indexed by document id. Either way
+// each document receives its parts in term-then-field order; only the sums
+// of alternative foldings are kept in a small table per document.
 #include "scoring.h"
 
 #include <algorithm>

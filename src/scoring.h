@@ -53,9 +53,9 @@ inline double round_half_away(double x) {
 
 // The raw part of `bm25_part` for inputs whose plain evaluation overflows
 // on the way (in the numerator, the denominator or the result): the same
-// expression with every intermediate
-// value kept as a mantissa and a power of two, so that the result is
-// infinite only when the true value lies beyond the range of a double.
+// expression with every intermediate value kept as a mantissa and a power
+// of two, so that the result is infinite only when the true value lies
+// beyond the range of a double.
 double bm25_raw_unbounded(double t, double dl, double avg, double idf, double field_boost,
                           double doc_boost, const Bm25Params& params);
 

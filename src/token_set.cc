@@ -1,7 +1,8 @@
 // Building the flat term trie and its three lookups, the stemming of wildcard
 // terms and the expansion of one search-time term. Lookups walk the trie
 // depth first and keep the current prefix in one buffer, so a visited node
-// costs no allocation; only reported terms are copied.
+// costs no allocation; a reported term is handed over as a view of it. What
+// each walk does is charged to the search's meter as it goes.
 #include "token_set.h"
 
 #include <algorithm>
