@@ -8,6 +8,7 @@
 #include "scoring.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -140,6 +141,8 @@ class CursorQueue {
   }
 
   bool empty() const { return live_.empty(); }
+  // Whether the cursors are kept in a heap (else scanned).
+  bool heap() const { return !scanned(); }
   Cursor& top() { return cursors_[live_[top_]]; }
 
   // Puts the top cursor back in its place after it moved forward, or drops
@@ -366,6 +369,9 @@ bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
   CursorQueue queue(cursors);
   MeteredSteps steps(c.meter, WorkMeter::kPostings);
   if (!steps.step(cursors.size())) return false;
+  // Through the heap a posting costs a step per level, each a likely cache
+  // miss among many cursors: charged as half a posting a level.
+  const uint64_t per_posting = queue.heap() ? 1 + (std::bit_width(cursors.size()) - 1) / 2 : 1;
 
   const InvertedIndex& inverted = index.inverted_index();
   // Without slots, the entries are merged into a new ascending list.
@@ -405,7 +411,7 @@ bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
     }
 
     while (!queue.empty() && *queue.top().doc == doc) {
-      if (!steps.step()) return false;
+      if (!steps.step(per_posting)) return false;
       Cursor& cursor = queue.top();
       const ExpandedTerm& term = c.terms[cursor.term];
       const Posting posting = *cursor.posting;
