@@ -97,6 +97,14 @@ struct PhraseCache::State {
   bool has_doc = false;
   DocId doc = 0;
   DocumentTable<bool> results;    // (constraint, field) -> verified
+  // A constraint term's list in a field, and where its search last ended.
+  struct ListPlace {
+    FieldPostings postings;
+    size_t at = 0;
+    bool present = false;
+  };
+  // (term id, field) -> its list, for the whole clause.
+  StampedTable<uint64_t, ListPlace, IntHash> lists;
   DocumentTable<Range> ranges;    // (term id, field) -> its starts
   std::vector<uint64_t> starts;   // of the document at hand
   std::vector<Range> scratch;     // one constraint's ranges
@@ -136,16 +144,41 @@ struct PhraseCache::State {
     }
   }
 
+  // The posting of term `id` in `field` of the document at hand, if any.
+  // The documents of a clause come in ascending order, so each list is
+  // searched forward from where it was left (from its start when asked
+  // out of order).
+  std::optional<Posting> posting_of(uint32_t id, FieldId field) {
+    const uint64_t key = pair_key(id, field);
+    ListPlace* place = lists.find(key);
+    if (place == nullptr) {
+      ListPlace fresh;
+      if (terms[id]) {
+        if (std::optional<FieldPostings> list = terms[id]->in_field(field)) {
+          fresh.postings = *list;
+          fresh.present = true;
+        }
+      }
+      place = &lists.put(key, fresh);
+    }
+    if (!place->present) return std::nullopt;
+    const std::span<const DocId> docs = place->postings.documents();
+    const DocId* begin = docs.data();
+    const DocId* from = begin + place->at;
+    if (from != begin && *(from - 1) >= doc) from = begin;
+    const DocId* found = gallop_lower_bound(from, begin + docs.size(), doc);
+    place->at = static_cast<size_t>(found - begin);
+    if (found == begin + docs.size() || *found != doc) return std::nullopt;
+    return *place->postings.at(place->at);
+  }
+
   // The starts of term `id` in `field` of the document at hand, read once.
   Range starts_of(uint32_t id, FieldId field, MeteredSteps& checks) {
     const uint64_t key = pair_key(id, field);
     if (const Range* r = ranges.find(key)) return *r;
     Range r;
     checks.step(kPostingFindChecks);
-    std::optional<FieldPostings> postings;
-    if (terms[id]) postings = terms[id]->in_field(field);
-    std::optional<Posting> posting;
-    if (postings) posting = postings->find(doc);
+    std::optional<Posting> posting = posting_of(id, field);
     if (posting && !posting->positions.empty()) {
       r.begin = starts.size();
       for (TokenPosition p : posting->positions) starts.push_back(p.start);

@@ -114,61 +114,31 @@ struct Cursor {
   }
 };
 
-// Order on (current document, cursor index): the cursors at one document
-// come out in term-then-field order, the order of the parts.
-struct CursorAfter {
-  const std::vector<Cursor>* cursors;
-  bool operator()(uint32_t a, uint32_t b) const {
-    DocId da = *(*cursors)[a].doc;
-    DocId db = *(*cursors)[b].doc;
-    return da != db ? da > db : a > b;
-  }
-};
-
-// The cursors not at their end, the first in CursorAfter's order on top. A
-// clause of few lists (most clauses) is scanned, which costs less per
-// posting than moving through a heap; more lists are kept in a binary heap.
+// The cursors of a clause of few lists that are not at their end, scanned
+// for the one at the smallest document (the lowest cursor index among
+// those at it), so that the cursors at one document come out in
+// term-then-field order, the order of the parts.
 class CursorQueue {
  public:
-  explicit CursorQueue(std::vector<Cursor>& cursors) : cursors_(cursors), after_{&cursors} {
+  explicit CursorQueue(std::vector<Cursor>& cursors) : cursors_(cursors) {
     live_.resize(cursors.size());
     for (uint32_t i = 0; i < live_.size(); ++i) live_[i] = i;
-    if (scanned()) {
-      find_top();
-    } else {
-      std::make_heap(live_.begin(), live_.end(), after_);
-    }
+    find_top();
   }
 
   bool empty() const { return live_.empty(); }
-  // Whether the cursors are kept in a heap (else scanned).
-  bool heap() const { return !scanned(); }
   Cursor& top() { return cursors_[live_[top_]]; }
 
   // Puts the top cursor back in its place after it moved forward, or drops
   // it at its end.
   void top_moved() {
-    const bool ended = top().doc == top().end;
-    if (scanned()) {
-      // Erasing keeps `live_` ascending, so the scan's first minimum is the
-      // lowest cursor index among those at the smallest document.
-      if (ended) live_.erase(live_.begin() + static_cast<ptrdiff_t>(top_));
-      find_top();
-      return;
-    }
-    if (ended) {
-      live_.front() = live_.back();
-      live_.pop_back();
-      if (live_.empty()) return;
-    }
-    sift_down();
+    // Erasing keeps `live_` ascending, so the scan's first minimum is the
+    // lowest cursor index among those at the smallest document.
+    if (top().doc == top().end) live_.erase(live_.begin() + static_cast<ptrdiff_t>(top_));
+    find_top();
   }
 
  private:
-  static constexpr size_t kScanMax = 8;
-
-  bool scanned() const { return cursors_.size() <= kScanMax; }
-
   void find_top() {
     top_ = 0;
     if (live_.empty()) return;
@@ -182,24 +152,9 @@ class CursorQueue {
     }
   }
 
-  // Moves the root down until neither child comes before it.
-  void sift_down() {
-    const size_t n = live_.size();
-    size_t i = 0;
-    for (;;) {
-      size_t child = 2 * i + 1;
-      if (child >= n) return;
-      if (child + 1 < n && after_(live_[child], live_[child + 1])) ++child;
-      if (!after_(live_[i], live_[child])) return;
-      std::swap(live_[i], live_[child]);
-      i = child;
-    }
-  }
-
   std::vector<Cursor>& cursors_;
-  CursorAfter after_;
-  std::vector<uint32_t> live_;  // cursor indices; a heap unless scanned
-  size_t top_ = 0;              // into live_; always 0 for the heap
+  std::vector<uint32_t> live_;  // cursor indices, ascending
+  size_t top_ = 0;              // into live_
 };
 
 std::vector<Cursor> open_cursors(const InvertedIndex& index, const ClauseLists& lists,
@@ -216,10 +171,13 @@ std::vector<Cursor> open_cursors(const InvertedIndex& index, const ClauseLists& 
   return cursors;
 }
 
+// Up to this many posting lists a clause merges its documents by scanning
+// its cursors; beyond, a scan costs too much per posting.
+constexpr size_t kMergeScanMax = 8;
+
 // Above this many posting lists a clause with many postings is scored term
-// at a time through the slots instead of through the merge heap, whose cost
-// per posting grows with the number of lists (wildcards such as "*" or
-// "a*"). Making the slots costs a pass over every document, so a clause
+// at a time through the slots instead of document at a time, which costs
+// more per posting (wildcards such as "*" or "a*"). Making the slots costs a pass over every document, so a clause
 // needs at least one posting per kDocumentsPerPosting documents to use them.
 constexpr size_t kMergeMaxLists = 32;
 constexpr size_t kDocumentsPerPosting = 16;
@@ -357,35 +315,99 @@ struct ClauseScoring {
   WorkMeter* meter;
 };
 
-// Document at a time: a k-way merge of the lists visits each document once
-// with all of its postings in term-then-field order, and merges into the
-// ascending score list as it goes. False once the meter ran out.
-bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
-                  std::span<const PhraseConstraint> constraints, PhraseCache& cache,
-                  size_t postings) {
+// The scores of one clause's documents, visited in ascending order: each
+// document's entry is taken (from the slots, or merged into a new ascending
+// list), receives its parts posting by posting, and is put back.
+class DocumentScores {
+ public:
+  DocumentScores(const ClauseScoring& c, std::span<const PhraseConstraint> constraints,
+                 PhraseCache& cache, size_t postings)
+      : c_(c),
+        constraints_(constraints),
+        cache_(cache),
+        in_place_(!c.state.slot_of.empty()),
+        old_(c.state.scores) {
+    if (!in_place_) merged_.reserve(old_.size() + postings);
+  }
+
+  bool in_place() const { return in_place_; }
+
+  // The entry of `doc`, which comes after every document before it.
+  DocScore begin(DocId doc) {
+    DocScore entry{doc};
+    if (in_place_) {
+      slot_ = entry_slot(c_.state, doc);
+      return c_.state.scores[slot_];
+    }
+    while (o_ < old_.size() && old_[o_].doc < doc) merged_.push_back(old_[o_++]);
+    if (o_ < old_.size() && old_[o_].doc == doc) entry = old_[o_++];
+    return entry;
+  }
+
+  // Adds the part of `posting`, of the cursor's term and field, to `entry`
+  // and records its match; false once the meter ran out.
+  bool add(DocScore& entry, const Cursor& cursor, const Posting& posting) {
+    const DocId doc = entry.doc;
+    const ExpandedTerm& term = c_.terms[cursor.term];
+    double factor = 1.0;
+    if (!constraints_.empty()) {
+      factor = phrase_factor(constraints_, cache_, term.term, cursor.field, doc,
+                             c_.index.inverted_index(), c_.meter);
+      if (c_.meter && c_.meter->exhausted()) return false;
+    }
+    const double part =
+        posting_part(c_.index, c_.params, term, c_.boost, cursor.field, doc, posting.tf, factor);
+    if (term.variant) {
+      variant_sums_.add(cursor.field, *term.variant, part);
+    } else {
+      entry.score += part;
+    }
+    add_record(c_.state, cursor, term.term, posting, entry);
+    return true;
+  }
+
+  // Puts the entry back, with its alternatives' best sums.
+  void end(DocScore entry) {
+    variant_sums_.add_best_to(entry.score);
+    if (in_place_) {
+      c_.state.scores[slot_] = entry;
+    } else {
+      merged_.push_back(entry);
+    }
+    if (c_.clause_documents) c_.clause_documents->push_back(entry.doc);
+  }
+
+  // After the last document.
+  void finish() {
+    if (in_place_) return;
+    merged_.insert(merged_.end(), old_.begin() + static_cast<ptrdiff_t>(o_), old_.end());
+    c_.state.scores = std::move(merged_);
+  }
+
+ private:
+  const ClauseScoring& c_;
+  std::span<const PhraseConstraint> constraints_;
+  PhraseCache& cache_;
+  const bool in_place_;
+  const std::vector<DocScore>& old_;
+  std::vector<DocScore> merged_;
+  size_t o_ = 0;
+  uint32_t slot_ = SearchState::kNoSlot;
+  VariantSums variant_sums_;
+};
+
+// Document at a time over a few lists: the cursors are scanned for the
+// smallest document, so each document is visited once with all of its
+// postings in term-then-field order. False once the meter ran out.
+bool merge_few_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, DocumentScores& scores,
+                     MeteredSteps& steps) {
   const SearchIndex& index = c.index;
-  SearchState& state = c.state;
   const std::vector<DocId>* allowed = c.allowed;
   CursorQueue queue(cursors);
-  MeteredSteps steps(c.meter, WorkMeter::kPostings);
-  if (!steps.step(cursors.size())) return false;
-  // Through the heap a posting costs a step per level, each a likely cache
-  // miss among many cursors: charged as half a posting a level.
-  const uint64_t per_posting = queue.heap() ? 1 + (std::bit_width(cursors.size()) - 1) / 2 : 1;
-
-  const InvertedIndex& inverted = index.inverted_index();
-  // Without slots, the entries are merged into a new ascending list.
-  const bool in_place = !state.slot_of.empty();
-  std::vector<DocScore> merged;
-  if (!in_place) merged.reserve(state.scores.size() + postings);
-  const std::vector<DocScore>& old = state.scores;
-  size_t o = 0;
-  VariantSums variant_sums;
   // Into *allowed: the clause's documents ascend, so the next allowed one
   // is found by galloping on from the last.
   const DocId* next_allowed = allowed ? allowed->data() : nullptr;
   const DocId* const allowed_end = allowed ? allowed->data() + allowed->size() : nullptr;
-
   while (!queue.empty()) {
     const DocId doc = *queue.top().doc;
     if (allowed) {
@@ -393,42 +415,18 @@ bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
       if (next_allowed == allowed_end) break;  // nothing left to score
       if (*next_allowed != doc) {
         // Step the cursor past every document before the next allowed one
-        // without scoring, and without a heap operation per posting.
+        // without scoring.
         if (!steps.step()) return false;
         queue.top().skip_to(*next_allowed);
         queue.top_moved();
         continue;
       }
     }
-    DocScore entry{doc};
-    uint32_t slot = SearchState::kNoSlot;
-    if (in_place) {
-      slot = entry_slot(state, doc);
-      entry = state.scores[slot];
-    } else {
-      while (o < old.size() && old[o].doc < doc) merged.push_back(old[o++]);
-      if (o < old.size() && old[o].doc == doc) entry = old[o++];
-    }
-
+    DocScore entry = scores.begin(doc);
     while (!queue.empty() && *queue.top().doc == doc) {
-      if (!steps.step(per_posting)) return false;
+      if (!steps.step()) return false;
       Cursor& cursor = queue.top();
-      const ExpandedTerm& term = c.terms[cursor.term];
-      const Posting posting = *cursor.posting;
-      double factor = 1.0;
-      if (!constraints.empty()) {
-        factor = phrase_factor(constraints, cache, term.term, cursor.field, doc, inverted, c.meter);
-        if (c.meter && c.meter->exhausted()) return false;
-      }
-      const double part =
-          posting_part(index, c.params, term, c.boost, cursor.field, doc, posting.tf, factor);
-      if (term.variant) {
-        variant_sums.add(cursor.field, *term.variant, part);
-      } else {
-        entry.score += part;
-      }
-      add_record(state, cursor, term.term, posting, entry);
-
+      if (!scores.add(entry, cursor, *cursor.posting)) return false;
       ++cursor.posting;
       ++cursor.doc;
       // The lengths and boosts of later documents are far apart in memory,
@@ -436,21 +434,112 @@ bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
       if (cursor.end - cursor.doc > kPrefetchAhead) {
         const DocId later = cursor.doc[kPrefetchAhead];
         index.prefetch_document(later, cursor.field);
-        if (in_place) prefetch_entry(state, later);
+        if (scores.in_place()) prefetch_entry(c.state, later);
       }
       queue.top_moved();
     }
-    variant_sums.add_best_to(entry.score);
-    if (in_place) {
-      state.scores[slot] = entry;
-    } else {
-      merged.push_back(entry);
-    }
-    if (c.clause_documents) c.clause_documents->push_back(doc);
+    scores.end(entry);
   }
-  if (in_place) return steps.flush();
-  merged.insert(merged.end(), old.begin() + static_cast<ptrdiff_t>(o), old.end());
-  state.scores = std::move(merged);
+  return true;
+}
+
+// Document at a time over many lists, without a heap (whose cost per
+// posting grows with the lists): the documents go in blocks of ids, and a
+// block's postings, gathered list by list, are put in document order by a
+// counting sort that keeps the lists' order within a document. So each
+// document is visited once with its postings in term-then-field order, as
+// the few-lists merge visits them. False once the meter ran out.
+bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, DocumentScores& scores,
+                      MeteredSteps& steps, size_t postings) {
+  // Blocks of some 64 Ki postings, so that a block's postings stay few
+  // whatever the clause reads.
+  const uint64_t rows = c.index.document_rows();
+  const uint64_t kBlock =
+      std::clamp<uint64_t>((rows << 16) / std::max<uint64_t>(postings, 1), 64, uint64_t{1} << 16);
+  struct Waiting {
+    DocId doc;
+    uint32_t cursor;
+    FieldPostings::Iterator posting;
+  };
+  const std::vector<DocId>* allowed = c.allowed;
+  const DocId* const allowed_end = allowed ? allowed->data() + allowed->size() : nullptr;
+  std::vector<uint32_t> live(cursors.size());
+  for (uint32_t i = 0; i < live.size(); ++i) live[i] = i;
+  // Per cursor, its place in *allowed.
+  std::vector<const DocId*> next_allowed(allowed ? cursors.size() : 0,
+                                         allowed ? allowed->data() : nullptr);
+  std::vector<Waiting> gathered;
+  std::vector<Waiting> ordered;
+  std::vector<uint32_t> bounds;
+  for (uint64_t lo = 0; lo < rows && !live.empty(); lo += kBlock) {
+    const DocId hi = static_cast<DocId>(std::min<uint64_t>(rows, lo + kBlock));
+    gathered.clear();
+    size_t kept = 0;
+    for (uint32_t i : live) {
+      Cursor& cursor = cursors[i];
+      while (cursor.doc != cursor.end && *cursor.doc < hi) {
+        if (allowed) {
+          const DocId*& a = next_allowed[i];
+          a = gallop_lower_bound(a, allowed_end, *cursor.doc);
+          if (a == allowed_end) {
+            cursor.doc = cursor.end;  // nothing left to score
+            break;
+          }
+          if (*a != *cursor.doc) {
+            if (!steps.step()) return false;
+            cursor.skip_to(*a);
+            continue;
+          }
+        }
+        if (!steps.step()) return false;
+        gathered.push_back(Waiting{*cursor.doc, i, cursor.posting});
+        ++cursor.posting;
+        ++cursor.doc;
+      }
+      if (cursor.doc != cursor.end) live[kept++] = i;
+    }
+    live.resize(kept);
+    if (gathered.empty()) continue;
+    const DocId first = static_cast<DocId>(lo);
+    if (gathered.size() * 16 < hi - first) {
+      // A sparse block: sorting its few postings costs less than counting
+      // over every document of the block.
+      ordered = gathered;
+      std::stable_sort(ordered.begin(), ordered.end(),
+                       [](const Waiting& x, const Waiting& y) { return x.doc < y.doc; });
+    } else {
+      bounds.assign(static_cast<size_t>(hi - first) + 1, 0);
+      for (const Waiting& w : gathered) ++bounds[w.doc - first + 1];
+      for (size_t d = 1; d < bounds.size(); ++d) bounds[d] += bounds[d - 1];
+      ordered.resize(gathered.size());
+      for (const Waiting& w : gathered) ordered[bounds[w.doc - first]++] = w;
+    }
+    for (size_t k = 0; k < ordered.size();) {
+      const DocId doc = ordered[k].doc;
+      DocScore entry = scores.begin(doc);
+      for (; k < ordered.size() && ordered[k].doc == doc; ++k) {
+        if (!scores.add(entry, cursors[ordered[k].cursor], *ordered[k].posting)) return false;
+      }
+      scores.end(entry);
+    }
+  }
+  return true;
+}
+
+// Document at a time: each document once, with all of its postings in
+// term-then-field order, merged into the ascending score list as it goes.
+// False once the meter ran out.
+bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
+                  std::span<const PhraseConstraint> constraints, PhraseCache& cache,
+                  size_t postings) {
+  MeteredSteps steps(c.meter, WorkMeter::kPostings);
+  if (!steps.step(cursors.size())) return false;
+  DocumentScores scores(c, constraints, cache, postings);
+  const bool within = cursors.size() <= kMergeScanMax
+                          ? merge_few_lists(c, cursors, scores, steps)
+                          : merge_many_lists(c, cursors, scores, steps, postings);
+  if (!within) return false;
+  scores.finish();
   return steps.flush();
 }
 
