@@ -332,8 +332,10 @@ class DocumentScores {
 
   bool in_place() const { return in_place_; }
 
+  // The steps below run once per document or posting: inlined into both
+  // merges.
   // The entry of `doc`, which comes after every document before it.
-  DocScore begin(DocId doc) {
+  [[gnu::always_inline]] DocScore begin(DocId doc) {
     DocScore entry{doc};
     if (in_place_) {
       slot_ = entry_slot(c_.state, doc);
@@ -346,7 +348,7 @@ class DocumentScores {
 
   // Adds the part of `posting`, of the cursor's term and field, to `entry`
   // and records its match; false once the meter ran out.
-  bool add(DocScore& entry, const Cursor& cursor, const Posting& posting) {
+  [[gnu::always_inline]] bool add(DocScore& entry, const Cursor& cursor, const Posting& posting) {
     const DocId doc = entry.doc;
     const ExpandedTerm& term = c_.terms[cursor.term];
     double factor = 1.0;
@@ -367,7 +369,7 @@ class DocumentScores {
   }
 
   // Puts the entry back, with its alternatives' best sums.
-  void end(DocScore entry) {
+  [[gnu::always_inline]] void end(DocScore entry) {
     variant_sums_.add_best_to(entry.score);
     if (in_place_) {
       c_.state.scores[slot_] = entry;
