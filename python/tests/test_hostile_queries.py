@@ -88,6 +88,42 @@ def test_costly_queries_keep_their_results(index_and_queries, name):
     assert (digest(hits), len(hits)) == EXPECTED[name]
 
 
+# Runs of Han bigrams: clauses of many posting lists with phrase
+# constraints, alone, required and beside a prohibited word. The digests
+# are those of the search before its work was metered, and of the one
+# before it had limits at all.
+EXPECTED_HAN = {
+    "run": ("38f8bf3cb7b1253f", 800),
+    "runs": ("0bb58e01bcdbc8a4", 800),
+    "required run": ("c8cea9ab8a36d398", 181),
+    "run -word": ("093630716b796606", 596),
+}
+
+
+@pytest.fixture(scope="module")
+def han_index_and_queries():
+    rng = random.Random(11)
+    han = [chr(c) for c in range(0x4E00, 0x4E00 + 60)]
+    words = sorted({rng.choice(han) + rng.choice(han) for _ in range(150)})
+    docs = [{"id": f"z{i:04d}", "body": "".join(rng.choices(words, k=30)) + "。"
+             + "".join(rng.choices(words, k=10))} for i in range(800)]
+    builder = tesk.IndexBuilder("zh")
+    builder.field("body")
+    builder.add_many(docs)
+    queries = {"run": "".join(rng.choices(words, k=40)),
+               "runs": "，".join("".join(rng.choices(words, k=3)) for _ in range(30)),
+               "required run": "+" + words[3] + " " + "".join(rng.choices(words, k=25)),
+               "run -word": "".join(rng.choices(words, k=20)) + " -" + words[7]}
+    return builder.build(), queries
+
+
+@pytest.mark.parametrize("name", list(EXPECTED_HAN))
+def test_phrase_queries_keep_their_results(han_index_and_queries, name):
+    index, qs = han_index_and_queries
+    hits = index.search(qs[name])
+    assert (digest(hits), len(hits)) == EXPECTED_HAN[name]
+
+
 # The index above has far fewer postings than the floors of the limits, so
 # the floors apply. The kinds share one budget, so the limit a refusal names
 # is what the other kinds left of the floor: all of it, or nearly. Each
