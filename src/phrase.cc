@@ -67,9 +67,9 @@ constexpr uint64_t kPostingFindChecks = 8;
 // Looking up a constraint's result (a keyed hash and a probe or two).
 constexpr uint64_t kResultLookupChecks = 2;
 
-// Tables of one document at a time, keyed by a pair of ids.
+// Tables keyed by an id or a pair of ids.
 template <typename V>
-using DocumentTable = StampedTable<uint64_t, V, IntHash>;
+using IdTable = StampedTable<uint64_t, V, IntHash>;
 
 uint64_t pair_key(uint64_t high, FieldId field) { return (high << 32) | field; }
 
@@ -92,11 +92,11 @@ struct PhraseCache::State {
   std::vector<std::vector<uint32_t>> constraints_of;    // by distinct term id
   // Index term id -> distinct term id, for the constraint terms the index
   // holds (no other term is ever scored).
-  StampedTable<uint64_t, uint32_t, IntHash> distinct_of;
+  IdTable<uint32_t> distinct_of;
 
   bool has_doc = false;
   DocId doc = 0;
-  DocumentTable<bool> results;    // (constraint, field) -> verified
+  IdTable<bool> results;    // (constraint, field) -> verified, of the document at hand
   // A constraint term's list in a field, and where its search last ended.
   struct ListPlace {
     FieldPostings postings;
@@ -104,8 +104,8 @@ struct PhraseCache::State {
     bool present = false;
   };
   // (term id, field) -> its list, for the whole clause.
-  StampedTable<uint64_t, ListPlace, IntHash> lists;
-  DocumentTable<Range> ranges;    // (term id, field) -> its starts
+  IdTable<ListPlace> lists;
+  IdTable<Range> ranges;    // (term id, field) -> its starts, of the document at hand
   std::vector<uint64_t> starts;   // of the document at hand
   std::vector<Range> scratch;     // one constraint's ranges
 

@@ -1,8 +1,9 @@
 // BM25 arithmetic and the scoring pass of one clause. A clause's posting
 // lists (one per term and field) are each in ascending document id, so its
-// documents are found without a hash map: document at a time by a k-way
-// merge that visits every document once, or, for clauses of many lists and
-// postings, term at a time into arrays indexed by document id. Either way
+// documents are found without a hash map: document at a time by a merge
+// that visits every document once (a scan of few cursors, blocks sorted by
+// counting for many), or, for clauses of many lists and postings, term at a
+// time into arrays indexed by document id. Either way
 // each document receives its parts in term-then-field order; only the sums
 // of alternative foldings are kept in a small table per document.
 #include "scoring.h"
@@ -177,8 +178,9 @@ constexpr size_t kMergeScanMax = 8;
 
 // Above this many posting lists a clause with many postings is scored term
 // at a time through the slots instead of document at a time, which costs
-// more per posting (wildcards such as "*" or "a*"). Making the slots costs a pass over every document, so a clause
-// needs at least one posting per kDocumentsPerPosting documents to use them.
+// more per posting (wildcards such as "*" or "a*"). Making the slots costs a
+// pass over every document, so a clause needs at least one posting per
+// kDocumentsPerPosting documents to use them.
 constexpr size_t kMergeMaxLists = 32;
 constexpr size_t kDocumentsPerPosting = 16;
 
@@ -332,9 +334,9 @@ class DocumentScores {
 
   bool in_place() const { return in_place_; }
 
-  // The steps below run once per document or posting: inlined into both
-  // merges.
-  // The entry of `doc`, which comes after every document before it.
+  // The entry of `doc`, which comes after every document before it. (This
+  // and the next two run once per document or posting: inlined into both
+  // merges.)
   [[gnu::always_inline]] DocScore begin(DocId doc) {
     DocScore entry{doc};
     if (in_place_) {
@@ -456,7 +458,7 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
   // Blocks of some 64 Ki postings, so that a block's postings stay few
   // whatever the clause reads.
   const uint64_t rows = c.index.document_rows();
-  const uint64_t kBlock =
+  const uint64_t block =
       std::clamp<uint64_t>((rows << 16) / std::max<uint64_t>(postings, 1), 64, uint64_t{1} << 16);
   struct Waiting {
     DocId doc;
@@ -473,8 +475,8 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
   std::vector<Waiting> gathered;
   std::vector<Waiting> ordered;
   std::vector<uint32_t> bounds;
-  for (uint64_t lo = 0; lo < rows && !live.empty(); lo += kBlock) {
-    const DocId hi = static_cast<DocId>(std::min<uint64_t>(rows, lo + kBlock));
+  for (uint64_t lo = 0; lo < rows && !live.empty(); lo += block) {
+    const DocId hi = static_cast<DocId>(std::min<uint64_t>(rows, lo + block));
     gathered.clear();
     size_t kept = 0;
     for (uint32_t i : live) {
@@ -503,12 +505,13 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
     live.resize(kept);
     if (gathered.empty()) continue;
     const DocId first = static_cast<DocId>(lo);
+    const std::vector<Waiting>* sorted = &ordered;
     if (gathered.size() * 16 < hi - first) {
       // A sparse block: sorting its few postings costs less than counting
       // over every document of the block.
-      ordered = gathered;
-      std::stable_sort(ordered.begin(), ordered.end(),
+      std::stable_sort(gathered.begin(), gathered.end(),
                        [](const Waiting& x, const Waiting& y) { return x.doc < y.doc; });
+      sorted = &gathered;
     } else {
       bounds.assign(static_cast<size_t>(hi - first) + 1, 0);
       for (const Waiting& w : gathered) ++bounds[w.doc - first + 1];
@@ -516,11 +519,12 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
       ordered.resize(gathered.size());
       for (const Waiting& w : gathered) ordered[bounds[w.doc - first]++] = w;
     }
-    for (size_t k = 0; k < ordered.size();) {
-      const DocId doc = ordered[k].doc;
+    for (size_t k = 0; k < sorted->size();) {
+      const DocId doc = (*sorted)[k].doc;
       DocScore entry = scores.begin(doc);
-      for (; k < ordered.size() && ordered[k].doc == doc; ++k) {
-        if (!scores.add(entry, cursors[ordered[k].cursor], *ordered[k].posting)) return false;
+      for (; k < sorted->size() && (*sorted)[k].doc == doc; ++k) {
+        const Waiting& w = (*sorted)[k];
+        if (!scores.add(entry, cursors[w.cursor], *w.posting)) return false;
       }
       scores.end(entry);
     }

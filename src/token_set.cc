@@ -236,8 +236,7 @@ void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit
     bool dense = words <= VisitedStates::kUnmeteredDenseWords;
     if (meter) {
       dense = words <= UINT64_MAX / kDenseWordCells &&
-              meter->affords(WorkMeter::kTrieCells, words * kDenseWordCells);
-      if (dense && !meter->charge(WorkMeter::kTrieCells, words * kDenseWordCells)) return;
+              meter->charge_if_affordable(WorkMeter::kTrieCells, words * kDenseWordCells);
     }
     visited.emplace(node_count(), m + 1, dense);
   }
@@ -256,15 +255,9 @@ void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit
   while (!stack.empty()) {
     const State s = stack.back();
     stack.pop_back();
-    if (track_visited) {
-      if (!visited->insert(s.node, s.index)) {
-        if (!steps.step(kStateCells)) return;
-        continue;
-      }
-      if (!steps.step(new_state_cells)) return;
-    } else if (!steps.step(kStateCells)) {
-      return;
-    }
+    const bool fresh = !track_visited || visited->insert(s.node, s.index);
+    if (!steps.step(fresh ? new_state_cells : kStateCells)) return;
+    if (!fresh) continue;
     if (s.node != 0) {
       const char32_t c = label(s.node);
       prefix.resize(s.prefix_bytes - utf8_length(c));

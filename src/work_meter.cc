@@ -5,6 +5,11 @@
 #include <utility>
 
 namespace tesk {
+namespace {
+
+uint64_t saturating_add(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
+
+}  // namespace
 
 WorkMeter::WorkMeter(const WorkLimits& limits)
     : limit_{limits.postings, limits.phrase_checks, limits.trie_cells} {}
@@ -22,30 +27,27 @@ uint64_t WorkMeter::limit_left(Kind kind) const {
 }
 
 bool WorkMeter::affords(Kind kind, uint64_t amount) const {
-  if (exhausted_) return false;
-  const uint64_t used = used_[kind];
-  const uint64_t total = amount > UINT64_MAX - used ? UINT64_MAX : used + amount;
-  return total <= limit_left(kind);
+  return !exhausted_ && saturating_add(used_[kind], amount) <= limit_left(kind);
 }
 
 void WorkMeter::refuse(Kind kind, uint64_t amount) {
   if (exhausted_) return;
-  const uint64_t used = used_[kind];
   exhausted_ = true;
   stopped_kind_ = kind;
-  stopped_used_ = amount > UINT64_MAX - used ? UINT64_MAX : used + amount;
+  stopped_used_ = saturating_add(used_[kind], amount);
   stopped_limit_ = limit_left(kind);
 }
 
 bool WorkMeter::charge(Kind kind, uint64_t amount) {
-  if (exhausted_) return false;
-  if (affords(kind, amount)) {
-    used_[kind] += amount;
-    return true;
-  }
+  if (charge_if_affordable(kind, amount)) return true;
   refuse(kind, amount);
-  used_[kind] = stopped_used_;
   return false;
+}
+
+bool WorkMeter::charge_if_affordable(Kind kind, uint64_t amount) {
+  if (!affords(kind, amount)) return false;
+  used_[kind] += amount;
+  return true;
 }
 
 QueryCostError WorkMeter::refusal() const {

@@ -56,11 +56,16 @@ class WorkMeter {
   // Whether `amount` more of `kind` would fit, nothing counted.
   bool affords(Kind kind, uint64_t amount) const;
 
+  // Counts `amount` more of `kind` when it fits; otherwise counts nothing
+  // and leaves the meter as it was, for work that has a cheaper way out.
+  bool charge_if_affordable(Kind kind, uint64_t amount);
+
   // Runs the meter out as if `amount` more of `kind` were charged: for work
   // known to be needed before it is started. REQUIRES: !affords(kind, amount).
   void refuse(Kind kind, uint64_t amount);
 
   bool exhausted() const { return exhausted_; }
+  // What `kind` has been charged (not the amount a refusal names).
   uint64_t used(Kind kind) const { return used_[kind]; }
   // What `kind` may use in all, given what the other kinds have used: its
   // whole limit while their shares add up to kTotalShare - 1 or less.
