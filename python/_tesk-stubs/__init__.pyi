@@ -49,12 +49,20 @@ class IndexBuilder:
 @final
 class Index:
     def search(self, query: str) -> list[Result]:
-        """Search the index, returning hits in descending score order.
+        r"""Search the index, returning hits in descending score order.
 
         Query syntax: bare terms, `+required`, `-prohibited`, `field:term`,
         `term*` wildcards, `term~N` fuzzy matching, and `^N` term boosts. A `*`
         wildcard wins over `~N`: `foo*~1` runs the wildcard search and ignores the
         edit distance.
+
+        A backslash escapes an operator character (`\ + - : ^ ~ *`): `time 10\:30`
+        searches the word "10:30", where `time 10:30` names a field "10". A hyphen
+        splits words as white space does, inside a query word too: `-well-known`
+        prohibits "well" and adds "known" as an optional clause, and `title:gpl-3`
+        restricts only "gpl". Escaped, the hyphen keeps the operator or field over
+        the whole word, whose parts still match as separate words, either one:
+        `-well\-known` leaves out every document with "well" or "known".
 
         Raises `QueryError` if the query cannot be parsed; its `start` and `end`
         are character offsets into the query, not byte offsets.

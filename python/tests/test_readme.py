@@ -1,5 +1,6 @@
 """Every python block of README.md runs as it stands, each in a fresh
-interpreter in an empty directory, as a reader pasting it would run it."""
+interpreter in an empty directory, as a reader pasting it would run it, and
+the queries its prose names as refused are refused."""
 
 import pathlib
 import re
@@ -7,6 +8,8 @@ import subprocess
 import sys
 
 import pytest
+
+import tesk
 
 README = pathlib.Path(__file__).resolve().parents[2] / "README.md"
 
@@ -29,3 +32,20 @@ def test_readme_block_runs(code, tmp_path):
     # An output shown beside a print is what that print prints.
     for shown in re.findall(r"^[ \t]*print\(.*\)[ \t]+# (.+)$", code, re.M):
         assert shown.strip() in ran.stdout.splitlines()
+
+
+# "What tesk does not do" names text as people type it that a query refuses,
+# and why; its block counts them, this holds each one to what is said of it.
+@pytest.mark.parametrize("query, reason", [
+    *((query, "unrecognised field") for query in [
+        "note: see below", "re: meeting", "see also: water", "time 10:30",
+        "1:1 ratio", "http://example.com/a", r"C:\Windows", ":)"]),
+    *((query, None) for query in ["well -- known", "- -", "++", "word~", "~"]),
+])
+def test_typed_text_the_readme_calls_refused_is_refused(query, reason):
+    assert f"`{query}`" in README.read_text(encoding="utf-8")
+    builder = tesk.IndexBuilder("en")
+    builder.field("body")
+    builder.add({"id": "note", "body": "see below: water, at 10:30"})
+    with pytest.raises(tesk.QueryError, match=reason):
+        builder.build().search(query)
