@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "step_count.h"
+
 namespace tesk {
 
 // Appends the varint of `v` to `out`.
@@ -27,6 +29,16 @@ inline void put_varint(std::vector<uint8_t>& out, uint64_t v) {
   }
   tmp[n++] = static_cast<uint8_t>(v);
   out.insert(out.end(), tmp, tmp + n);
+}
+
+// The bytes of the varint of `v`.
+inline size_t varint_size(uint64_t v) {
+  size_t n = 1;
+  while (v >= 0x80) {
+    v >>= 7;
+    ++n;
+  }
+  return n;
 }
 
 // Writes the varint of `v` at `p` and returns the byte after it.
@@ -57,11 +69,13 @@ inline uint64_t get_varint_from(NextByte&& next_byte) {
 // Decodes the varint at `p` and moves `p` past it.
 // REQUIRES: `p` points at a varint written by put_varint.
 inline uint64_t get_varint(const uint8_t*& p) {
+  step_count::add();
   return get_varint_from([&p] { return *p++; });
 }
 
 // Moves `p` past the varint it points at, as get_varint does.
 inline void skip_varint(const uint8_t*& p) {
+  step_count::add();
   while (*p++ >= 0x80) {
   }
 }

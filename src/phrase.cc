@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <utility>
 
 #include "hash.h"
 #include "stamped_table.h"
+#include "step_count.h"
 #include "utf8.h"
 
 namespace tesk {
@@ -73,22 +75,55 @@ using IdTable = StampedTable<uint64_t, V, IntHash>;
 
 uint64_t pair_key(uint64_t high, FieldId field) { return (high << 32) | field; }
 
+// One term's sorted distinct starts in a field of the document at hand.
+// Reading a start and searching for one are steps.
+class StartList {
+ public:
+  StartList(const uint64_t* first, size_t size) : first_(first), size_(size) {}
+  size_t size() const { return size_; }
+  uint64_t operator[](size_t i) const {
+    step_count::add();
+    return first_[i];
+  }
+  uint64_t front() const { return (*this)[0]; }
+  uint64_t back() const { return (*this)[size_ - 1]; }
+  // The place of the first start not below `value`.
+  size_t lower_bound(uint64_t value) const {
+    step_count::add();
+    return static_cast<size_t>(std::lower_bound(first_, first_ + size_, value) - first_);
+  }
+  bool contains(uint64_t value) const {
+    step_count::add();
+    return std::binary_search(first_, first_ + size_, value);
+  }
+
+ private:
+  const uint64_t* first_;
+  size_t size_;
+};
+
 }  // namespace
 
 // The distinct terms of a clause's constraints, looked up once, and, for the
 // document at hand, each one's sorted distinct starts per field.
 struct PhraseCache::State {
-  // Where a term's starts lie in `starts`; `present` is false when the
-  // term, its field, the document or its positions are missing.
+  // A term's posting in a field of the document at hand, and, once read,
+  // where its starts lie in `starts`. `present` is false when the term, its
+  // field, the document or its positions are missing.
   struct Range {
     size_t begin = 0;
     size_t size = 0;
     bool present = false;
+    bool read = false;
+    PositionList positions;
   };
 
   bool prepared = false;
   std::vector<std::optional<TermPostings>> terms;       // by distinct term id
   std::vector<std::vector<uint32_t>> term_ids;          // per constraint, per position
+  // Per constraint, its distinct term ids, the rarest first: a document
+  // that lacks one of them is turned down before any start is read.
+  std::vector<std::vector<uint32_t>> distinct_ids;
   std::vector<std::vector<uint32_t>> constraints_of;    // by distinct term id
   // Index term id -> distinct term id, for the constraint terms the index
   // holds (no other term is ever scored).
@@ -105,7 +140,7 @@ struct PhraseCache::State {
   };
   // (term id, field) -> its list, for the whole clause.
   IdTable<ListPlace> lists;
-  IdTable<Range> ranges;    // (term id, field) -> its starts, of the document at hand
+  IdTable<Range> ranges;    // (term id, field) -> its posting, of the document at hand
   std::vector<uint64_t> starts;   // of the document at hand
   std::vector<Range> scratch;     // one constraint's ranges
 
@@ -123,7 +158,9 @@ struct PhraseCache::State {
                MeteredSteps& checks) {
     prepared = true;
     TextMap<uint32_t> ids;
+    std::vector<uint32_t> distinct;
     term_ids.resize(constraints.size());
+    distinct_ids.reserve(constraints.size());
     for (size_t k = 0; k < constraints.size(); ++k) {
       const PhraseConstraint& c = constraints[k];
       checks.step(c.terms.size());
@@ -139,9 +176,22 @@ struct PhraseCache::State {
         term_ids[k].push_back(id);
         std::vector<uint32_t>& holding = constraints_of[id];
         // A term held twice by one constraint counts it once.
-        if (holding.empty() || holding.back() != k) holding.push_back(static_cast<uint32_t>(k));
+        if (holding.empty() || holding.back() != k) {
+          holding.push_back(static_cast<uint32_t>(k));
+          distinct.push_back(id);
+        }
       }
+      std::vector<uint32_t>& d = distinct_ids.emplace_back(distinct.begin(), distinct.end());
+      distinct.clear();
+      checks.step(d.size());
+      std::stable_sort(d.begin(), d.end(), step_count::counted([this](uint32_t a, uint32_t b) {
+        return document_frequency(a) < document_frequency(b);
+      }));
     }
+  }
+
+  uint32_t document_frequency(uint32_t id) const {
+    return terms[id] ? terms[id]->document_frequency() : 0;
   }
 
   // The posting of term `id` in `field` of the document at hand, if any.
@@ -172,39 +222,50 @@ struct PhraseCache::State {
     return *place->postings.at(place->at);
   }
 
-  // The starts of term `id` in `field` of the document at hand, read once.
-  Range starts_of(uint32_t id, FieldId field, MeteredSteps& checks) {
+  // The posting of term `id` in `field` of the document at hand, looked up
+  // once per document.
+  Range& posting_in_doc(uint32_t id, FieldId field, MeteredSteps& checks) {
     const uint64_t key = pair_key(id, field);
-    if (const Range* r = ranges.find(key)) return *r;
+    if (Range* r = ranges.find(key)) return *r;
     Range r;
     checks.step(kPostingFindChecks);
     std::optional<Posting> posting = posting_of(id, field);
     if (posting && !posting->positions.empty()) {
-      r.begin = starts.size();
-      for (TokenPosition p : posting->positions) starts.push_back(p.start);
-      auto first = starts.begin() + static_cast<ptrdiff_t>(r.begin);
-      if (!std::is_sorted(first, starts.end())) std::sort(first, starts.end());
-      starts.erase(std::unique(first, starts.end()), starts.end());
-      r.size = starts.size() - r.begin;
       r.present = true;
-      checks.step(posting->positions.size());
+      r.positions = posting->positions;
     }
-    ranges.put(key, r);
-    return r;
+    return ranges.put(key, r);
+  }
+
+  // The sorted distinct starts of a present posting, read once per document.
+  void read_starts(Range& r, MeteredSteps& checks) {
+    if (r.read) return;
+    r.read = true;
+    r.begin = starts.size();
+    for (TokenPosition p : r.positions) starts.push_back(p.start);
+    auto first = starts.begin() + static_cast<ptrdiff_t>(r.begin);
+    if (!std::is_sorted(first, starts.end())) {
+      std::sort(first, starts.end(), step_count::counted(std::less<uint64_t>()));
+    }
+    starts.erase(std::unique(first, starts.end()), starts.end());
+    r.size = starts.size() - r.begin;
+    checks.step(r.positions.size());
   }
 
   // Whether constraint `k` stands in `field` of the document at hand.
   bool verify(const PhraseConstraint& c, size_t k, FieldId field, MeteredSteps& checks) {
     const size_t n = c.terms.size();
-    scratch.clear();
-    for (size_t i = 0; i < n; ++i) {
-      const Range r = starts_of(term_ids[k][i], field, checks);
-      if (!r.present) return false;
-      scratch.push_back(r);
+    // Every term of the constraint is walked, whether its starts are read
+    // already or not.
+    if (!checks.step(n)) return false;
+    for (uint32_t id : distinct_ids[k]) {
+      if (!posting_in_doc(id, field, checks).present) return false;
     }
-    auto list = [&](size_t i) {
-      return std::span<const uint64_t>(starts.data() + scratch[i].begin, scratch[i].size);
-    };
+    // Table entries stay where they are while no entry is added.
+    for (uint32_t id : distinct_ids[k]) read_starts(*ranges.find(pair_key(id, field)), checks);
+    scratch.clear();
+    for (size_t i = 0; i < n; ++i) scratch.push_back(*ranges.find(pair_key(term_ids[k][i], field)));
+    auto list = [&](size_t i) { return StartList(starts.data() + scratch[i].begin, scratch[i].size); };
     // The bases every term allows: term i stands at base + offsets[i] only
     // between its first and its last start. This also keeps every probed
     // sum within 64 bits.
@@ -212,23 +273,26 @@ struct PhraseCache::State {
     uint64_t highest = UINT64_MAX;
     size_t anchor = 0;
     for (size_t i = 0; i < n; ++i) {
-      const std::span<const uint64_t> s = list(i);
+      const StartList s = list(i);
       if (s.back() < c.offsets[i]) return false;
       highest = std::min(highest, s.back() - c.offsets[i]);
       if (s.front() > c.offsets[i]) lowest = std::max(lowest, s.front() - c.offsets[i]);
       if (s.size() < list(anchor).size()) anchor = i;
     }
     if (lowest > highest) return false;
-    for (uint64_t p : list(anchor)) {
-      if (p < c.offsets[anchor] || p - c.offsets[anchor] < lowest) continue;
-      const uint64_t base = p - c.offsets[anchor];
+    // The anchor's starts below the lowest base are passed over by a search,
+    // not a walk: every constraint holding the term would walk them again.
+    const StartList anchors = list(anchor);
+    const uint64_t first_start = lowest + c.offsets[anchor];  // at most its last start
+    if (!checks.step()) return false;
+    for (size_t j = anchors.lower_bound(first_start); j < anchors.size(); ++j) {
+      const uint64_t base = anchors[j] - c.offsets[anchor];
       if (base > highest) break;
       bool passes = true;
       for (size_t i = 0; i < n && passes; ++i) {
         if (i == anchor) continue;
         if (!checks.step()) return false;
-        const std::span<const uint64_t> s = list(i);
-        passes = std::binary_search(s.begin(), s.end(), base + c.offsets[i]);
+        passes = list(i).contains(base + c.offsets[i]);
       }
       if (passes) return true;
     }

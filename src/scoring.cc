@@ -18,6 +18,7 @@
 #include "hash.h"
 #include "score_params.h"
 #include "stamped_table.h"
+#include "step_count.h"
 
 namespace tesk {
 
@@ -194,6 +195,12 @@ constexpr size_t kMergeEntriesPerPosting = 8;
 // How many postings of a list ahead the scoring asks for document data.
 constexpr ptrdiff_t kPrefetchAhead = 8;
 
+// What a part of an alternative folding costs beyond its posting, in
+// postings: its sum and its group are found in two tables (a few probes
+// each) or, scored term at a time, it is also kept, counted and moved once
+// to be grouped by document.
+constexpr uint64_t kVariantPartPostings = 2;
+
 // The part of one posting: (phrase factor x clause boost) x the rounded BM25
 // part; the factor and boost are applied after the rounding.
 double posting_part(const SearchIndex& index, const Bm25Params& params, const ExpandedTerm& term,
@@ -323,10 +330,11 @@ struct ClauseScoring {
 class DocumentScores {
  public:
   DocumentScores(const ClauseScoring& c, std::span<const PhraseConstraint> constraints,
-                 PhraseCache& cache, size_t postings)
+                 PhraseCache& cache, size_t postings, MeteredSteps& steps)
       : c_(c),
         constraints_(constraints),
         cache_(cache),
+        steps_(steps),
         in_place_(!c.state.slot_of.empty()),
         old_(c.state.scores) {
     if (!in_place_) merged_.reserve(old_.size() + postings);
@@ -362,6 +370,7 @@ class DocumentScores {
     const double part =
         posting_part(c_.index, c_.params, term, c_.boost, cursor.field, doc, posting.tf, factor);
     if (term.variant) {
+      if (!steps_.step(kVariantPartPostings)) return false;
       variant_sums_.add(cursor.field, *term.variant, part);
     } else {
       entry.score += part;
@@ -392,6 +401,7 @@ class DocumentScores {
   const ClauseScoring& c_;
   std::span<const PhraseConstraint> constraints_;
   PhraseCache& cache_;
+  MeteredSteps& steps_;
   const bool in_place_;
   const std::vector<DocScore>& old_;
   std::vector<DocScore> merged_;
@@ -540,7 +550,7 @@ bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
                   size_t postings) {
   MeteredSteps steps(c.meter, WorkMeter::kPostings);
   if (!steps.step(cursors.size())) return false;
-  DocumentScores scores(c, constraints, cache, postings);
+  DocumentScores scores(c, constraints, cache, postings, steps);
   const bool within = cursors.size() <= kMergeScanMax
                           ? merge_few_lists(c, cursors, scores, steps)
                           : merge_many_lists(c, cursors, scores, steps, postings);
@@ -597,6 +607,7 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors) {
       const double part =
           posting_part(index, c.params, term, c.boost, cursor.field, doc, posting.tf, 1.0);
       if (term.variant) {
+        if (!steps.step(kVariantPartPostings)) return false;
         variant_records.push_back(VariantRecord{doc, cursor.field, *term.variant, part});
       } else {
         entry.score += part;
@@ -606,14 +617,23 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors) {
     }
   }
   if (!variant_records.empty()) {
-    // Gather each document's alternatives, keeping their order of arrival.
-    std::stable_sort(variant_records.begin(), variant_records.end(),
-                     [](const VariantRecord& a, const VariantRecord& b) { return a.doc < b.doc; });
+    // Gather each document's alternatives, keeping their order of arrival:
+    // a counting sort on the documents' slots, which costs each record a
+    // constant, where a comparison sort would cost it a log.
+    std::vector<uint32_t> bounds(state.scores.size() + 1, 0);
+    for (const VariantRecord& r : variant_records) ++bounds[state.slot_of[r.doc] + 1];
+    for (size_t i = 1; i < bounds.size(); ++i) bounds[i] += bounds[i - 1];
+    std::vector<VariantRecord> grouped(variant_records.size());
+    for (const VariantRecord& r : variant_records) {
+      step_count::add();
+      grouped[bounds[state.slot_of[r.doc]]++] = r;
+    }
+    variant_records = std::vector<VariantRecord>();
     VariantSums variant_sums;
-    for (size_t i = 0; i < variant_records.size();) {
-      const DocId doc = variant_records[i].doc;
-      for (; i < variant_records.size() && variant_records[i].doc == doc; ++i) {
-        const VariantRecord& r = variant_records[i];
+    for (size_t i = 0; i < grouped.size();) {
+      const DocId doc = grouped[i].doc;
+      for (; i < grouped.size() && grouped[i].doc == doc; ++i) {
+        const VariantRecord& r = grouped[i];
         variant_sums.add(r.field, r.variant, r.part);
       }
       variant_sums.add_best_to(state.scores[state.slot_of[doc]].score);
@@ -698,10 +718,15 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
   if (lists.lists.empty()) return meter == nullptr || !meter->exhausted();
   std::vector<Cursor> cursors = open_cursors(index.inverted_index(), lists, state.recorded);
   const size_t postings = static_cast<size_t>(lists.postings);
-  // Room for this clause's records, growing geometrically: an exact reserve
-  // per clause would copy every record gathered so far, clause after clause.
-  const size_t wanted = state.matches.size() + postings;
-  if (state.matches.capacity() < wanted) {
+  // Room for the records this clause can add (of the lists no earlier clause
+  // recorded), growing geometrically: an exact reserve per clause would copy
+  // every record gathered so far, clause after clause.
+  size_t recording = 0;
+  for (const Cursor& c : cursors) {
+    if (c.record) recording += static_cast<size_t>(c.end - c.doc);
+  }
+  const size_t wanted = state.matches.size() + recording;
+  if (recording > 0 && state.matches.capacity() < wanted) {
     state.matches.reserve(std::max(wanted, 2 * state.matches.capacity()));
   }
   if (state.scores.size() > kMergeEntriesPerPosting * postings) use_slots(index, state);

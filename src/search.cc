@@ -234,11 +234,13 @@ bool QueryPlan::make(const Query& query) {
       if (first_set && !prohibited_.add(index_, lists.lists, meter_)) return false;
     } else {
       ++scoring_clauses_;
-      scoring_postings = saturating_add(scoring_postings, lists.lists.postings);
+      // The evaluation charges each list it opens and each posting it reads.
+      const uint64_t reads = saturating_add(lists.lists.lists.size(), lists.lists.postings);
+      scoring_postings = saturating_add(scoring_postings, reads);
       if (clause.presence == Presence::Required) {
         any_required = true;
         first_set = !std::exchange(lists.required_taken, true);
-        if (first_set) required_postings = saturating_add(required_postings, lists.lists.postings);
+        if (first_set) required_postings = saturating_add(required_postings, reads);
       }
     }
     clauses_.push_back(PlannedClause{&clause, &expansion, &lists, first_set});

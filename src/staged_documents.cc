@@ -23,15 +23,6 @@ constexpr size_t kOwnBlock = kBlockSize / 4;
 // and half of what the store holds.
 constexpr size_t kCompactAt = size_t{4} << 20;
 
-size_t varint_size(uint64_t v) {
-  size_t n = 1;
-  while (v >= 0x80) {
-    v >>= 7;
-    ++n;
-  }
-  return n;
-}
-
 }  // namespace
 
 StagedDocuments::StagedDocuments() = default;

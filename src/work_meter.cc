@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "step_count.h"
+
 namespace tesk {
 namespace {
 
@@ -47,6 +49,7 @@ bool WorkMeter::charge(Kind kind, uint64_t amount) {
 bool WorkMeter::charge_if_affordable(Kind kind, uint64_t amount) {
   if (!affords(kind, amount)) return false;
   used_[kind] += amount;
+  step_count::charged(amount);
   return true;
 }
 

@@ -826,8 +826,12 @@ std::optional<ReadError> read_term_postings_encoded(const IndexHeader& h, uint32
         at = static_cast<size_t>(w - out.data.data());
         VarintStatus status = VarintStatus::kOk;
         if (count > 0) {
+          const size_t positions_at = at;
           status = transcribe_block(positions, entry.positions_offset, count, out.data, at,
                                     consumed);
+          if (status == VarintStatus::kOk && count >= posting_code::kSizedCount) {
+            at = posting_code::insert_positions_size(out.data, positions_at, at);
+          }
         }
         out.ends.push_back(at);
         out.rows.push_back(entry.row);

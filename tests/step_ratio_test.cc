@@ -1,0 +1,219 @@
+// Every search pays for what it reads: over small indexes of shapes built so
+// that one loop of the search does far more work than its query suggests
+// (a posting's many positions, the phrase starts a walk passes, constraint
+// terms found again, alternative foldings, long words, many fields), the
+// elementary steps that the primitives count stay within a fixed multiple
+// of the units charged to the work meter plus the query's length.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "index_fixtures.h"
+#include "step_count.h"
+#include "step_ratio.h"
+
+namespace tesk {
+namespace {
+
+std::string repeat(std::string_view piece, size_t times, std::string_view separator = "") {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) {
+    if (i > 0) out += separator;
+    out += piece;
+  }
+  return out;
+}
+
+// Short words of the letters given, drawn by a fixed sequence.
+std::vector<std::string> words_of(std::string_view letters, size_t count, uint32_t seed) {
+  std::vector<std::string> out;
+  for (size_t k = 0; k < count; ++k) {
+    std::string w;
+    seed = seed * 1664525u + 1013904223u;
+    const size_t length = 3 + (seed >> 28) % 5;
+    for (size_t i = 0; i < length; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      w += letters[(seed >> 24) % letters.size()];
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+// `count` documents of `words_each` words drawn from `vocabulary`.
+std::vector<std::string> texts_of(const std::vector<std::string>& vocabulary, size_t count,
+                                  size_t words_each, uint32_t seed) {
+  std::vector<std::string> out;
+  for (size_t d = 0; d < count; ++d) {
+    std::string text;
+    for (size_t w = 0; w < words_each; ++w) {
+      seed = seed * 1664525u + 1013904223u;
+      text += vocabulary[(seed >> 8) % vocabulary.size()] + " ";
+    }
+    out.push_back(std::move(text));
+  }
+  return out;
+}
+
+struct Shape {
+  const char* name;
+  const char* language;
+  std::function<std::vector<std::string>()> bodies;  // one document each
+  std::function<std::string()> query;
+  size_t extra_fields = 0;  // declared, left empty
+};
+
+IndexPtr build_shape(const Shape& shape) {
+  std::vector<FieldDecl> fields = {{"title", 10.0}, {"body", 1.0}};
+  for (size_t f = 0; f < shape.extra_fields; ++f) fields.push_back({"f" + std::to_string(f), 1.0});
+  std::vector<StagedDocument> docs;
+  const std::vector<std::string> bodies = shape.bodies();
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    StagedDocument d;
+    d.reference = "d" + std::to_string(i);
+    d.field_texts.emplace("title", "own" + std::to_string(i));
+    d.field_texts.emplace("body", bodies[i]);
+    docs.push_back(std::move(d));
+  }
+  return build(language(shape.language), std::move(fields), docs);
+}
+
+std::vector<std::string> copies(std::string text, size_t count) {
+  return std::vector<std::string>(count, std::move(text));
+}
+
+const std::vector<Shape>& shapes() {
+  static const std::vector<Shape> all = {
+      // Each posting holds thousands of positions; the clause is repeated.
+      {"positions", "en", [] { return copies(repeat("x", 3000, " "), 20); },
+       [] { return repeat("x", 300, " "); }},
+      // Anchor starts far below the lowest base, walked by every constraint.
+      {"phrase anchors", "zh",
+       [] { return copies(repeat("甲乙", 400) + repeat("乙丙", 402) + "甲乙", 20); },
+       [] { return repeat("甲乙丙", 200, "。"); }},
+      // One long constraint of two repeated terms, its starts cached.
+      {"cached constraint terms", "zh",
+       [] { return copies("甲乙甲 " + std::string(2000, 'x') + " 甲乙甲", 200); },
+       [] { return repeat("甲乙", 1000); }},
+      // Every posting of a wildcard under two foldings is an alternative.
+      // Every posting of a wildcard under two foldings is an alternative;
+      // few terms, so that the walk costs little beside them.
+      {"alternative foldings", "tr,en",
+       [] { return texts_of(words_of("abcdI", 40, 7), 6000, 50, 8); },
+       [] { return repeat("*I*", 2, " "); }},
+      {"plain words under two foldings", "tr,en",
+       [] { return texts_of(words_of("abcdI", 40, 7), 6000, 50, 8); },
+       [] { return repeat(words_of("abcdI", 40, 7)[3], 200, " "); }},
+      // A record array with no room to add.
+      {"stars", "en", [] { return texts_of(words_of("abcdefgh", 300, 3), 400, 30, 4); },
+       [] { return std::string("* *"); }},
+      // Long words through the stemmers whose edits moved the rest of them.
+      {"arabic long word", "ar", [] { return copies("كتاب", 2); },
+       [] { return repeat("ه", 20000); }},
+      {"german long word", "de", [] { return copies("haus", 2); },
+       [] { return repeat("ü", 19999) + "a"; }},
+      {"spanish long word", "es", [] { return copies("casa", 2); },
+       [] { return "ka" + repeat("á", 19999); }},
+      {"catalan long word", "ca", [] { return copies("casa", 2); },
+       [] { return repeat("è", 20000); }},
+      {"esperanto long word", "eo", [] { return copies("domo", 2); },
+       [] { return "ka" + repeat("ĉ", 19999); }},
+      {"serbian long word", "sr", [] { return copies("кућа", 2); },
+       [] { return "ka" + repeat("а", 19999); }},
+      {"dutch long word", "nl-porter", [] { return copies("huis", 2); },
+       [] { return repeat("ë", 19999) + "a"; }},
+      {"yiddish long word", "yi", [] { return copies("הויז", 2); },
+       [] { return repeat("ײ", 20000); }},
+      {"han word under many codes", "de,fr,es,ru,tr,en,zh,ja",
+       [] { return copies("中文 text", 1); }, [] { return repeat("中", 6000); }},
+      // The shapes the meter was built against.
+      {"one bigram everywhere", "ja", [] { return copies(repeat("あ", 2000), 1); },
+       [] { return repeat("あ", 3000); }},
+      {"repeated four-character word", "zh", [] { return copies(repeat("北京大学", 2000), 5); },
+       [] { return repeat("北京大学", 50); }},
+      {"long run of one kana", "ja", [] { return copies(repeat("ああい", 2000), 10); },
+       [] { return repeat("あ", 300); }},
+      {"many short runs", "ja", [] { return copies(repeat("あいうx", 200), 30); },
+       [] { return repeat("あいうx", 500); }},
+      {"one clause of many terms", "ja", [] { return copies("xあ x", 3); },
+       [] { return repeat("xあ", 3000); }},
+      {"words joined by kana", "tr,en",
+       [] { return texts_of(words_of("abcdefgh", 500, 5), 100, 50, 6); },
+       [] {
+         std::string q;
+         for (const std::string& w : words_of("abcdefgh", 500, 5)) q += w + "あ";
+         return q;
+       }},
+      {"stars in an empty field", "en",
+       [] { return texts_of(words_of("abcdefgh", 300, 3), 200, 20, 9); },
+       [] { return repeat("f1:*", 500, " "); }, 2},
+      {"wildcards of every letter", "en",
+       [] { return texts_of(words_of("abcdefghijklmnop", 2000, 2), 300, 30, 10); },
+       [] { return std::string("*a* *b* *c* *d* *e* *f* *g* *h* * * * *"); }},
+      {"edit distances", "en",
+       [] { return texts_of(words_of("abcdefgh", 2000, 11), 300, 30, 11); },
+       [] {
+         std::string q;
+         for (const std::string& w : words_of("abcdefgh", 100, 12)) q += w + "~2 ";
+         return q + "abcdefghabcdefgh~9 f1:*~1 *~3";
+       }, 2},
+      {"every operator", "en",
+       [] { return texts_of(words_of("abcdefgh", 800, 13), 500, 30, 14); },
+       [] {
+         std::string q;
+         const std::vector<std::string> w = words_of("abcdefgh", 200, 15);
+         for (size_t i = 0; i < w.size(); ++i) {
+           static const char* forms[] = {"+%*", "-%", "title:%^2", "%~1", "body:%*", "%"};
+           std::string f = forms[i % 6];
+           f.replace(f.find('%'), 1, w[i]);
+           q += f + " ";
+         }
+         return q;
+       }},
+  };
+  return all;
+}
+
+class StepRatioTest : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(StepRatioTest, StepsStayWithinTheChargedUnits) {
+  ASSERT_TRUE(step_count::kEnabled) << "the test build counts steps";
+  const Shape& shape = shapes()[GetParam()];
+  const IndexPtr index = build_shape(shape);
+  const std::string query = shape.query();
+  const SearchSteps counted = count_search_steps(*index, query);
+  EXPECT_TRUE(counted.parsed) << shape.name;
+  EXPECT_TRUE(counted.within()) << shape.name << ": " << counted.describe();
+  if (getenv("SHOW")) printf("%s: %s\n", shape.name, counted.describe().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, StepRatioTest, ::testing::Range<size_t>(0, shapes().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                           std::string name = shapes()[info.param].name;
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           }
+                           return name;
+                         });
+
+// Building stems every word of a document, so a long word costs its length
+// there too.
+TEST(StepRatioBuildTest, IndexingALongWordCostsItsLength) {
+  const std::vector<std::pair<const char*, std::string>> words = {
+      {"ar", repeat("ه", 20000)},         {"de", repeat("ü", 19999) + "a"},
+      {"es", "ka" + repeat("á", 19999)},  {"sr", "ka" + repeat("а", 19999)},
+      {"yi", repeat("ײ", 20000)},         {"ca", repeat("è", 20000)},
+  };
+  for (const auto& [code, word] : words) {
+    step_count::reset();
+    const IndexPtr index = build(language(code), {{"body", 1.0}}, {{"d0", {{"body", word}}}});
+    const uint64_t steps = step_count::total();
+    EXPECT_LE(steps, kStepsPerQueryByte * word.size() + kStepsFloor) << code;
+  }
+}
+
+}  // namespace
+}  // namespace tesk
