@@ -187,7 +187,6 @@ TEST_P(StepRatioTest, StepsStayWithinTheChargedUnits) {
   const SearchSteps counted = count_search_steps(*index, query);
   EXPECT_TRUE(counted.parsed) << shape.name;
   EXPECT_TRUE(counted.within()) << shape.name << ": " << counted.describe();
-  if (getenv("SHOW")) printf("%s: %s\n", shape.name, counted.describe().c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StepRatioTest, ::testing::Range<size_t>(0, shapes().size()),
