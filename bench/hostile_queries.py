@@ -24,6 +24,18 @@ queries, which must be answered: their rows show a digest of the hits (refs,
 scores to the bit, matches and terms, in order), so that runs on two builds
 compare. Every random choice is seeded, so runs ask the same queries.
 
+Later groups hold steps whose work grows with something their query does not
+show: "positions" (a word repeated over documents of long runs of it),
+"zh-phrase" and "zh-cached" (Han phrases that walk the same starts again),
+"ar-word", "long-words" and "many-codes" (a 1 MB word under one code or a
+list of codes, searched and indexed), and on GCIDE "gcide-long" (100 long
+documents), "gcide-tr" (under "tr,en"), "gcide-stars" (the memory of '* *'
+beyond its results) and "gcide-suffix" (many "*tion" wildcards).
+"catalogues" is real text: an index of the translated messages of the
+installed gettext catalogues (ja, zh_CN; read at run time, none committed),
+searched with pasted windows of the same text, each with a digest, and a
+count of the windows answered and refused.
+
 Each query runs once, in a child process of its own (forked after the index
 is built), after a warm-up on a small query; memory is the peak resident size
 during the search minus the resident size before it (Linux: the peak is reset
@@ -533,11 +545,11 @@ def ab_trie_rows():
         row(f"'*' + 'a*' x {n}, one pattern of {n} letters", index, "*" + "a*" * n)
 
 
-def gcide_index(extra_fields=()):
+def gcide_index(extra_fields=(), language="en"):
     """GCIDE alone: its headword in "title" (boost 10), the entry in "body"."""
     import gcide
 
-    builder = tesk.IndexBuilder("en")
+    builder = tesk.IndexBuilder(language)
     builder.field("title", 10.0)
     builder.field("body")
     for name in extra_fields:
@@ -704,6 +716,224 @@ def japanese_text(rng, chars):
     return "".join(out)[:chars - 1] + "。"
 
 
+# The characters of the query syntax, turned into spaces in pasted text.
+OPERATORS = str.maketrans({c: " " for c in "+-:\\^~*"})
+
+
+def positions_rows():
+    """100 documents of "x " x 100,000: "x" repeated steps past every position."""
+    texts = ["x " * 100000 + f"own{i}" for i in range(100)]
+    index = built("en, 100 documents of 'x ' x 100,000", lambda: documents("en", texts))
+    del texts
+    measure(index, "own1")
+    for n in (1000, 6000, 40000):
+        query = " ".join(["x"] * n)
+        row(f"'x' x {n:,} ({len(query) // KB} KB)", index, query)
+
+
+def gcide_long_rows():
+    """GCIDE cut into 100 long documents: a frequent word repeated, pasted text."""
+    import gcide
+
+    docs = gcide.load_documents()
+    size = -(-len(docs) // 100)
+    texts = ["\n".join(d["body"] for d in docs[i:i + size]) for i in range(0, len(docs), size)]
+    index = built(f"en, GCIDE in {len(texts)} documents", lambda: documents("en", texts))
+    del texts
+    measure(index, "whale")
+    row("'n' x 40,000 (80 KB)", index, " ".join(["n"] * 40000))
+    start = random.Random(20261240).randrange(len(docs) // 2)
+    pasted, total = [], 0
+    for d in docs[start:]:
+        pasted.append(d["body"])
+        total += len(d["body"].encode()) + 1
+        if total > 100 * KB:
+            break
+    del docs
+    pasted = "\n".join(pasted).encode()[:100 * KB].decode(errors="ignore")
+    digest_row("100 KB of pasted GCIDE text", index, pasted)
+    digest_row("the same, '+-:\\^~*' turned into spaces", index,
+               pasted.translate(OPERATORS))
+
+
+def zh_phrase_rows():
+    """300 and 330 documents of "甲乙" and "乙丙" runs, one clause of many phrases."""
+    text = "甲乙" * 10000 + "乙丙" * 10002 + "甲乙"
+    query = "。".join(["甲乙丙"] * 8333)
+    for count in (300, 330):
+        index = built(f"zh, {count} documents of '甲乙' x 10,000 + '乙丙' x 10,002",
+                      lambda: documents("zh", [text] * count))
+        measure(index, "丙丁")
+        row(f"{count} documents: '。'.join(['甲乙丙'] x 8,333) (100 KB)", index, query)
+        del index
+
+
+def zh_cached_rows():
+    """8,000 documents of "甲乙甲 x...x 甲乙甲": a constraint of repeated terms."""
+    text = "甲乙甲 " + "x" * 33342 + " 甲乙甲"
+    index = built("zh, 8,000 documents of '甲乙甲 ' + 'x' x 33,342 + ' 甲乙甲'",
+                  lambda: documents("zh", [text] * 8000))
+    measure(index, "丙丁")
+    row("'甲乙' x 16,666 (100 KB)", index, "甲乙" * 16666)
+
+
+def build_row(label, language, text):
+    """The time and memory of building a one-document index of `text`."""
+    show(label, in_child(lambda: one_document(language, text),
+                         lambda index: f"{index.term_count} terms"))
+
+
+def ar_word_rows():
+    """One Arabic word of 1 MB: searched on two documents, and indexed."""
+    word = "ه" * 500000
+    index = built("ar, two documents", lambda: documents("ar", ["كتاب المكتبة", "الكاتب يكتب"]))
+    measure(index, "كتاب")
+    row("'ه' x 500,000, one word (1 MB)", index, word)
+    build_row("ar: building one document of that word", "ar", word)
+
+
+# A word of about 1 MB per code, in the letters its stemmer edits or folds.
+LONG_WORDS = [("de", "ü" * 499999 + "a", "'ü' x 499,999 + 'a'"),
+              ("es", "ka" + "á" * 499999, "'ka' + 'á' x 499,999"),
+              ("ca", "ka" + "á" * 499999, "'ka' + 'á' x 499,999"),
+              ("ca", "è" * 500000, "'è' x 500,000"),
+              ("eo", "ka" + "é" * 499999, "'ka' + 'é' x 499,999"),
+              ("sr", "ka" + "а" * 499999, "'ka' + Cyrillic 'а' x 499,999"),
+              ("nl-porter", "ka" + "é" * 499999, "'ka' + 'é' x 499,999"),
+              ("ar", "ه" * 500000, "'ه' x 500,000"),
+              ("yi", "ו" * 500000, "'ו' x 500,000")]
+
+
+def long_words_rows():
+    """Tiny indexes under eight codes, a 1 MB word of each: searched and indexed."""
+    for language, word, shown in LONG_WORDS:
+        index = built(f"{language}, two short documents",
+                      lambda: documents(language, [word[:20], word[:5] + " " + word[-5:]]))
+        measure(index, word[:5])
+        row(f"{language}: {shown}", index, word)
+        build_row(f"{language}: building one document of that word", language, word)
+        del index
+
+
+def many_codes_rows():
+    """A list of all codes and lists of 8: a 1 MB Han word, a 1 MB Latin one."""
+    codes = tesk.languages()
+    if len(codes) != 46:
+        print(f"  note: tesk.languages() holds {len(codes)} codes, not 46")
+    latin = "ka" + "á" * 499999
+    for language, name in ((",".join(codes), f"all {len(codes)} codes"),
+                           ("de,fr,es,ru,tr,en,zh,ja", "de,fr,es,ru,tr,en,zh,ja"),
+                           ("ar,fa,hi,ta,th,ko,el,hy", "ar,fa,hi,ta,th,ko,el,hy")):
+        index = built(f"{name}, one document",
+                      lambda: one_document(language, "中文 Straße niño слово كتاب"))
+        measure(index, "niño")
+        row(f"{name}: '中' x 333,333 (1 MB)", index, "中" * 333333)
+        row(f"{name}: 'ka' + 'á' x 499,999 (1 MB)", index, latin)
+        del index
+
+
+def gcide_stars_rows():
+    """GCIDE: '* *' against '*', for the memory beyond the results."""
+    index = built("GCIDE", gcide_index)
+    measure(index, "whale")
+    one = row("'*'", index, "*")
+    two = row("'* *'", index, "* *")
+    print(f"  {'* * beyond *':<{WIDTH}} {'':>11} {two[1] - one[1]:9.1f} MB", flush=True)
+
+
+def gcide_tr_rows():
+    """GCIDE under "tr,en": '*I*' clauses and a plain word repeated."""
+    index = built("GCIDE under 'tr,en'", lambda: gcide_index(language="tr,en"))
+    measure(index, "whale")
+    for n in (12, 13):
+        row(f"'*I*' x {n}", index, " ".join(["*I*"] * n))
+    row("'see ' x 655", index, "see " * 655)
+
+
+# Common English suffixes, for wildcards of the shape "*tion".
+SUFFIXES = ["tion", "ness", "ing", "ed", "ly", "ment", "able", "ible", "ful", "less",
+            "ous", "ive", "al", "er", "est", "ity", "ism", "ist", "ize", "ship",
+            "hood", "dom", "ward", "wise", "ance", "ence", "ant", "ent", "ary", "ery",
+            "ory", "ic", "ical", "ian", "ate", "en", "ify", "ure", "age", "ling",
+            "let", "ette", "ess", "ee", "eer", "some", "like", "ation", "ition", "ings"]
+
+
+def gcide_suffix_rows():
+    """GCIDE: 15, 20, 30 and 100 suffix wildcards ("*tion", "*ness", ...)."""
+    index = built("GCIDE", gcide_index)
+    measure(index, "whale")
+    for n in (15, 20, 30, 100):
+        suffixes = list(itertools.islice(itertools.cycle(SUFFIXES), n))
+        digest_row(f"{n} suffix wildcards ({len(set(suffixes))} distinct)", index,
+                   " ".join("*" + s for s in suffixes))
+
+
+CATALOGUES = [("ja", "/usr/share/locale/ja/LC_MESSAGES"),
+              ("zh", "/usr/share/locale/zh_CN/LC_MESSAGES")]
+
+
+def mo_translations(path):
+    """The translations (msgstr) of a gettext .mo file, plural forms apart,
+    without the header entry and empty strings."""
+    import struct
+
+    with open(path, "rb") as f:
+        data = f.read()
+    for order in "<>":
+        if len(data) >= 20 and struct.unpack_from(order + "I", data)[0] == 0x950412de:
+            break
+    else:
+        return []
+    _, _, count, originals, translations = struct.unpack_from(order + "5I", data)
+    out = []
+    for i in range(count):
+        original_length, _ = struct.unpack_from(order + "2I", data, originals + 8 * i)
+        length, offset = struct.unpack_from(order + "2I", data, translations + 8 * i)
+        if original_length == 0:
+            continue
+        text = data[offset:offset + length].decode("utf-8", errors="replace")
+        out.extend(s for s in text.split("\0") if s)
+    return out
+
+
+def catalogues_rows():
+    """Real Japanese and Chinese: the installed gettext catalogues, pasted windows."""
+    for language, directory in CATALOGUES:
+        if not os.path.isdir(directory):
+            print(f"{language}: no {directory}, skipped", flush=True)
+            continue
+        messages = [m for name in sorted(os.listdir(directory)) if name.endswith(".mo")
+                    for m in mo_translations(os.path.join(directory, name))]
+        messages = messages[:12 * 4000]
+        texts = ["\n".join(messages[i:i + 12]) for i in range(0, len(messages), 12)]
+        text = "\n".join(messages)
+        index = built(f"{language}, {len(texts):,} documents of 12 messages "
+                      f"({len(text.encode()) / MB:.1f} MB)", lambda: documents(language, texts))
+        del texts, messages
+        measure(index, text[:2])
+        for size, kind in ((5000, "spaces kept"), (5000, "no white space"),
+                           (4000, "spaces kept")):
+            answered = refused = other = 0
+            for k in range(12):
+                start = k * (len(text) - size) // 11
+                query = text[start:start + size].translate(OPERATORS)
+                if kind == "no white space":
+                    query = "".join(query.split())
+                measured = in_child(lambda: index.search(query),
+                                    lambda hits: (len(hits), digest(hits)))
+                show(f"{language}: {size:,} characters at {start:,}, {kind}", measured)
+                if measured is None:
+                    other += 1
+                elif measured[2] == "refused":
+                    refused += 1
+                else:
+                    answered += 1
+            summary = f"{answered} answered, {refused} refused" + (
+                f", {other} past the timeout" if other else "")
+            print(f"  {language}: {size:,} characters, {kind}: {summary}", flush=True)
+        del index
+
+
 # name: (rows, whether they need GCIDE)
 GROUPS = {
     "synthetic": (synthetic_group, False),
@@ -722,6 +952,17 @@ GROUPS = {
     "gcide": (gcide_rows, True),
     "gcide-field": (gcide_field_rows, True),
     "gcide-real": (gcide_real_rows, True),
+    "positions": (positions_rows, False),
+    "zh-phrase": (zh_phrase_rows, False),
+    "zh-cached": (zh_cached_rows, False),
+    "ar-word": (ar_word_rows, False),
+    "long-words": (long_words_rows, False),
+    "many-codes": (many_codes_rows, False),
+    "catalogues": (catalogues_rows, False),
+    "gcide-long": (gcide_long_rows, True),
+    "gcide-tr": (gcide_tr_rows, True),
+    "gcide-stars": (gcide_stars_rows, True),
+    "gcide-suffix": (gcide_suffix_rows, True),
 }
 
 
