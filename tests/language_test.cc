@@ -11,6 +11,9 @@
 
 #include "languages/multi_language.h"
 #include "languages/single_languages.h"
+#include "languages/word_case.h"
+#include "normalizer.h"
+#include "utf8.h"
 
 #include "token_dump.h"
 
@@ -247,6 +250,27 @@ TEST(LanguageTest, StemAndStopWords) {
     EXPECT_FALSE(lang(spec)->is_stop_word("the")) << spec;
   }
   EXPECT_TRUE(lang("en")->is_stop_word("The"));
+}
+
+// Stemming lowercases each word, and passes over the characters of the
+// blocks that have no case without looking them up: every code point of
+// those blocks must then be its own lowercase, alone and after a lowercase
+// letter, under both foldings.
+TEST(LanguageTest, CaselessBlocksStemAsTheirLowercase) {
+  const std::pair<char32_t, char32_t> blocks[] = {
+      {0x0590, 0x10A0}, {0x3040, 0xA000}, {0xAC00, 0xD7A4}};
+  for (const auto& [first, end] : blocks) {
+    for (char32_t c = first; c < end; ++c) {
+      std::string word = "a";
+      utf8_append(word, c);
+      for (bool turkish : {false, true}) {
+        std::string lowered = word;
+        lowercase_word(lowered, turkish);
+        ASSERT_EQ(lowered, turkish ? turkish_lowercase(word) : standard_lowercase(word))
+            << std::hex << uint32_t(c);
+      }
+    }
+  }
 }
 
 TEST(LanguageTest, ApplyPipeline) {

@@ -130,13 +130,25 @@ std::vector<Token> script_run_tokens(std::string_view t, const SeparatorSet& sep
 
 }  // namespace
 
-std::vector<Token> segment_bigrams(std::string_view text, std::span<const ScriptClass> classes) {
+uint32_t bigram_class_mask(std::span<const ScriptClass> classes) {
   uint32_t mask = 0;
   for (ScriptClass m : classes) {
     if (m != ScriptClass::kOther) mask |= 1u << static_cast<unsigned>(m);
   }
+  return mask;
+}
+
+std::vector<Token> segment_bigrams(std::string_view text, std::span<const ScriptClass> classes) {
   std::string t = normalize_text(text);
-  return script_run_tokens(t, default_separator_set(), mask);
+  return script_run_tokens(t, default_separator_set(), bigram_class_mask(classes));
+}
+
+std::vector<Token> tokenize_script_runs(std::string_view text, const ScriptRunWalk& walk) {
+  std::string t = normalize_text_as(text, walk.folding);
+  if (walk.separators == DEFAULT_SEPARATORS) {
+    return script_run_tokens(t, default_separator_set(), walk.bigram_classes);
+  }
+  return script_run_tokens(t, SeparatorSet(walk.separators), walk.bigram_classes);
 }
 
 std::vector<Token> segment_script_runs(std::string_view text, std::string_view separators) {
@@ -147,6 +159,14 @@ std::vector<Token> segment_script_runs(std::string_view text, std::string_view s
 void visit_script_runs(std::string_view text, const SeparatorSet& separators,
                        TokenVisitor& visitor) {
   walk_script_runs(text, separators, 0,
+                   [&visitor](size_t begin, size_t end, uint64_t start, uint64_t length) {
+                     visitor.visit(begin, end, start, length);
+                   });
+}
+
+void visit_script_runs(std::string_view text, const SeparatorSet& separators,
+                       uint32_t bigram_classes, TokenVisitor& visitor) {
+  walk_script_runs(text, separators, bigram_classes,
                    [&visitor](size_t begin, size_t end, uint64_t start, uint64_t length) {
                      visitor.visit(begin, end, start, length);
                    });

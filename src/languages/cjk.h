@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "normalizer.h"
 #include "script_class.h"
 #include "token.h"
 #include "tokenizer.h"
@@ -47,6 +48,37 @@ class TokenVisitor {
 // the call.
 void visit_script_runs(std::string_view text, const SeparatorSet& separators,
                        TokenVisitor& visitor);
+
+// The same walk that also cuts the runs of every class whose bit
+// (1 << class) is set in `bigram_classes` into bigrams of units, as
+// segment_bigrams does.
+void visit_script_runs(std::string_view text, const SeparatorSet& separators,
+                       uint32_t bigram_classes, TokenVisitor& visitor);
+
+// A tokenizer of this file as a value: normalize the text by `folding`, then
+// walk its script runs, splitting Other runs at `separators` and cutting the
+// runs of the classes in `bigram_classes` into bigrams. Two languages with
+// equal walks tokenize every text alike, which lets a code list tokenize a
+// word once for all the members that share a walk.
+struct ScriptRunWalk {
+  CaseFolding folding = CaseFolding::kDefault;
+  std::string_view separators = DEFAULT_SEPARATORS;  // static data
+  uint32_t bigram_classes = 0;
+  friend bool operator==(const ScriptRunWalk&, const ScriptRunWalk&) = default;
+};
+
+// The bits of `classes` for ScriptRunWalk::bigram_classes (Other has none).
+uint32_t bigram_class_mask(std::span<const ScriptClass> classes);
+
+// Whether the walk cuts the runs of `c`'s class into bigrams.
+inline bool cuts_into_bigrams(const ScriptRunWalk& walk, char32_t c) {
+  ScriptClass m = script_class(c);
+  return m != ScriptClass::kOther && ((walk.bigram_classes >> static_cast<unsigned>(m)) & 1);
+}
+
+// The tokens of `walk` over `text` (normalized here); each token has a
+// position and an ordinal, as above.
+std::vector<Token> tokenize_script_runs(std::string_view text, const ScriptRunWalk& walk);
 
 }  // namespace tesk
 

@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <unordered_set>
 #include <utility>
 
+#include "hash.h"
 #include "languages/multi_language.h"
 #include "languages/single_languages.h"
 #include "stemmers/stemmers.h"
@@ -121,15 +123,16 @@ const Registry& registry() {
 // without repeats (first occurrence kept). Views into `spec`.
 std::vector<std::string_view> split_codes(std::string_view spec) {
   std::vector<std::string_view> codes;
+  // A spec comes from outside (a builder's argument, an index file): a
+  // search of the kept pieces for each piece would be quadratic in it.
+  std::unordered_set<std::string_view, TextHash, std::equal_to<>> seen;
   size_t start = 0;
   while (start <= spec.size()) {
     size_t comma = spec.find(',', start);
     if (comma == std::string_view::npos) comma = spec.size();
     std::string_view code = trim_white_space(spec.substr(start, comma - start));
     start = comma + 1;
-    if (!code.empty() && std::find(codes.begin(), codes.end(), code) == codes.end()) {
-      codes.push_back(code);
-    }
+    if (!code.empty() && seen.insert(code).second) codes.push_back(code);
   }
   return codes;
 }
@@ -167,11 +170,15 @@ std::vector<std::string> split_language_codes(std::string_view spec) {
 }
 
 std::vector<Token> apply_pipeline(const Language& language, std::vector<Token> tokens) {
+  return language.run_pipeline(std::move(tokens));
+}
+
+std::vector<Token> Language::run_pipeline(std::vector<Token> tokens) const {
   size_t kept = 0;
   for (size_t i = 0; i < tokens.size(); ++i) {
     Token& token = tokens[i];
-    if (!language.trim(token) || language.is_stop_word(token.text)) continue;
-    language.stem(token.text);
+    if (!trim(token) || is_stop_word(token.text)) continue;
+    stem(token.text);
     if (kept != i) tokens[kept] = std::move(token);
     ++kept;
   }

@@ -5,11 +5,14 @@
 #ifndef TESK_LANGUAGES_LANGUAGE_H_
 #define TESK_LANGUAGES_LANGUAGE_H_
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "languages/cjk.h"
 #include "normalizer.h"
 #include "token.h"
 #include "tokenizer.h"
@@ -25,6 +28,10 @@ class TermSink {
  protected:
   ~TermSink() = default;
 };
+
+// Which trimmer a language's `trim` is: `trim_token`, `trim_token_script_aware`
+// (token.h) or one of its own.
+enum class TrimmerKind : uint8_t { kOwn, kPlain, kScriptAware };
 
 // One language pipeline. All operations are const and thread-safe.
 class Language {
@@ -52,6 +59,19 @@ class Language {
   // The lowercasing of its normalization and stemming, and of query terms
   // (kBoth: both ways); that of its code unless a language keeps its own.
   virtual CaseFolding case_folding() const { return case_folding_of(code()); }
+
+  // What a code list may share between its members; the defaults share
+  // nothing. With a walk, `tokenize(text)` is tokenize_script_runs(text,
+  // walk) and `is_segmented_char(c)` is cuts_into_bigrams(walk, c) (cjk.h).
+  virtual std::optional<ScriptRunWalk> script_run_walk() const { return std::nullopt; }
+  // kPlain or kScriptAware: `trim` is that trimmer of token.h.
+  virtual TrimmerKind trimmer_kind() const { return TrimmerKind::kOwn; }
+  // False when `stem` leaves every word as it is.
+  virtual bool stems_words() const { return true; }
+
+  // The loop of apply_pipeline (below), which calls it. A code list
+  // overrides it to stem each distinct word of the list once.
+  virtual std::vector<Token> run_pipeline(std::vector<Token> tokens) const;
 
   // Tokenizes `text` and runs the pipeline over the tokens, handing every
   // surviving token's text and position to `sink`: the terms and positions

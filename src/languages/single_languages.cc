@@ -20,10 +20,6 @@ constexpr ScriptClass kJapaneseClasses[] = {ScriptClass::kHan, ScriptClass::kHir
                                             ScriptClass::kKatakana};
 constexpr ScriptClass kKoreanClasses[] = {ScriptClass::kHangul, ScriptClass::kHan};
 
-bool class_in(char32_t c, std::span<const ScriptClass> classes) {
-  return std::find(classes.begin(), classes.end(), script_class(c)) != classes.end();
-}
-
 // The fused pipeline of the languages that split on separators and trim with
 // trim_token: each token of the walk is trimmed, filtered and stemmed as a
 // span of the normalized text, so no Token is built and nothing is
@@ -79,7 +75,7 @@ constexpr auto kNoStopWords = [](std::string_view) { return false; };
 }  // namespace
 
 std::vector<Token> EnglishLanguage::tokenize(std::string_view text) const {
-  return segment_script_runs(normalize_text(text), DEFAULT_SEPARATORS);
+  return tokenize_script_runs(text, ScriptRunWalk{});
 }
 
 void EnglishLanguage::analyze(std::string_view text, TermSink& sink) const {
@@ -99,37 +95,18 @@ std::vector<std::string> EnglishLanguage::pipeline_names() const {
   return {"trimmer", "stopWordFilter", "stemmer"};
 }
 
+ChineseLanguage::ChineseLanguage() : BigramLanguage(kChineseClasses) {}
+JapaneseLanguage::JapaneseLanguage() : BigramLanguage(kJapaneseClasses) {}
+KoreanLanguage::KoreanLanguage() : BigramLanguage(kKoreanClasses) {}
+
+std::vector<Token> BigramLanguage::tokenize(std::string_view text) const {
+  return tokenize_script_runs(text, walk_);
+}
+
 bool BigramLanguage::trim(Token& token) const { return trim_token_script_aware(token); }
 
-std::vector<Token> ChineseLanguage::tokenize(std::string_view text) const {
-  return segment_bigrams(text, kChineseClasses);
-}
-
-bool ChineseLanguage::is_segmented_char(char32_t c) const { return class_in(c, kChineseClasses); }
-
-std::vector<Token> JapaneseLanguage::tokenize(std::string_view text) const {
-  return segment_bigrams(text, kJapaneseClasses);
-}
-
-bool JapaneseLanguage::is_segmented_char(char32_t c) const {
-  return class_in(c, kJapaneseClasses);
-}
-
-std::vector<Token> KoreanLanguage::tokenize(std::string_view text) const {
-  return segment_bigrams(text, kKoreanClasses);
-}
-
-bool KoreanLanguage::is_segmented_char(char32_t c) const { return class_in(c, kKoreanClasses); }
-
-std::vector<Token> ScriptLanguage::tokenize(std::string_view text) const {
-  return segment_bigrams(text, classes_);
-}
-
-bool ScriptLanguage::is_segmented_char(char32_t c) const { return class_in(c, classes_); }
-
 std::vector<Token> SnowballLanguage::tokenize(std::string_view text) const {
-  std::string normalized = normalize_text_as(text, folding_);
-  return segment_script_runs(normalized, separators_);
+  return tokenize_script_runs(text, *script_run_walk());
 }
 
 void SnowballLanguage::analyze(std::string_view text, TermSink& sink) const {
@@ -150,7 +127,7 @@ std::vector<std::string> SnowballLanguage::pipeline_names() const {
 }
 
 std::vector<Token> UnknownLanguage::tokenize(std::string_view text) const {
-  return segment_script_runs(normalize_text(text), DEFAULT_SEPARATORS);
+  return tokenize_script_runs(text, ScriptRunWalk{});
 }
 
 void UnknownLanguage::analyze(std::string_view text, TermSink& sink) const {

@@ -47,41 +47,53 @@ class EnglishLanguage final : public Language {
   std::string_view separators() const override { return DEFAULT_SEPARATORS; }
   std::vector<std::string> pipeline_names() const override;
   bool is_segmented_char(char32_t) const override { return false; }
+  std::optional<ScriptRunWalk> script_run_walk() const override { return ScriptRunWalk{}; }
+  TrimmerKind trimmer_kind() const override { return TrimmerKind::kPlain; }
 };
 
-// What the bigram languages share: the script-aware trimmer, no stop words,
-// no stemming, no stored pipeline steps.
+// What the bigram languages share: bigrams of the units of their classes'
+// runs, the script-aware trimmer, no stop words, no stemming, no stored
+// pipeline steps.
 class BigramLanguage : public Language {
  public:
+  // REQUIRES: `classes` are static data.
+  explicit BigramLanguage(std::span<const ScriptClass> classes)
+      : walk_{CaseFolding::kDefault, DEFAULT_SEPARATORS, bigram_class_mask(classes)} {}
+
+  std::vector<Token> tokenize(std::string_view text) const override;
   bool trim(Token& token) const override;
   bool is_stop_word(std::string_view) const override { return false; }
   void stem(std::string&) const override {}
   std::string_view separators() const override { return DEFAULT_SEPARATORS; }
   std::vector<std::string> pipeline_names() const override { return {}; }
+  bool is_segmented_char(char32_t c) const override { return cuts_into_bigrams(walk_, c); }
+  std::optional<ScriptRunWalk> script_run_walk() const override { return walk_; }
+  TrimmerKind trimmer_kind() const override { return TrimmerKind::kScriptAware; }
+  bool stems_words() const override { return false; }
+
+ private:
+  ScriptRunWalk walk_;
 };
 
 // "zh": bigrams of Han.
 class ChineseLanguage final : public BigramLanguage {
  public:
+  ChineseLanguage();
   std::string_view code() const override { return "zh"; }
-  std::vector<Token> tokenize(std::string_view text) const override;
-  bool is_segmented_char(char32_t c) const override;
 };
 
 // "ja": bigrams of Han, Hiragana and Katakana.
 class JapaneseLanguage final : public BigramLanguage {
  public:
+  JapaneseLanguage();
   std::string_view code() const override { return "ja"; }
-  std::vector<Token> tokenize(std::string_view text) const override;
-  bool is_segmented_char(char32_t c) const override;
 };
 
 // "ko": bigrams of Hangul and Han.
 class KoreanLanguage final : public BigramLanguage {
  public:
+  KoreanLanguage();
   std::string_view code() const override { return "ko"; }
-  std::vector<Token> tokenize(std::string_view text) const override;
-  bool is_segmented_char(char32_t c) const override;
 };
 
 // A SCRIPT_LANGUAGES code: bigrams of script units of its one script.
@@ -89,15 +101,12 @@ class ScriptLanguage final : public BigramLanguage {
  public:
   // REQUIRES: `code` and `classes` are static data.
   ScriptLanguage(std::string_view code, std::span<const ScriptClass> classes)
-      : code_(code), classes_(classes) {}
+      : BigramLanguage(classes), code_(code) {}
 
   std::string_view code() const override { return code_; }
-  std::vector<Token> tokenize(std::string_view text) const override;
-  bool is_segmented_char(char32_t c) const override;
 
  private:
   std::string_view code_;
-  std::span<const ScriptClass> classes_;
 };
 
 // A STEMMER_TABLE code: separator tokenizing (Turkish normalization for
@@ -120,6 +129,10 @@ class SnowballLanguage final : public Language {
   bool is_segmented_char(char32_t) const override { return false; }
   // Kept: every word it stems asks.
   CaseFolding case_folding() const override { return folding_; }
+  std::optional<ScriptRunWalk> script_run_walk() const override {
+    return ScriptRunWalk{folding_, separators_, 0};
+  }
+  TrimmerKind trimmer_kind() const override { return TrimmerKind::kPlain; }
 
  private:
   std::string_view code_;
@@ -143,6 +156,9 @@ class UnknownLanguage final : public Language {
   std::string_view separators() const override { return DEFAULT_SEPARATORS; }
   std::vector<std::string> pipeline_names() const override;
   bool is_segmented_char(char32_t) const override { return false; }
+  std::optional<ScriptRunWalk> script_run_walk() const override { return ScriptRunWalk{}; }
+  TrimmerKind trimmer_kind() const override { return TrimmerKind::kPlain; }
+  bool stems_words() const override { return false; }
 
  private:
   std::string code_;

@@ -11,6 +11,14 @@
 namespace tesk {
 namespace {
 
+// Blocks without case, which a word of a code list's stemmers is often made
+// of: Hebrew to Myanmar, kana to the CJK ideographs, Hangul syllables.
+// (language_test checks every code point of them against the mapping.)
+bool has_no_case_block(char32_t c) {
+  return (c >= 0x0590 && c < 0x10A0) || (c >= 0x3040 && c < 0xA000) ||
+         (c >= 0xAC00 && c <= 0xD7A3);
+}
+
 // True when the default lowercase mapping maps every character of `word` to
 // itself. Turkish lowercasing then leaves it alone too: it differs from the
 // default only on "I", U+0130 and U+03A3, none of which maps to itself.
@@ -24,6 +32,7 @@ bool is_lowercase_fixed_point(std::string_view word) {
       if (c >= 'A' && c <= 'Z') return false;
       continue;
     }
+    if (has_no_case_block(c)) continue;
     mapped.clear();
     unicode::append_lowercase(c, mapped);
     if (mapped != word.substr(start, i - start)) return false;
