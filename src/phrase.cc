@@ -62,10 +62,13 @@ std::vector<PhraseConstraint> build_phrase_constraints(std::span<const Token> ke
 namespace {
 
 // What verifying costs, in phrase checks of some twenty nanoseconds: a
-// probe into a term's starts is one, a start read is one; finding a posting
-// (a search among the term's fields and among its documents) costs as much
-// as a few probes.
-constexpr uint64_t kPostingFindChecks = 8;
+// probe into a term's starts is one, a start read is one. Whether a term is
+// in the document is a search forward from where its list was left, as
+// much as a couple of probes; reading its posting as a few more when its
+// place in the stored data is found again, one a posting stepped over when
+// it lies a few postings after the last one read.
+constexpr uint64_t kPresenceChecks = 2;
+constexpr uint64_t kPostingReadChecks = 6;
 // Looking up a constraint's result (a keyed hash and a probe or two).
 constexpr uint64_t kResultLookupChecks = 2;
 
@@ -137,6 +140,11 @@ struct PhraseCache::State {
     FieldPostings postings;
     size_t at = 0;
     bool present = false;
+    // The posting last read, which a read a few documents on steps forward
+    // from instead of finding its place in the stored data again.
+    FieldPostings::Iterator read;
+    size_t read_at = 0;
+    bool has_read = false;
   };
   // (term id, field) -> its list, for the whole clause.
   IdTable<ListPlace> lists;
@@ -194,11 +202,11 @@ struct PhraseCache::State {
     return terms[id] ? terms[id]->document_frequency() : 0;
   }
 
-  // The posting of term `id` in `field` of the document at hand, if any.
+  // Whether term `id` has a posting in `field` of the document at hand.
   // The documents of a clause come in ascending order, so each list is
   // searched forward from where it was left (from its start when asked
-  // out of order).
-  std::optional<Posting> posting_of(uint32_t id, FieldId field) {
+  // out of order), and left at the document's posting when it has one.
+  bool has_posting(uint32_t id, FieldId field) {
     const uint64_t key = pair_key(id, field);
     ListPlace* place = lists.find(key);
     if (place == nullptr) {
@@ -211,15 +219,31 @@ struct PhraseCache::State {
       }
       place = &lists.put(key, fresh);
     }
-    if (!place->present) return std::nullopt;
+    if (!place->present) return false;
     const std::span<const DocId> docs = place->postings.documents();
     const DocId* begin = docs.data();
     const DocId* from = begin + place->at;
     if (from != begin && *(from - 1) >= doc) from = begin;
     const DocId* found = gallop_lower_bound(from, begin + docs.size(), doc);
     place->at = static_cast<size_t>(found - begin);
-    if (found == begin + docs.size() || *found != doc) return std::nullopt;
-    return *place->postings.at(place->at);
+    return found != begin + docs.size() && *found == doc;
+  }
+
+  // The posting that has_posting(id, field) found. REQUIRES: it found one,
+  // and no other document was asked for since.
+  Posting current_posting(uint32_t id, FieldId field, MeteredSteps& checks) {
+    ListPlace* place = lists.find(pair_key(id, field));
+    if (place->has_read && place->read_at <= place->at &&
+        place->at - place->read_at <= kPostingReadChecks) {
+      checks.step(place->at - place->read_at);
+      for (; place->read_at < place->at; ++place->read_at) ++place->read;
+    } else {
+      checks.step(kPostingReadChecks);
+      place->read = place->postings.at(place->at);
+      place->read_at = place->at;
+      place->has_read = true;
+    }
+    return *place->read;
   }
 
   // The posting of term `id` in `field` of the document at hand, looked up
@@ -228,11 +252,11 @@ struct PhraseCache::State {
     const uint64_t key = pair_key(id, field);
     if (Range* r = ranges.find(key)) return *r;
     Range r;
-    checks.step(kPostingFindChecks);
-    std::optional<Posting> posting = posting_of(id, field);
-    if (posting && !posting->positions.empty()) {
-      r.present = true;
-      r.positions = posting->positions;
+    checks.step(kPresenceChecks);
+    if (has_posting(id, field)) {
+      const Posting posting = current_posting(id, field, checks);
+      r.present = !posting.positions.empty();
+      r.positions = posting.positions;
     }
     return ranges.put(key, r);
   }
@@ -255,12 +279,14 @@ struct PhraseCache::State {
   // Whether constraint `k` stands in `field` of the document at hand.
   bool verify(const PhraseConstraint& c, size_t k, FieldId field, MeteredSteps& checks) {
     const size_t n = c.terms.size();
+    // The rarest first: most documents lack one of its terms.
+    for (uint32_t id : distinct_ids[k]) {
+      if (!checks.step()) return false;
+      if (!posting_in_doc(id, field, checks).present) return false;
+    }
     // Every term of the constraint is walked, whether its starts are read
     // already or not.
     if (!checks.step(n)) return false;
-    for (uint32_t id : distinct_ids[k]) {
-      if (!posting_in_doc(id, field, checks).present) return false;
-    }
     // Table entries stay where they are while no entry is added.
     for (uint32_t id : distinct_ids[k]) read_starts(*ranges.find(pair_key(id, field)), checks);
     scratch.clear();
