@@ -219,6 +219,23 @@ FieldLists& QueryPlan::lists_of(Expansion& expansion, const Clause& clause) {
 }
 
 bool QueryPlan::make(const Query& query) {
+  // A wildcard that begins with a star walks every node of the trie, so the
+  // cells of a query's distinct such expansions are certain before any walk
+  // starts, and a query whose walks alone would run the meter out is
+  // refused before the first.
+  uint64_t certain_cells = 0;
+  std::unordered_map<ExpansionKey, bool, ExpansionKeyHash> walks;
+  for (const Clause& clause : query.clauses) {
+    if (!clause.has_wildcard) continue;
+    const uint64_t cells = index_.term_trie().certain_wildcard_cells(clause.term);
+    if (cells != 0 && walks.try_emplace(ExpansionKey::of(clause), true).second) {
+      certain_cells = saturating_add(certain_cells, cells);
+    }
+  }
+  if (!meter_.affords(WorkMeter::kTrieCells, certain_cells)) {
+    meter_.refuse(WorkMeter::kTrieCells, certain_cells);
+    return false;
+  }
   clauses_.reserve(query.clauses.size());
   uint64_t scoring_postings = 0;
   uint64_t required_postings = 0;

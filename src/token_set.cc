@@ -221,6 +221,11 @@ std::vector<std::string> TokenSet::lookup_wildcard(std::string_view text,
   return result;
 }
 
+uint64_t TokenSet::certain_wildcard_cells(std::string_view text) const {
+  // A leading star is unescaped: an escape starts with a backslash.
+  return !text.empty() && text.front() == '*' ? 2 * kStateCells * node_count() : 0;
+}
+
 void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit,
                                  WorkMeter* meter) const {
   const WildcardPattern pattern = build_wildcard_pattern(text);

@@ -65,6 +65,10 @@ class TokenSet {
   // REQUIRES: `text` is valid UTF-8.
   std::vector<std::string> lookup_wildcard(std::string_view text,
                                            WorkMeter* meter = nullptr) const;
+  // The trie cells that for_each_wildcard(text) charges for certain: a
+  // pattern that begins with a star gives every node of the trie at least
+  // two states; any other, nothing that is sure.
+  uint64_t certain_wildcard_cells(std::string_view text) const;
   // The same terms handed to `visit` as they are found, none kept.
   void for_each_wildcard(std::string_view text, const TermVisitor& visit,
                          WorkMeter* meter = nullptr) const;
