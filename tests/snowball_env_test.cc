@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "fault.h"
+#include "step_count.h"
+#include "utf8.h"
 
 namespace tesk {
 namespace {
@@ -609,6 +613,185 @@ TEST(RunStemmer, ReturnsTheFinalTextAndKeepsAnUneditedBuffer) {
       },
       "abc");
   EXPECT_EQ(edited, "a\xC3\xA4");
+}
+
+// Edits anywhere in the word, and every read between them, against a plain
+// string edited the same way: the reads look through the gap that the edits
+// leave, and a char never straddles it.
+TEST(SliceEdits, ReadsAgreeWithThePlainWordAfterEveryEdit) {
+  const std::vector<std::string> pieces = {"",  "a", "b", "\xC3\xA4", "\xE4\xB8\xAD",
+                                           "\xF0\x9D\x84\x9E", "ab", "\xC3\xA4" "a"};
+  constexpr Grouping g = grouping<"a\xC3\xA4\xE4\xB8\xAD">;  // a ä 中
+  std::mt19937 rng(34);
+  auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+  auto boundaries = [](const std::string& w) {
+    std::vector<int32_t> b;
+    for (size_t i = 0; i <= w.size(); ++i) {
+      if (i == w.size() || (static_cast<unsigned char>(w[i]) & 0xC0) != 0x80) {
+        b.push_back(static_cast<int32_t>(i));
+      }
+    }
+    return b;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string plain;
+    for (size_t n = pick(10); n > 0; --n) plain += pieces[pick(pieces.size())];
+    SnowballEnv env(plain);
+    const bool count_first = round % 2 == 0;  // a count kept by the edits, or made after them
+    if (count_first) env.char_count();
+    for (int step = 0; step < 20; ++step) {
+      std::vector<int32_t> b = boundaries(plain);
+      int32_t from = b[pick(b.size())];
+      int32_t to = b[pick(b.size())];
+      if (from > to) std::swap(from, to);
+      std::string text;
+      for (size_t n = pick(3); n > 0; --n) text += pieces[pick(pieces.size())];
+      env.replace_s(from, to, text);
+      plain.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), text);
+      const std::string where = "round " + std::to_string(round) + " step " + std::to_string(step);
+
+      ASSERT_EQ(env.length(), static_cast<int32_t>(plain.size())) << where;
+      for (size_t i = 0; i < plain.size(); ++i) {
+        ASSERT_EQ(env.at(static_cast<int32_t>(i)), plain[i]) << where;
+      }
+      EXPECT_EQ(env.char_count(), static_cast<int32_t>(utf8_count(plain))) << where;
+      b = boundaries(plain);
+      env.set_limit(env.length());
+      env.set_limit_backward(0);
+      // Walks over every char, both ways, and the grouping moves.
+      env.set_cursor(0);
+      for (size_t k = 1; k < b.size(); ++k) {
+        env.next_char();
+        ASSERT_EQ(env.cursor(), b[k]) << where;
+      }
+      for (size_t k = b.size() - 1; k > 0; --k) {
+        env.prev_char();
+        ASSERT_EQ(env.cursor(), b[k - 1]) << where;
+      }
+      const int32_t at = b[pick(b.size())];
+      // Membership read from the plain word, char by char.
+      std::vector<bool> in;
+      for (size_t k = 0; k + 1 < b.size(); ++k) {
+        size_t i = static_cast<size_t>(b[k]);
+        in.push_back(g.contains(utf8_next(plain, i)));
+      }
+      for (const bool member : {true, false}) {
+        size_t stop = 0;
+        while (stop < in.size() && in[stop] == member) ++stop;
+        env.set_cursor(0);
+        EXPECT_EQ(member ? env.go_in_grouping(g) : env.go_out_grouping(g), stop < in.size())
+            << where;
+        EXPECT_EQ(env.cursor(), b[stop]) << where;
+        size_t back = in.size();
+        while (back > 0 && in[back - 1] == member) --back;
+        env.set_cursor(env.limit());
+        EXPECT_EQ(member ? env.go_in_grouping_b(g) : env.go_out_grouping_b(g), back > 0) << where;
+        EXPECT_EQ(env.cursor(), b[back]) << where;
+      }
+      // Searches, comparisons and slices across the gap.
+      for (const std::string& p : pieces) {
+        for (const std::string& q : {p, p + "a", "a" + p}) {
+          const size_t found = plain.find(q, static_cast<size_t>(at));
+          EXPECT_EQ(env.find(q, at), found == std::string::npos ? -1 : static_cast<int32_t>(found))
+              << where << " " << q;
+          env.set_cursor(at);
+          EXPECT_EQ(env.eq_s(q), at < env.limit() && plain.compare(at, q.size(), q) == 0) << where;
+          env.set_cursor(at);
+          const auto start = at - static_cast<int32_t>(q.size());
+          const bool ends = start >= 0 && plain.compare(start, q.size(), q) == 0 &&
+                            std::find(b.begin(), b.end(), start) != b.end();
+          EXPECT_EQ(env.eq_s_b(q), ends) << where << " " << q;
+        }
+      }
+      env.set_bra(std::min(at, from));
+      env.set_ket(std::max(at, from));
+      EXPECT_EQ(env.slice_to(), plain.substr(env.bra(), env.ket() - env.bra())) << where;
+      if (step % 7 == 6) {
+        EXPECT_EQ(env.current(), plain) << where;
+      }
+    }
+    EXPECT_EQ(std::move(env).release(), plain);
+  }
+}
+
+// A loop that edits at a moving cursor, or asks for the length after every
+// edit, costs steps linear in the word: an edit moves only the bytes between
+// it and the one before.
+TEST(SliceEdits, EditsAtAMovingCursorCostTheirOwnLength) {
+  if (!step_count::kEnabled) GTEST_SKIP() << "steps are counted only in the test build";
+  struct Case {
+    const char* what;
+    std::string word;
+    bool (*loop)(SnowballEnv&);
+    std::string expected;
+  };
+  const size_t n = 20000;
+  auto repeat = [n](std::string_view unit) {
+    std::string w;
+    for (size_t i = 0; i < n; ++i) w += unit;
+    return w;
+  };
+  const Case cases[] = {
+      {"forward, shorter", repeat("\xC3\xA4"),
+       [](SnowballEnv& env) {
+         while (env.cursor() < env.limit()) {
+           env.set_bra(env.cursor());
+           env.next_char();
+           env.set_ket(env.cursor());
+           env.slice_from("a");
+         }
+         return true;
+       },
+       repeat("a")},
+      {"forward, longer", repeat("a"),
+       [](SnowballEnv& env) {
+         while (env.cursor() < env.limit()) {
+           env.set_bra(env.cursor());
+           env.next_char();
+           env.set_ket(env.cursor());
+           env.slice_from("\xC3\xA4");
+         }
+         return true;
+       },
+       repeat("\xC3\xA4")},
+      {"backward, deleting every other char", repeat("ab"),
+       [](SnowballEnv& env) {
+         env.set_cursor(env.limit());
+         while (env.cursor() > 0) {
+           env.set_ket(env.cursor());
+           env.prev_char();
+           env.set_bra(env.cursor());
+           env.slice_del();
+           env.prev_char();
+         }
+         return true;
+       },
+       repeat("a")},
+      {"at the start, each time", repeat("a"),
+       [](SnowballEnv& env) {
+         while (env.length() > 1) env.replace_s(0, 1, "");
+         return true;
+       },
+       "a"},
+      {"the length after each edit at the end", repeat("\xD9\x87"),
+       [](SnowballEnv& env) {
+         while (env.char_count() > 1) {
+           env.set_cursor(env.limit());
+           env.set_ket(env.cursor());
+           env.prev_char();
+           env.set_bra(env.cursor());
+           env.slice_del();
+         }
+         return true;
+       },
+       "\xD9\x87"},
+  };
+  for (const Case& c : cases) {
+    step_count::reset();
+    const size_t bytes = c.word.size();
+    EXPECT_EQ(run_stemmer(c.loop, c.word), c.expected) << c.what;
+    EXPECT_LE(step_count::total(), 16 * bytes) << c.what;
+  }
 }
 
 }  // namespace

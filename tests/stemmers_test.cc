@@ -4,6 +4,8 @@
 // the table is covered the day it lands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,9 +16,12 @@
 #include <vector>
 
 #include "languages/language.h"
+#include "languages/porter.h"
 #include "languages/single_languages.h"
+#include "step_count.h"
 #include "stemmers/stemmers.h"
 #include "stem_departures.h"
+#include "utf8.h"
 
 namespace tesk {
 namespace {
@@ -89,6 +94,69 @@ TEST(StemVectors, EveryDepartureGivesItsStem) {
     std::string got(d.word);
     language_for_code(std::string(d.code)).language->stem(got);
     EXPECT_EQ(got, d.stem) << d.code << ": " << d.word;
+  }
+}
+
+// Long words of every script a stemmer reads, a stemmer's foldings and its
+// suffixes repeated: stemming one must take steps linear in its bytes. An
+// edit that moves the rest of the word, or a count of the whole word, made
+// once per char shows here as steps that grow with the square of the length.
+TEST(StemSteps, LongWordsStemInStepsLinearInTheirBytes) {
+  if (!step_count::kEnabled) GTEST_SKIP() << "steps are counted only in the test build";
+  struct Shape {
+    std::string_view head;
+    std::string_view unit;
+    std::string_view tail;
+  };
+  const Shape shapes[] = {
+      // Latin letters with diacritics, vowels marked between vowels, foldings.
+      {"", "\u00fc", "a"}, {"ka", "\u00e1", ""}, {"", "\u00e8", ""}, {"", "\u00e4", ""},
+      {"", "\u00ed", ""}, {"", "aui", ""}, {"", "aye", ""}, {"", "ij", ""}, {"", "aa", ""},
+      {"", "\u00e7", ""}, {"", "\u0103", ""}, {"", "\u0219", ""}, {"", "\u011f\u0131", ""},
+      {"", "\u010d", ""}, {"", "\u0105", ""}, {"", "\u0109", ""}, {"", "cx", ""},
+      {"", "ux", ""}, {"", "dj", ""}, {"", "ije", ""}, {"", "\u0111", ""},
+      // Repeated suffixes and the plain alphabet.
+      {"", "ing", ""}, {"", "ungen", ""}, {"", "ness", ""}, {"", "es", ""}, {"", "lich", ""},
+      {"", "ation", ""}, {"", "abcdefghijklmnopqrstuvwxyz", ""}, {"", "'", ""}, {"", "-", ""},
+      {"", "1", ""}, {"", "a'", ""},
+      // Cyrillic, Arabic, Persian, Hebrew and Yiddish, Greek, Devanagari,
+      // Tamil, Armenian.
+      {"ka", "\u0430", ""}, {"", "\u0451", ""}, {"", "\u0434\u0436", ""}, {"", "\u0458\u0435", ""},
+      {"", "\u0647", ""}, {"", "\u0623", ""}, {"", "\u064b", ""}, {"\u0627\u0644", "\u0627", ""},
+      {"", "\u06cc", ""}, {"", "\u05d5\u05d5", ""}, {"", "\u05d0\u05b7", ""},
+      {"", "\u05d2\u05e2", ""}, {"", "\u05d9\u05d9", ""}, {"", "\u05d8", ""}, {"", "\u03ac", ""},
+      {"", "\u03c3", ""}, {"", "\u0915", ""}, {"", "\u0915\u0947", ""}, {"", "\u0b95", ""},
+      {"", "\u0b95\u0bc1", ""}, {"", "\u0561", ""},
+  };
+  constexpr size_t kChars = 20000;
+  constexpr uint64_t kStepsPerByte = 64;
+  struct Stemmer {
+    std::string code;
+    void (*stem)(StemFn, std::string&);
+    StemFn fn;
+  };
+  std::vector<Stemmer> stemmers;
+  for (const StemmerTableRow& row : STEMMER_TABLE) {
+    stemmers.push_back({std::string(row.code),
+                        [](StemFn fn, std::string& w) { w = run_stemmer(fn, std::move(w)); },
+                        row.stemmer});
+  }
+  stemmers.push_back({"en", [](StemFn, std::string& w) { porter_stem(w); }, nullptr});
+  for (const Shape& shape : shapes) {
+    std::string word(shape.head);
+    const size_t unit_chars = std::max<size_t>(1, utf8_count(shape.unit));
+    for (size_t i = 0; i < kChars / unit_chars; ++i) word += shape.unit;
+    word += shape.tail;
+    for (const Stemmer& stemmer : stemmers) {
+      std::string stem = word;
+      step_count::reset();
+      stemmer.stem(stemmer.fn, stem);
+      const uint64_t steps = step_count::total();
+      EXPECT_LE(steps, kStepsPerByte * word.size())
+          << stemmer.code << ": " << steps << " steps for " << word.size() << " bytes of \""
+          << shape.head << "\" + \"" << shape.unit << "\" x " << kChars / unit_chars << " + \""
+          << shape.tail << "\"";
+    }
   }
 }
 

@@ -41,7 +41,7 @@ void romance_mark_u_i(SnowballEnv& env, const Grouping& v) {
     const int32_t at = env.cursor();
     if (env.in_grouping(v) && env.cursor() < env.limit()) {
       const int32_t letter_at = env.cursor();
-      const char letter = env.current()[letter_at];
+      const char letter = env.at(letter_at);
       if (letter == 'u' || letter == 'i') {
         env.next_char();
         if (env.in_grouping(v)) {

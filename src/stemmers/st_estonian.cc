@@ -171,9 +171,9 @@ void mark_regions(SnowballEnv& env, EstonianContext& ctx) {
   ctx.p1 = env.limit();
   env.set_cursor(0);
   if (env.hop(2)) {
-    const size_t apostrophe = env.current().find('\'', static_cast<size_t>(env.cursor()));
-    if (apostrophe != std::string::npos) {
-      ctx.p1 = static_cast<int32_t>(apostrophe) + 1;
+    const int32_t apostrophe = env.find("'", env.cursor());
+    if (apostrophe >= 0) {
+      ctx.p1 = apostrophe + 1;
       return;
     }
   }

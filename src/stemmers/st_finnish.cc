@@ -304,7 +304,7 @@ void tidy(SnowballEnv& env, FinnishContext& ctx) {
   env.set_ket(env.cursor());
   if (!env.in_grouping_b(kC)) return;
   env.set_bra(env.cursor());
-  const char consonant = env.current()[env.cursor()];  // C holds ASCII letters only
+  const char consonant = env.at(env.cursor());  // C holds ASCII letters only
   if (env.eq_s_b(std::string_view(&consonant, 1))) env.slice_del();
 }
 

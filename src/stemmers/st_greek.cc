@@ -513,7 +513,7 @@ int32_t ends_in(SnowballEnv& env) {
 bool ends_in(SnowballEnv& env, std::string_view ending) {
   env.set_cursor(env.limit());
   env.set_ket(env.cursor());
-  if (env.cursor() <= env.limit_backward() || env.current()[env.cursor() - 1] != ending.back() ||
+  if (env.cursor() <= env.limit_backward() || env.at(env.cursor() - 1) != ending.back() ||
       !env.eq_s_b(ending)) {
     return false;
   }

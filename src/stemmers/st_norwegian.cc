@@ -40,9 +40,9 @@ static_assert(NORWEGIAN_AMONG_3.size() == 11);
 
 void mark_regions(SnowballEnv& env, NorwegianContext& ctx) {
   ctx.p1 = env.limit();
-  const size_t apostrophe = env.current().find('\'');
-  if (apostrophe != std::string::npos) {
-    ctx.p1 = static_cast<int32_t>(apostrophe) + 1;
+  const int32_t apostrophe = env.find("'");
+  if (apostrophe >= 0) {
+    ctx.p1 = apostrophe + 1;
     return;
   }
   env.set_cursor(0);

@@ -212,7 +212,7 @@ void residual_form(SnowballEnv& env, const RomanceRegions& r) {
 }
 
 void postlude(SnowballEnv& env) {
-  if (env.current().find('~') == std::string::npos) return;  // nothing to turn back
+  if (env.find("~") < 0) return;  // nothing to turn back
   env.set_cursor(0);
   while (true) {
     env.set_bra(env.cursor());

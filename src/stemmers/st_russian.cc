@@ -162,9 +162,9 @@ void tidy_up(SnowballEnv& env) {
 bool stem_russian(SnowballEnv& env) {
   RussianContext ctx;
   // ё and е are both two bytes: folding moves no position.
-  for (size_t i = env.current().find("ё"); i != std::string::npos; i = env.current().find("ё", i)) {
-    env.set_bra(static_cast<int32_t>(i));
-    env.set_ket(static_cast<int32_t>(i) + 2);
+  for (int32_t i = env.find("ё"); i >= 0; i = env.find("ё", i)) {
+    env.set_bra(i);
+    env.set_ket(i + 2);
     env.slice_from("е");
   }
   mark_regions(env, ctx);

@@ -536,11 +536,11 @@ void respell_between_consonants(SnowballEnv& env, std::string_view from, std::st
 
 void prelude(SnowballEnv& env) {
   // Most words hold neither je nor dj: a byte search spares them the scans.
-  if (env.current().find("je") != std::string::npos) {
+  if (env.find("je") >= 0) {
     respell_between_consonants(env, "ije", "e");
     respell_between_consonants(env, "je", "e");
   }
-  if (env.current().find("dj") == std::string::npos) return;
+  if (env.find("dj") < 0) return;
   env.set_cursor(0);
   while (env.cursor() < env.limit()) {
     const int32_t c = env.cursor();

@@ -126,7 +126,7 @@ bool turkish_check_vowel_harmony(SnowballEnv& env) {
   bool ok = false;
   if (env.go_out_grouping_b(kVowel)) {
     const Grouping& before =
-        harmony_class(static_cast<unsigned char>(env.current()[env.cursor() - 1]));
+        harmony_class(static_cast<unsigned char>(env.at(env.cursor() - 1)));
     env.prev_char();
     ok = env.go_out_grouping_b(before);
   }
@@ -590,9 +590,9 @@ void remove_apostrophes(SnowballEnv& env) {
   }
   if (!env.hop(2)) return;
   // An ASCII byte is never part of another char: a byte search finds it.
-  const size_t apostrophe = env.current().find('\'', static_cast<size_t>(env.cursor()));
-  if (apostrophe == std::string::npos) return;
-  env.set_bra(static_cast<int32_t>(apostrophe));
+  const int32_t apostrophe = env.find("'", env.cursor());
+  if (apostrophe < 0) return;
+  env.set_bra(apostrophe);
   env.set_ket(env.length());
   env.slice_del();
 }

@@ -165,7 +165,8 @@ bool mark(SnowballEnv& env, std::string_view from, std::string_view to) {
 
 // The word from the cursor to its end is `s`.
 bool rest_is(const SnowballEnv& env, std::string_view s) {
-  return std::string_view(env.current()).substr(static_cast<size_t>(env.cursor())) == s;
+  const int32_t at = env.cursor();
+  return static_cast<size_t>(env.length() - at) == s.size() && env.find(s, at) == at;
 }
 
 // The text at the cursor begins with `s`; the cursor does not move.
@@ -299,7 +300,7 @@ void remove_markers(SnowballEnv& env) {
   env.set_cursor(env.limit());
   while (env.cursor() > env.limit_backward()) {
     env.set_ket(env.cursor());
-    const char last = env.current()[env.cursor() - 1];
+    const char last = env.at(env.cursor() - 1);
     if ((last == 'E' && env.eq_s_b(kGe)) || (last == 'U' && env.eq_s_b(kTsu))) {
       env.set_bra(env.cursor());
       env.slice_del();

@@ -54,6 +54,7 @@ enum class AmongDirection { kForward, kBackward };
 template <AmongDirection Direction, typename Context, size_t N>
 struct AmongTable {
   std::array<Among<Context>, N> rows;
+  int32_t longest = 0;  // bytes of the longest row: how far a search reads
   static constexpr size_t size() { return N; }
 };
 
@@ -138,6 +139,9 @@ consteval AmongTable<D, Context, N> make_table(const AmongRow<Context> (&rows)[N
     const int32_t link = depth > 0 ? static_cast<int32_t>(chain[depth - 1]) : -1;
     chain[depth++] = k;
     table.rows[k] = {rows[row].text, link, rows[row].result, rows[row].condition};
+    if (length[row] > static_cast<size_t>(table.longest)) {
+      table.longest = static_cast<int32_t>(length[row]);
+    }
   }
   return table;
 }

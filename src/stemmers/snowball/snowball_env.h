@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "stemmers/snowball/among.h"
+#include "step_count.h"
 #include "utf8.h"
 
 namespace tesk {
@@ -31,21 +33,45 @@ inline constexpr size_t kMaxStemWordBytes = 0x7FFFFFFF;
 // Primitives that test return false (or 0 for the among searches) and leave
 // the cursor as documented; none fails otherwise. Allocation happens only
 // when an edit makes the word longer than its buffer.
+//
+// The word is kept with a gap of unused bytes where the last edit ended, so
+// that the next edit near it moves only the bytes between the two: a loop
+// that edits at a moving cursor costs the length of its edits and of its
+// walk, never the rest of the word once per edit. Every position the
+// primitives take or return is an offset into the word itself, gap left out.
 class SnowballEnv {
  public:
   // cursor 0, limit = ket = byte length, limit_backward = bra = 0.
   // REQUIRES: `word` is valid UTF-8 of at most kMaxStemWordBytes bytes.
   explicit SnowballEnv(std::string word)
-      : current_(std::move(word)),
+      : buf_(std::move(word)),
+        gap_(static_cast<int32_t>(buf_.size())),
+        gap_len_(0),
+        length_(static_cast<int32_t>(buf_.size())),
+        chars_(-1),
         cursor_(0),
-        limit_(static_cast<int32_t>(current_.size())),
+        limit_(length_),
         limit_backward_(0),
         bra_(0),
-        ket_(static_cast<int32_t>(current_.size())) {}
+        ket_(length_) {}
 
-  const std::string& current() const { return current_; }
+  // The whole word. Closes the gap first, which moves the bytes after the
+  // last edit: a loop reads single bytes with at() and searches with find().
+  const std::string& current() const {
+    close_gap();
+    return buf_;
+  }
   // Hands the (possibly edited) word back to the caller.
-  std::string release() && { return std::move(current_); }
+  std::string release() && {
+    close_gap();
+    return std::move(buf_);
+  }
+
+  // The byte at `i`. REQUIRES: 0 <= i < length().
+  char at(int32_t i) const { return static_cast<char>(byte_at(i)); }
+  // The first position at or after `from` where the bytes of `s` stand, or
+  // -1. REQUIRES: 0 <= from <= length().
+  int32_t find(std::string_view s, int32_t from = 0) const;
 
   int32_t cursor() const { return cursor_; }
   int32_t limit() const { return limit_; }
@@ -60,9 +86,12 @@ class SnowballEnv {
   void set_ket(int32_t k) { ket_ = k; }
 
   // Byte length of the whole word.
-  int32_t length() const { return static_cast<int32_t>(current_.size()); }
-  // Number of chars of the whole word.
-  int32_t char_count() const { return static_cast<int32_t>(utf8_count(current_)); }
+  int32_t length() const { return length_; }
+  // Number of chars of the whole word: counted once, then kept by the edits.
+  int32_t char_count() const {
+    if (chars_ < 0) chars_ = count_chars(0, length_);
+    return chars_;
+  }
 
   // Backward mode: limit_backward = cursor, cursor = limit.
   void enter_backward_mode() {
@@ -114,6 +143,7 @@ class SnowballEnv {
   // False when no non-empty row of the table that `starts` was made from can
   // match at the cursor; true may still find none. REQUIRES: cursor < limit.
   bool may_match(const AmongStarts& starts) const {
+    step_count::add();
     const uint64_t bits = starts.second[byte_at(cursor_)];
     if (cursor_ + 1 >= length()) return bits != 0;
     return (bits >> (byte_at(cursor_ + 1) & 63)) & 1;
@@ -126,8 +156,12 @@ class SnowballEnv {
     for (int32_t i = cursor_; i < limit_; ++i) {
       const uint64_t bits = starts.second[byte_at(i)];
       if (bits == 0) continue;
-      if (i + 1 >= length() || ((bits >> (byte_at(i + 1) & 63)) & 1)) return true;
+      if (i + 1 >= length() || ((bits >> (byte_at(i + 1) & 63)) & 1)) {
+        step_count::add(static_cast<uint64_t>(i - cursor_) + 1);
+        return true;
+      }
     }
+    step_count::add(static_cast<uint64_t>(limit_ - cursor_) + 1);
     return false;
   }
 
@@ -180,8 +214,8 @@ class SnowballEnv {
   // cursor then moves past them. Unchanged cursor when false.
   bool eq_s(std::string_view s) {
     if (cursor_ >= limit_) return false;
-    if (current_.size() - static_cast<size_t>(cursor_) < s.size()) return false;
-    if (current_.compare(cursor_, s.size(), s) != 0) return false;
+    if (static_cast<size_t>(length_ - cursor_) < s.size()) return false;
+    if (!equal_at(cursor_, s)) return false;
     cursor_ += static_cast<int32_t>(s.size());
     return true;
   }
@@ -192,7 +226,7 @@ class SnowballEnv {
     if (cursor_ - limit_backward_ < static_cast<int64_t>(s.size())) return false;
     int32_t start = cursor_ - static_cast<int32_t>(s.size());
     if (!is_char_start(start)) return false;
-    if (current_.compare(start, s.size(), s) != 0) return false;
+    if (!equal_at(start, s)) return false;
     cursor_ = start;
     return true;
   }
@@ -263,13 +297,20 @@ class SnowballEnv {
 
   // The cursor forward one char. REQUIRES: cursor < limit.
   void next_char() {
-    ++cursor_;
-    while (cursor_ < length() && !is_char_start(cursor_)) ++cursor_;
+    const int32_t from = cursor_;
+    // The lead byte gives the length: the byte after the char may lie
+    // across the gap.
+    const unsigned char b = char_bytes(cursor_)[cursor_];
+    cursor_ += b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    step_count::add(static_cast<uint64_t>(cursor_ - from));
   }
   // The cursor back one char. REQUIRES: cursor > 0.
   void prev_char() {
+    const int32_t from = cursor_;
+    const unsigned char* p = char_bytes_before(cursor_);
     --cursor_;
-    while (cursor_ > 0 && !is_char_start(cursor_)) --cursor_;
+    while (cursor_ > 0 && (p[cursor_] & 0xC0) == 0x80) --cursor_;
+    step_count::add(static_cast<uint64_t>(from - cursor_));
   }
 
   // Moves forward `n` chars; false with the cursor unchanged when limit comes
@@ -297,36 +338,93 @@ class SnowballEnv {
   std::string slice_to() const;
 
  private:
-  bool is_char_start(int32_t i) const {
-    return i <= 0 || i >= length() ||
-           (static_cast<unsigned char>(current_[i]) & 0xC0) != 0x80;
+  // Where byte `i` of the word lies in buf_. The gap always lies on a char
+  // boundary (edits replace whole chars by valid UTF-8), so the bytes of one
+  // char never straddle it.
+  size_t physical(int32_t i) const {
+    return static_cast<size_t>(i) + (i < gap_ ? 0 : gap_len_);
   }
-  unsigned char byte_at(int32_t i) const { return static_cast<unsigned char>(current_[i]); }
+  bool is_char_start(int32_t i) const {
+    return i <= 0 || i >= length_ || (byte_at(i) & 0xC0) != 0x80;
+  }
+  unsigned char byte_at(int32_t i) const {
+    return static_cast<unsigned char>(buf_[physical(i)]);
+  }
+  // A pointer p with p[j] the byte j of the word for every byte j of the
+  // char that starts at `i` (char_bytes) or ends at `i` (char_bytes_before).
+  const unsigned char* char_bytes(int32_t i) const {
+    return reinterpret_cast<const unsigned char*>(buf_.data()) + (i < gap_ ? 0 : gap_len_);
+  }
+  const unsigned char* char_bytes_before(int32_t i) const {
+    return reinterpret_cast<const unsigned char*>(buf_.data()) + (i <= gap_ ? 0 : gap_len_);
+  }
+  // The same for every byte of [from, to), so that a search reads its
+  // window with one pointer: a gap inside the window is first moved to its
+  // start, which moves fewer bytes than the window holds.
+  const unsigned char* window(int32_t from, int32_t to) {
+    if (from < gap_ && gap_ < to) move_gap(from);
+    return reinterpret_cast<const unsigned char*>(buf_.data()) + (to <= gap_ ? 0 : gap_len_);
+  }
 
   // The code point at `i`, and the position after it.
   char32_t char_at(int32_t i, int32_t& next) const {
-    if (byte_at(i) < 0x80) {
+    const unsigned char* p = char_bytes(i);
+    if (p[i] < 0x80) {
       next = i + 1;
-      return byte_at(i);
+      return p[i];
     }
     size_t j = static_cast<size_t>(i);
-    char32_t c = utf8_next(current_, j);
+    char32_t c = utf8_next(as_view(p), j);
     next = static_cast<int32_t>(j);
     return c;
   }
   // The code point that ends at `i`, and the position where it starts.
   char32_t char_before(int32_t i, int32_t& start) const {
-    if (byte_at(i - 1) < 0x80) {
+    const unsigned char* p = char_bytes_before(i);
+    if (p[i - 1] < 0x80) {
       start = i - 1;
-      return byte_at(i - 1);
+      return p[i - 1];
     }
     size_t j = static_cast<size_t>(i);
-    char32_t c = utf8_prev(current_, j);
+    char32_t c = utf8_prev(as_view(p), j);
     start = static_cast<int32_t>(j);
     return c;
   }
+  // The word's length of bytes from `p`, one of the pointers above.
+  std::string_view as_view(const unsigned char* p) const {
+    return {reinterpret_cast<const char*>(p), static_cast<size_t>(length_)};
+  }
+
+  // The bytes of `s` stand at `at`. REQUIRES: at + len(s) <= length().
+  bool equal_at(int32_t at, std::string_view s) const {
+    const size_t n = s.size();
+    step_count::add(n);
+    if (n == 0) return true;
+    const char* b = buf_.data();
+    const auto a = static_cast<size_t>(at);
+    const auto gap = static_cast<size_t>(gap_);
+    if (a + n <= gap) return std::memcmp(b + a, s.data(), n) == 0;
+    if (a >= gap) return std::memcmp(b + a + gap_len_, s.data(), n) == 0;
+    const size_t head = gap - a;
+    return std::memcmp(b + a, s.data(), head) == 0 &&
+           std::memcmp(b + gap + gap_len_, s.data() + head, n - head) == 0;
+  }
+  // The chars of [from, to).
+  int32_t count_chars(int32_t from, int32_t to) const;
+  // Moves the gap to `at`, moving the bytes in between.
+  void move_gap(int32_t at) const;
+  // The gap moved to the end of the word and dropped.
+  void close_gap() const {
+    if (gap_len_ == 0) return;
+    if (gap_ != length_) move_gap(length_);
+    buf_.resize(static_cast<size_t>(length_));
+    gap_len_ = 0;
+  }
+  // Widens the gap to at least `need` bytes.
+  void grow_gap(size_t need);
 
   bool test_forward(const Grouping& g, bool member) {
+    step_count::add();
     if (cursor_ >= limit_) return false;
     int32_t next;
     if (g.contains(char_at(cursor_, next)) != member) return false;
@@ -334,6 +432,7 @@ class SnowballEnv {
     return true;
   }
   bool test_backward(const Grouping& g, bool member) {
+    step_count::add();
     if (cursor_ <= limit_backward_) return false;
     int32_t start;
     if (g.contains(char_before(cursor_, start)) != member) return false;
@@ -341,23 +440,42 @@ class SnowballEnv {
     return true;
   }
   bool go_forward(const Grouping& g, bool member) {
+    const int32_t from = cursor_;
+    bool stopped = false;
     while (cursor_ < limit_) {
       int32_t next;
-      if (g.contains(char_at(cursor_, next)) != member) return true;
+      if (g.contains(char_at(cursor_, next)) != member) {
+        stopped = true;
+        break;
+      }
       cursor_ = next;
     }
-    return false;
+    step_count::add(static_cast<uint64_t>(cursor_ - from) + 1);
+    return stopped;
   }
   bool go_backward(const Grouping& g, bool member) {
+    const int32_t from = cursor_;
+    bool stopped = false;
     while (cursor_ > limit_backward_) {
       int32_t start;
-      if (g.contains(char_before(cursor_, start)) != member) return true;
+      if (g.contains(char_before(cursor_, start)) != member) {
+        stopped = true;
+        break;
+      }
       cursor_ = start;
     }
-    return false;
+    step_count::add(static_cast<uint64_t>(from - cursor_) + 1);
+    return stopped;
   }
 
-  std::string current_;
+  // The word: bytes [0, gap_) of it, then gap_len_ unused bytes, then the
+  // rest. Only current(), release() and char_count(), which read the whole
+  // word, close the gap or count it behind a const view.
+  mutable std::string buf_;
+  mutable int32_t gap_;
+  mutable size_t gap_len_;
+  int32_t length_;
+  mutable int32_t chars_;  // -1 until char_count() asks
   int32_t cursor_;
   int32_t limit_;
   int32_t limit_backward_;
@@ -384,6 +502,8 @@ int32_t SnowballEnv::find_among(const AmongTable<AmongDirection::kForward, Conte
   const Among<Context>* rows = table.rows.data();
   const int32_t c = cursor_;
   const int32_t l = limit_;
+  const unsigned char* word =
+      window(c, static_cast<int32_t>(std::min<int64_t>(length_, int64_t{c} + table.longest)));
   int32_t i = 0;
   int32_t j = static_cast<int32_t>(N);
   int32_t matched_low = 0;
@@ -393,15 +513,15 @@ int32_t SnowballEnv::find_among(const AmongTable<AmongDirection::kForward, Conte
     int32_t k = i + ((j - i) >> 1);
     int32_t common = std::min(matched_low, matched_high);
     const std::string_view w = rows[k].text;
+    const auto len = static_cast<int32_t>(w.size());
     int diff = 0;
-    for (; common < static_cast<int32_t>(w.size()); ++common) {
-      if (c + common == l) {
-        diff = -1;
-        break;
-      }
-      diff = byte_at(c + common) - static_cast<unsigned char>(w[common]);
+    // Bytes up to limit compared; a row that runs past it sorts after the word.
+    for (const int32_t n = std::min(len, l - c); common < n; ++common) {
+      step_count::add();
+      diff = word[c + common] - static_cast<unsigned char>(w[common]);
       if (diff != 0) break;
     }
+    if (diff == 0 && common < len) diff = -1;
     if (diff < 0) {
       j = k;
       matched_high = common;
@@ -415,6 +535,7 @@ int32_t SnowballEnv::find_among(const AmongTable<AmongDirection::kForward, Conte
     }
   }
   while (true) {
+    step_count::add();
     const Among<Context>& w = rows[i];
     const int32_t len = static_cast<int32_t>(w.text.size());
     if (matched_low >= len) {
@@ -436,6 +557,7 @@ int32_t SnowballEnv::find_among_b(const AmongTable<AmongDirection::kBackward, Co
   const Among<Context>* rows = table.rows.data();
   const int32_t c = cursor_;
   const int32_t lb = limit_backward_;
+  const unsigned char* word = window(std::max(0, c - table.longest), c);
   int32_t i = 0;
   int32_t j = static_cast<int32_t>(N);
   int32_t matched_low = 0;
@@ -447,14 +569,12 @@ int32_t SnowballEnv::find_among_b(const AmongTable<AmongDirection::kBackward, Co
     const std::string_view w = rows[k].text;
     const int32_t len = static_cast<int32_t>(w.size());
     int diff = 0;
-    for (; common < len; ++common) {
-      if (c - common == lb) {
-        diff = -1;
-        break;
-      }
-      diff = byte_at(c - 1 - common) - static_cast<unsigned char>(w[len - 1 - common]);
+    for (const int32_t n = std::min(len, c - lb); common < n; ++common) {
+      step_count::add();
+      diff = word[c - 1 - common] - static_cast<unsigned char>(w[len - 1 - common]);
       if (diff != 0) break;
     }
+    if (diff == 0 && common < len) diff = -1;
     if (diff < 0) {
       j = k;
       matched_high = common;
@@ -468,6 +588,7 @@ int32_t SnowballEnv::find_among_b(const AmongTable<AmongDirection::kBackward, Co
     }
   }
   while (true) {
+    step_count::add();
     const Among<Context>& w = rows[i];
     const int32_t len = static_cast<int32_t>(w.text.size());
     if (matched_low >= len) {
