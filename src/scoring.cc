@@ -199,7 +199,7 @@ constexpr ptrdiff_t kPrefetchAhead = 8;
 // postings: its sum and its group are found in two tables (a few probes
 // each) or, scored term at a time, it is also kept, counted and moved once
 // to be grouped by document.
-constexpr uint64_t kVariantPartPostings = 2;
+constexpr uint64_t kVariantPartPostings = 1;
 
 // The part of one posting: (phrase factor x clause boost) x the rounded BM25
 // part; the factor and boost are applied after the rounding.
@@ -577,15 +577,17 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors) {
     }
     barred = &state.barred;
   }
+  // Small, since a wildcard under two foldings makes one per posting: the
+  // document's slot, and the cursor, which names the term and the field.
   struct VariantRecord {
-    DocId doc;
-    FieldId field;
-    TermVariant variant;
+    uint32_t slot;
+    uint32_t cursor;
     double part;
   };
   std::vector<VariantRecord> variant_records;
   MeteredSteps steps(c.meter, WorkMeter::kPostings);
-  for (Cursor& cursor : cursors) {
+  for (size_t k = 0; k < cursors.size(); ++k) {
+    Cursor& cursor = cursors[k];
     // Every posting of the list is read, allowed or not.
     if (!steps.step(1 + static_cast<uint64_t>(cursor.end - cursor.doc))) return false;
     const ExpandedTerm& term = c.terms[cursor.term];
@@ -603,12 +605,13 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors) {
       }
       if (barred && (((*barred)[doc / 64] >> (doc % 64)) & 1)) continue;
       const Posting posting = *cursor.posting;
-      DocScore& entry = state.scores[entry_slot(state, doc)];
+      const uint32_t slot = entry_slot(state, doc);
+      DocScore& entry = state.scores[slot];
       const double part =
           posting_part(index, c.params, term, c.boost, cursor.field, doc, posting.tf, 1.0);
       if (term.variant) {
         if (!steps.step(kVariantPartPostings)) return false;
-        variant_records.push_back(VariantRecord{doc, cursor.field, *term.variant, part});
+        variant_records.push_back(VariantRecord{slot, static_cast<uint32_t>(k), part});
       } else {
         entry.score += part;
       }
@@ -621,22 +624,23 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors) {
     // a counting sort on the documents' slots, which costs each record a
     // constant, where a comparison sort would cost it a log.
     std::vector<uint32_t> bounds(state.scores.size() + 1, 0);
-    for (const VariantRecord& r : variant_records) ++bounds[state.slot_of[r.doc] + 1];
+    for (const VariantRecord& r : variant_records) ++bounds[r.slot + 1];
     for (size_t i = 1; i < bounds.size(); ++i) bounds[i] += bounds[i - 1];
     std::vector<VariantRecord> grouped(variant_records.size());
     for (const VariantRecord& r : variant_records) {
       step_count::add();
-      grouped[bounds[state.slot_of[r.doc]]++] = r;
+      grouped[bounds[r.slot]++] = r;
     }
     variant_records = std::vector<VariantRecord>();
     VariantSums variant_sums;
     for (size_t i = 0; i < grouped.size();) {
-      const DocId doc = grouped[i].doc;
-      for (; i < grouped.size() && grouped[i].doc == doc; ++i) {
+      const uint32_t slot = grouped[i].slot;
+      for (; i < grouped.size() && grouped[i].slot == slot; ++i) {
         const VariantRecord& r = grouped[i];
-        variant_sums.add(r.field, r.variant, r.part);
+        const Cursor& cursor = cursors[r.cursor];
+        variant_sums.add(cursor.field, *c.terms[cursor.term].variant, r.part);
       }
-      variant_sums.add_best_to(state.scores[state.slot_of[doc]].score);
+      variant_sums.add_best_to(state.scores[slot].score);
     }
   }
   if (c.clause_documents) {
