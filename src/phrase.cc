@@ -123,10 +123,22 @@ struct PhraseCache::State {
 
   bool prepared = false;
   std::vector<std::optional<TermPostings>> terms;       // by distinct term id
-  std::vector<std::vector<uint32_t>> term_ids;          // per constraint, per position
-  // Per constraint, its distinct term ids, the rarest first: a document
-  // that lacks one of them is turned down before any start is read.
-  std::vector<std::vector<uint32_t>> distinct_ids;
+  // A constraint's distinct term: its id and the smallest and largest of
+  // its offsets in the constraint.
+  struct ConstraintTerm {
+    uint32_t id;
+    uint64_t min_offset;
+    uint64_t max_offset;
+  };
+  // Per constraint: its distinct terms, the rarest first (a document that
+  // lacks one of them is turned down before any start is read), and per
+  // position the place of its term among them. Empty for a constraint
+  // equal to an earlier one, which stands for it.
+  std::vector<std::vector<ConstraintTerm>> distinct_terms;
+  std::vector<std::vector<uint32_t>> term_places;
+  // Per constraint, how many of the clause's constraints equal it (0 for
+  // those an earlier one stands for): they verify alike.
+  std::vector<uint32_t> copies;
   std::vector<std::vector<uint32_t>> constraints_of;    // by distinct term id
   // Index term id -> distinct term id, for the constraint terms the index
   // holds (no other term is ever scored).
@@ -150,7 +162,7 @@ struct PhraseCache::State {
   IdTable<ListPlace> lists;
   IdTable<Range> ranges;    // (term id, field) -> its posting, of the document at hand
   std::vector<uint64_t> starts;   // of the document at hand
-  std::vector<Range> scratch;     // one constraint's ranges
+  std::vector<StartList> scratch;  // one constraint's starts, by distinct term
 
   // Drops the entries of another document.
   void move_to(DocId d) {
@@ -166,14 +178,21 @@ struct PhraseCache::State {
                MeteredSteps& checks) {
     prepared = true;
     TextMap<uint32_t> ids;
-    std::vector<uint32_t> distinct;
-    term_ids.resize(constraints.size());
-    distinct_ids.reserve(constraints.size());
+    // Constraints by their terms and offsets, so that equal ones (a word
+    // repeated in the clause) are verified once.
+    TextMap<uint32_t> equal;
+    std::string key;
+    std::vector<uint32_t> places;
+    distinct_terms.resize(constraints.size());
+    term_places.resize(constraints.size());
+    copies.assign(constraints.size(), 0);
     for (size_t k = 0; k < constraints.size(); ++k) {
       const PhraseConstraint& c = constraints[k];
       checks.step(c.terms.size());
-      term_ids[k].reserve(c.terms.size());
-      for (const std::string& t : c.terms) {
+      key.clear();
+      places.clear();
+      for (size_t i = 0; i < c.terms.size(); ++i) {
+        const std::string& t = c.terms[i];
         auto [it, fresh] = ids.try_emplace(t, static_cast<uint32_t>(terms.size()));
         const uint32_t id = it->second;
         if (fresh) {
@@ -181,20 +200,39 @@ struct PhraseCache::State {
           constraints_of.emplace_back();
           if (terms.back()) distinct_of.put(terms.back()->id(), id);
         }
-        term_ids[k].push_back(id);
+        places.push_back(id);
+        key.append(reinterpret_cast<const char*>(&id), sizeof id);
+        key.append(reinterpret_cast<const char*>(&c.offsets[i]), sizeof c.offsets[i]);
+      }
+      auto [first, fresh] = equal.try_emplace(key, static_cast<uint32_t>(k));
+      ++copies[first->second];
+      if (!fresh) continue;
+      // The distinct terms in order of first position, then the rarest
+      // first; a term held twice by one constraint counts it once.
+      std::vector<ConstraintTerm>& d = distinct_terms[k];
+      for (size_t i = 0; i < places.size(); ++i) {
+        const uint32_t id = places[i];
         std::vector<uint32_t>& holding = constraints_of[id];
-        // A term held twice by one constraint counts it once.
         if (holding.empty() || holding.back() != k) {
           holding.push_back(static_cast<uint32_t>(k));
-          distinct.push_back(id);
+          d.push_back(ConstraintTerm{id, c.offsets[i], c.offsets[i]});
         }
       }
-      std::vector<uint32_t>& d = distinct_ids.emplace_back(distinct.begin(), distinct.end());
-      distinct.clear();
       checks.step(d.size());
-      std::stable_sort(d.begin(), d.end(), step_count::counted([this](uint32_t a, uint32_t b) {
-        return document_frequency(a) < document_frequency(b);
-      }));
+      std::stable_sort(d.begin(), d.end(),
+                       step_count::counted([this](const ConstraintTerm& a, const ConstraintTerm& b) {
+                         return document_frequency(a.id) < document_frequency(b.id);
+                       }));
+      IdTable<uint32_t> place_of;
+      for (uint32_t j = 0; j < d.size(); ++j) place_of.put(d[j].id, j);
+      std::vector<uint32_t>& at = term_places[k];
+      at.reserve(places.size());
+      for (size_t i = 0; i < places.size(); ++i) {
+        const uint32_t j = *place_of.find(places[i]);
+        at.push_back(j);
+        d[j].min_offset = std::min(d[j].min_offset, c.offsets[i]);
+        d[j].max_offset = std::max(d[j].max_offset, c.offsets[i]);
+      }
     }
   }
 
@@ -277,48 +315,52 @@ struct PhraseCache::State {
   }
 
   // Whether constraint `k` stands in `field` of the document at hand.
+  // REQUIRES: no earlier constraint equals it.
   bool verify(const PhraseConstraint& c, size_t k, FieldId field, MeteredSteps& checks) {
-    const size_t n = c.terms.size();
+    const std::vector<ConstraintTerm>& d = distinct_terms[k];
     // The rarest first: most documents lack one of its terms.
-    for (uint32_t id : distinct_ids[k]) {
+    for (const ConstraintTerm& t : d) {
       if (!checks.step()) return false;
-      if (!posting_in_doc(id, field, checks).present) return false;
+      if (!posting_in_doc(t.id, field, checks).present) return false;
     }
-    // Every term of the constraint is walked, whether its starts are read
-    // already or not.
-    if (!checks.step(n)) return false;
-    // Table entries stay where they are while no entry is added.
-    for (uint32_t id : distinct_ids[k]) read_starts(*ranges.find(pair_key(id, field)), checks);
+    // Table entries stay where they are while no entry is added; `starts`
+    // does not once every term's are read.
+    for (const ConstraintTerm& t : d) read_starts(*ranges.find(pair_key(t.id, field)), checks);
     scratch.clear();
-    for (size_t i = 0; i < n; ++i) scratch.push_back(*ranges.find(pair_key(term_ids[k][i], field)));
-    auto list = [&](size_t i) { return StartList(starts.data() + scratch[i].begin, scratch[i].size); };
-    // The bases every term allows: term i stands at base + offsets[i] only
-    // between its first and its last start. This also keeps every probed
-    // sum within 64 bits.
+    for (const ConstraintTerm& t : d) {
+      const Range& r = *ranges.find(pair_key(t.id, field));
+      scratch.push_back(StartList(starts.data() + r.begin, r.size));
+    }
+    // The bases every term allows: a term stands at base + offset only
+    // between its first and its last start, for each of its offsets. This
+    // also keeps every probed sum within 64 bits.
+    if (!checks.step(d.size())) return false;
     uint64_t lowest = 0;
     uint64_t highest = UINT64_MAX;
     size_t anchor = 0;
-    for (size_t i = 0; i < n; ++i) {
-      const StartList s = list(i);
-      if (s.back() < c.offsets[i]) return false;
-      highest = std::min(highest, s.back() - c.offsets[i]);
-      if (s.front() > c.offsets[i]) lowest = std::max(lowest, s.front() - c.offsets[i]);
-      if (s.size() < list(anchor).size()) anchor = i;
+    for (size_t j = 0; j < d.size(); ++j) {
+      const StartList& s = scratch[j];
+      if (s.back() < d[j].max_offset) return false;
+      highest = std::min(highest, s.back() - d[j].max_offset);
+      if (s.front() > d[j].min_offset) lowest = std::max(lowest, s.front() - d[j].min_offset);
+      if (s.size() < scratch[anchor].size()) anchor = j;
     }
     if (lowest > highest) return false;
     // The anchor's starts below the lowest base are passed over by a search,
     // not a walk: every constraint holding the term would walk them again.
-    const StartList anchors = list(anchor);
-    const uint64_t first_start = lowest + c.offsets[anchor];  // at most its last start
+    const StartList& anchors = scratch[anchor];
+    const uint64_t anchor_offset = d[anchor].min_offset;
+    const uint64_t first_start = lowest + anchor_offset;  // at most its last start
+    const std::vector<uint32_t>& at = term_places[k];
     if (!checks.step()) return false;
     for (size_t j = anchors.lower_bound(first_start); j < anchors.size(); ++j) {
-      const uint64_t base = anchors[j] - c.offsets[anchor];
+      const uint64_t base = anchors[j] - anchor_offset;
       if (base > highest) break;
       bool passes = true;
-      for (size_t i = 0; i < n && passes; ++i) {
-        if (i == anchor) continue;
+      for (size_t i = 0; i < at.size() && passes; ++i) {
+        if (at[i] == anchor && c.offsets[i] == anchor_offset) continue;
         if (!checks.step()) return false;
-        passes = list(i).contains(base + c.offsets[i]);
+        passes = scratch[at[i]].contains(base + c.offsets[i]);
       }
       if (passes) return true;
     }
@@ -378,7 +420,8 @@ double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache&
       result = s.verify(constraints[k], k, field, checks);
       s.results.put(key, result);
     }
-    if (result && verified < 2048) ++verified;
+    // Equal constraints verify alike.
+    if (result) verified = std::min<int>(2048, verified + static_cast<int>(s.copies[k]));
   }
   return std::ldexp(1.0, verified);
 }

@@ -8,6 +8,7 @@ the terms of every hit, in order.
 """
 
 import hashlib
+import itertools
 import random
 import re
 
@@ -160,16 +161,20 @@ def test_work_beyond_the_limit_is_refused_with_the_whole_query_as_span(index_and
 
 
 def test_phrase_checks_are_counted_where_they_are_made():
-    # Twelve thousand runs of one phrase: each scored posting looks its
-    # constraints up, each document verifies every one of them. Counted
-    # before scoring this was nothing; counted where it is done it passes
-    # the limit, while the same shape of ten runs answers at once.
+    # Twelve thousand distinct runs that begin alike: each scored posting
+    # looks up every constraint that holds it, each document verifies every
+    # one of them. Counted before scoring this was nothing; counted where it
+    # is done it passes the limit, while ten runs answer at once, and so do
+    # twelve thousand copies of one run, which verify as one.
     builder = tesk.IndexBuilder("ja")
     builder.field("body")
     builder.add_many({"id": f"d{i:03d}", "body": f"あいう{i} えお"} for i in range(600))
     index = builder.build()
     assert len(index.search("あいうx" * 10)) == 600
-    assert_refused(index, "あいうx" * 12000,
+    assert len(index.search("あいうx" * 12000)) == 600
+    kana = [chr(c) for c in range(0x3041, 0x3097)]
+    runs = ("あいう" + a + b + c for a in kana for b in kana for c in kana)
+    assert_refused(index, "x".join(itertools.islice(runs, 12000)),
                    r"query would make at least (\d+) phrase checks, more than the limit of (\d+)",
                    16777216, 1.0)
 
@@ -183,7 +188,9 @@ def test_a_refusal_states_no_more_than_the_query_would_do(index_and_queries):
     postings = sum(len(fields) for h in index.search(word) for fields in h.matches.values())
     error = pytest.raises(tesk.QueryError, index.search, " ".join([word] * 40000)).value
     counted = int(re.search(r"at least (\d+) postings", str(error)).group(1))
-    assert 4194304 < counted <= 40000 * (postings + 2)
+    # Each clause's lists and postings, and the field walk of their one
+    # expansion.
+    assert 4194304 < counted <= 40000 * (postings + 2) + 8
 
 
 def test_the_kinds_of_work_share_one_budget(index_and_queries):
