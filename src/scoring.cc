@@ -195,12 +195,6 @@ constexpr size_t kMergeEntriesPerPosting = 8;
 // How many postings of a list ahead the scoring asks for document data.
 constexpr ptrdiff_t kPrefetchAhead = 8;
 
-// What a part of an alternative folding costs beyond its posting, in
-// postings: its sum and its group are found in two tables (a few probes
-// each) or, scored term at a time, it is also kept, counted and moved once
-// to be grouped by document.
-constexpr uint64_t kVariantPartPostings = 1;
-
 // The part of one posting: (phrase factor x clause boost) x the rounded BM25
 // part; the factor and boost are applied after the rounding.
 double posting_part(const SearchIndex& index, const Bm25Params& params, const ExpandedTerm& term,
@@ -213,29 +207,40 @@ double posting_part(const SearchIndex& index, const Bm25Params& params, const Ex
 
 // The alternatives of one document: per field, group and variant the sum of
 // its parts, and per field and group the largest of those sums, added once
-// to the document's score. Entries are found through a table, so a document
-// of many alternatives costs its parts, not their square; the groups are
-// added in the order of their first part, as they arrived.
+// to the document's score. A document's first few sums and groups are found
+// by a scan, the rest through tables, so that a document of many
+// alternatives costs its parts, not their square, and one of a few costs no
+// hashing; the groups are added in the order of their first part, as they
+// arrived.
 class VariantSums {
  public:
   void add(FieldId field, const TermVariant& variant, double part) {
-    if (double* sum = sums_.find(Key{variant.group, variant.variant, field})) {
-      *sum += part;
+    const Key key{variant.group, variant.variant, field};
+    if (Entry* e = find_sum(key)) {
+      e->sum += part;
       return;
     }
-    sums_.put(Key{variant.group, variant.variant, field}, part);
-    order_.push_back(Entry{Key{variant.group, variant.variant, field}, 0});
     const Key group{variant.group, 0, field};
-    uint32_t* slot = groups_.find(group);
-    order_.back().group = slot ? *slot : groups_.put(group, static_cast<uint32_t>(best_.size()));
-    if (!slot) best_.push_back(0.0);
+    uint32_t g = find_group(group);
+    if (g == kNone) {
+      g = static_cast<uint32_t>(best_.size());
+      best_.push_back(0.0);
+      group_keys_.push_back(group);
+      if (indexed_) groups_.put(group, g);
+    }
+    entries_.push_back(Entry{key, g, part});
+    if (indexed_) {
+      sums_.put(key, static_cast<uint32_t>(entries_.size() - 1));
+    } else if (entries_.size() >= kScanned) {
+      index_all();
+    }
   }
 
   // group_best: each group's largest sum (from 0.0), added to `score` in
   // order; then empty for the next document.
   void add_best_to(double& score) {
-    if (order_.empty()) return;
-    for (const Entry& e : order_) best_[e.group] = std::max(best_[e.group], *sums_.find(e.key));
+    if (entries_.empty()) return;
+    for (const Entry& e : entries_) best_[e.group] = std::max(best_[e.group], e.sum);
     for (double b : best_) score += b;
     clear();
   }
@@ -243,8 +248,10 @@ class VariantSums {
   void clear() {
     sums_.clear();
     groups_.clear();
-    order_.clear();
+    entries_.clear();
+    group_keys_.clear();
     best_.clear();
+    indexed_ = false;
   }
 
  private:
@@ -267,12 +274,48 @@ class VariantSums {
   struct Entry {
     Key key;
     uint32_t group;  // into best_
+    double sum;
   };
+  static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
+  // Up to this many sums a scan finds them faster than a keyed hash.
+  static constexpr size_t kScanned = 8;
 
-  StampedTable<Key, double, KeyHash> sums_;
-  StampedTable<Key, uint32_t, KeyHash> groups_;
-  std::vector<Entry> order_;  // the sums in order of their first part
-  std::vector<double> best_;  // per group, in order of its first part
+  Entry* find_sum(const Key& key) {
+    if (indexed_) {
+      const uint32_t* i = sums_.find(key);
+      return i ? &entries_[*i] : nullptr;
+    }
+    for (Entry& e : entries_) {
+      step_count::add();
+      if (e.key == key) return &e;
+    }
+    return nullptr;
+  }
+
+  uint32_t find_group(const Key& group) {
+    if (indexed_) {
+      const uint32_t* g = groups_.find(group);
+      return g ? *g : kNone;
+    }
+    for (uint32_t g = 0; g < group_keys_.size(); ++g) {
+      step_count::add();
+      if (group_keys_[g] == group) return g;
+    }
+    return kNone;
+  }
+
+  void index_all() {
+    indexed_ = true;
+    for (uint32_t i = 0; i < entries_.size(); ++i) sums_.put(entries_[i].key, i);
+    for (uint32_t g = 0; g < group_keys_.size(); ++g) groups_.put(group_keys_[g], g);
+  }
+
+  StampedTable<Key, uint32_t, KeyHash> sums_;    // into entries_, once indexed
+  StampedTable<Key, uint32_t, KeyHash> groups_;  // into best_, once indexed
+  std::vector<Entry> entries_;  // the sums in order of their first part
+  std::vector<Key> group_keys_;  // per group, in order of its first part
+  std::vector<double> best_;    // per group, in order of its first part
+  bool indexed_ = false;
 };
 
 // From now on the scores are found through `slot_of` (and stay in order of
@@ -700,6 +743,7 @@ bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTer
       if (list.empty()) return;
       out.lists.push_back(ClauseList{static_cast<uint32_t>(t), list.list_id()});
       out.postings += list.size();
+      if (terms[t].variant) out.variant_postings += list.size();
     };
     if (fields.every) {
       if (!steps.step(1 + term.field_count())) return false;
@@ -712,6 +756,12 @@ bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTer
     }
   }
   return steps.flush();
+}
+
+uint64_t scoring_charge(const ClauseLists& lists) {
+  // Each part is below 2^64 (a list's postings are in memory); only the sum
+  // of many clauses' charges saturates.
+  return lists.lists.size() + lists.postings + kVariantPartPostings * lists.variant_postings;
 }
 
 bool score_clause(const SearchIndex& index, const Bm25Params& params,

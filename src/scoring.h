@@ -134,7 +134,18 @@ struct ClauseList {
 struct ClauseLists {
   std::vector<ClauseList> lists;
   uint64_t postings = 0;
+  uint64_t variant_postings = 0;  // of terms with a variant, among `postings`
 };
+
+// What a part of an alternative folding costs beyond its posting, in
+// postings: its sum and its group are found in two tables (a few probes
+// each) or, scored term at a time, it is also kept, counted and moved once
+// to be grouped by document.
+inline constexpr uint64_t kVariantPartPostings = 1;
+
+// The postings that scoring every posting of `lists` charges: each list
+// opened, each posting read and each alternative part (saturating).
+uint64_t scoring_charge(const ClauseLists& lists);
 
 // The lists of `terms` in `fields`. A clause of every field walks only the
 // fields that hold each term; a clause of named fields looks each one up.

@@ -251,13 +251,17 @@ bool QueryPlan::make(const Query& query) {
       if (first_set && !prohibited_.add(index_, lists.lists, meter_)) return false;
     } else {
       ++scoring_clauses_;
-      // The evaluation charges each list it opens and each posting it reads.
-      const uint64_t reads = saturating_add(lists.lists.lists.size(), lists.lists.postings);
-      scoring_postings = saturating_add(scoring_postings, reads);
+      // Without a required clause, the evaluation scores every posting of
+      // every scoring clause; with one, it reads the required clauses'
+      // documents (each list opened, each posting read) for certain.
+      scoring_postings = saturating_add(scoring_postings, scoring_charge(lists.lists));
       if (clause.presence == Presence::Required) {
         any_required = true;
         first_set = !std::exchange(lists.required_taken, true);
-        if (first_set) required_postings = saturating_add(required_postings, reads);
+        if (first_set) {
+          required_postings = saturating_add(
+              required_postings, saturating_add(lists.lists.lists.size(), lists.lists.postings));
+        }
       }
     }
     clauses_.push_back(PlannedClause{&clause, &expansion, &lists, first_set});
