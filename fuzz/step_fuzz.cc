@@ -26,6 +26,9 @@ namespace tesk {
 namespace {
 
 constexpr size_t kMaxInput = 2048;
+// A document's text stops growing here, so that building the index stays a
+// small part of an input's time.
+constexpr size_t kMaxBody = size_t{1} << 15;
 
 constexpr std::string_view kLanguages[] = {
     "en", "zh", "ja", "tr,en", "en,tr", "ar", "de", "th", "ko", "es", "sr", "yi",
@@ -34,9 +37,9 @@ constexpr std::string_view kLanguages[] = {
 // Reads the parts of the input's text from `rest` onward (each a repeat
 // byte, then its text up to a 1 byte, or a 2 byte that ends the last part)
 // into one body: each part's text repeated 1 + 8 x its repeat byte times,
-// joined by spaces or by nothing. `rest` is left at the query; false when
-// the input holds no 2 byte or a text is not UTF-8 (texts arrive from
-// Python as valid UTF-8).
+// joined by spaces or by nothing, up to about kMaxBody bytes. `rest` is
+// left at the query; false when the input holds no 2 byte or a text is not
+// UTF-8 (texts arrive from Python as valid UTF-8).
 bool read_body(std::string_view& rest, bool spaced, std::string& body) {
   while (!rest.empty()) {
     const size_t repeats = 1 + 8 * static_cast<unsigned char>(rest[0]);
@@ -44,7 +47,7 @@ bool read_body(std::string_view& rest, bool spaced, std::string& body) {
     if (end == std::string_view::npos) return false;
     const std::string_view text = rest.substr(1, end - 1);
     if (!utf8_valid(text)) return false;
-    for (size_t r = 0; r < repeats && !text.empty(); ++r) {
+    for (size_t r = 0; r < repeats && !text.empty() && body.size() < kMaxBody; ++r) {
       body += text;
       if (spaced) body += ' ';
     }
