@@ -178,18 +178,20 @@ struct PhraseCache::State {
                MeteredSteps& checks) {
     prepared = true;
     TextMap<uint32_t> ids;
-    // Constraints by their terms and offsets, so that equal ones (a word
-    // repeated in the clause) are verified once.
-    TextMap<uint32_t> equal;
-    std::string key;
+    // Constraints by a keyed hash of their terms and offsets, so that equal
+    // ones (a word repeated in the clause) are verified once; a match of the
+    // hash is confirmed by comparing the two.
+    const HashKeys keys = next_hash_keys();
+    IdTable<std::vector<uint32_t>> by_hash;
     std::vector<uint32_t> places;
+    std::vector<uint32_t> place_of;  // by distinct term id
     distinct_terms.resize(constraints.size());
     term_places.resize(constraints.size());
     copies.assign(constraints.size(), 0);
     for (size_t k = 0; k < constraints.size(); ++k) {
       const PhraseConstraint& c = constraints[k];
       checks.step(c.terms.size());
-      key.clear();
+      uint64_t hash = c.terms.size();
       places.clear();
       for (size_t i = 0; i < c.terms.size(); ++i) {
         const std::string& t = c.terms[i];
@@ -201,12 +203,22 @@ struct PhraseCache::State {
           if (terms.back()) distinct_of.put(terms.back()->id(), id);
         }
         places.push_back(id);
-        key.append(reinterpret_cast<const char*>(&id), sizeof id);
-        key.append(reinterpret_cast<const char*>(&c.offsets[i]), sizeof c.offsets[i]);
+        hash = siphash13_u64(keys, hash ^ id);
+        hash = siphash13_u64(keys, hash ^ c.offsets[i]);
       }
-      auto [first, fresh] = equal.try_emplace(key, static_cast<uint32_t>(k));
-      ++copies[first->second];
+      std::vector<uint32_t>* same_hash = by_hash.find(hash);
+      if (same_hash == nullptr) same_hash = &by_hash.put(hash, {});
+      bool fresh = true;
+      for (uint32_t j : *same_hash) {
+        if (constraints[j].terms == c.terms && constraints[j].offsets == c.offsets) {
+          ++copies[j];
+          fresh = false;
+          break;
+        }
+      }
       if (!fresh) continue;
+      same_hash->push_back(static_cast<uint32_t>(k));
+      copies[k] = 1;
       // The distinct terms in order of first position, then the rarest
       // first; a term held twice by one constraint counts it once.
       std::vector<ConstraintTerm>& d = distinct_terms[k];
@@ -223,12 +235,14 @@ struct PhraseCache::State {
                        step_count::counted([this](const ConstraintTerm& a, const ConstraintTerm& b) {
                          return document_frequency(a.id) < document_frequency(b.id);
                        }));
-      IdTable<uint32_t> place_of;
-      for (uint32_t j = 0; j < d.size(); ++j) place_of.put(d[j].id, j);
+      // Distinct term ids are dense: an array finds their places, and only
+      // this constraint's entries are read.
+      if (place_of.size() < terms.size()) place_of.resize(terms.size());
+      for (uint32_t j = 0; j < d.size(); ++j) place_of[d[j].id] = j;
       std::vector<uint32_t>& at = term_places[k];
       at.reserve(places.size());
       for (size_t i = 0; i < places.size(); ++i) {
-        const uint32_t j = *place_of.find(places[i]);
+        const uint32_t j = place_of[places[i]];
         at.push_back(j);
         d[j].min_offset = std::min(d[j].min_offset, c.offsets[i]);
         d[j].max_offset = std::max(d[j].max_offset, c.offsets[i]);
