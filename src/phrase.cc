@@ -162,6 +162,7 @@ struct PhraseCache::State {
   IdTable<ListPlace> lists;
   IdTable<Range> ranges;    // (term id, field) -> its posting, of the document at hand
   std::vector<uint64_t> starts;   // of the document at hand
+  std::vector<Range*> found;       // one constraint's postings, by distinct term
   std::vector<StartList> scratch;  // one constraint's starts, by distinct term
 
   // Drops the entries of another document.
@@ -254,11 +255,11 @@ struct PhraseCache::State {
     return terms[id] ? terms[id]->document_frequency() : 0;
   }
 
-  // Whether term `id` has a posting in `field` of the document at hand.
-  // The documents of a clause come in ascending order, so each list is
-  // searched forward from where it was left (from its start when asked
-  // out of order), and left at the document's posting when it has one.
-  bool has_posting(uint32_t id, FieldId field) {
+  // The list of term `id` in `field`, left at the posting of the document
+  // at hand, or null when the document has none there. The documents of a
+  // clause come in ascending order, so each list is searched forward from
+  // where it was left (from its start when asked out of order).
+  ListPlace* place_in_doc(uint32_t id, FieldId field) {
     const uint64_t key = pair_key(id, field);
     ListPlace* place = lists.find(key);
     if (place == nullptr) {
@@ -271,20 +272,18 @@ struct PhraseCache::State {
       }
       place = &lists.put(key, fresh);
     }
-    if (!place->present) return false;
+    if (!place->present) return nullptr;
     const std::span<const DocId> docs = place->postings.documents();
     const DocId* begin = docs.data();
     const DocId* from = begin + place->at;
     if (from != begin && *(from - 1) >= doc) from = begin;
     const DocId* found = gallop_lower_bound(from, begin + docs.size(), doc);
     place->at = static_cast<size_t>(found - begin);
-    return found != begin + docs.size() && *found == doc;
+    return found != begin + docs.size() && *found == doc ? place : nullptr;
   }
 
-  // The posting that has_posting(id, field) found. REQUIRES: it found one,
-  // and no other document was asked for since.
-  Posting current_posting(uint32_t id, FieldId field, MeteredSteps& checks) {
-    ListPlace* place = lists.find(pair_key(id, field));
+  // The posting where place_in_doc left `place`.
+  Posting read_posting(ListPlace* place, MeteredSteps& checks) {
     if (place->has_read && place->read_at <= place->at &&
         place->at - place->read_at <= kPostingReadChecks) {
       checks.step(place->at - place->read_at);
@@ -305,8 +304,8 @@ struct PhraseCache::State {
     if (Range* r = ranges.find(key)) return *r;
     Range r;
     checks.step(kPresenceChecks);
-    if (has_posting(id, field)) {
-      const Posting posting = current_posting(id, field, checks);
+    if (ListPlace* place = place_in_doc(id, field)) {
+      const Posting posting = read_posting(place, checks);
       r.present = !posting.positions.empty();
       r.positions = posting.positions;
     }
@@ -339,12 +338,14 @@ struct PhraseCache::State {
     }
     // Table entries stay where they are while no entry is added; `starts`
     // does not once every term's are read.
-    for (const ConstraintTerm& t : d) read_starts(*ranges.find(pair_key(t.id, field)), checks);
-    scratch.clear();
+    found.clear();
     for (const ConstraintTerm& t : d) {
-      const Range& r = *ranges.find(pair_key(t.id, field));
-      scratch.push_back(StartList(starts.data() + r.begin, r.size));
+      Range* r = ranges.find(pair_key(t.id, field));
+      read_starts(*r, checks);
+      found.push_back(r);
     }
+    scratch.clear();
+    for (const Range* r : found) scratch.push_back(StartList(starts.data() + r->begin, r->size));
     // The bases every term allows: a term stands at base + offset only
     // between its first and its last start, for each of its offsets. This
     // also keeps every probed sum within 64 bits.

@@ -758,12 +758,6 @@ bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTer
   return steps.flush();
 }
 
-uint64_t scoring_charge(const ClauseLists& lists) {
-  // Each part is below 2^64 (a list's postings are in memory); only the sum
-  // of many clauses' charges saturates.
-  return lists.lists.size() + lists.postings + kVariantPartPostings * lists.variant_postings;
-}
-
 bool score_clause(const SearchIndex& index, const Bm25Params& params,
                   std::span<const ExpandedTerm> terms, const ClauseLists& lists, double boost,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
@@ -795,7 +789,7 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
 
 std::vector<DocId> clause_documents(const SearchIndex& index, const ClauseLists& clause,
                                     WorkMeter* meter) {
-  if (meter && !meter->charge(WorkMeter::kPostings, clause.lists.size() + clause.postings)) {
+  if (meter && !meter->charge(WorkMeter::kPostings, reading_charge(clause))) {
     return {};
   }
   std::vector<std::span<const DocId>> lists;

@@ -143,9 +143,19 @@ struct ClauseLists {
 // to be grouped by document.
 inline constexpr uint64_t kVariantPartPostings = 1;
 
-// The postings that scoring every posting of `lists` charges: each list
-// opened, each posting read and each alternative part (saturating).
-uint64_t scoring_charge(const ClauseLists& lists);
+// The postings that reading every posting of `lists` charges: each list
+// opened and each posting read.
+inline uint64_t reading_charge(const ClauseLists& lists) {
+  return lists.lists.size() + lists.postings;
+}
+
+// The postings that scoring every posting of `lists` charges: reading them,
+// and each alternative part.
+inline uint64_t scoring_charge(const ClauseLists& lists) {
+  // Each part is below 2^64 (a list's postings are in memory); only the sum
+  // of many clauses' charges saturates.
+  return reading_charge(lists) + kVariantPartPostings * lists.variant_postings;
+}
 
 // The lists of `terms` in `fields`. A clause of every field walks only the
 // fields that hold each term; a clause of named fields looks each one up.

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "hash.h"
@@ -70,7 +71,7 @@ class DocumentBits {
  public:
   // Adds the documents of `lists`; false once the meter ran out.
   bool add(const SearchIndex& index, const ClauseLists& lists, WorkMeter& meter) {
-    if (!meter.charge(WorkMeter::kPostings, lists.lists.size() + lists.postings)) return false;
+    if (!meter.charge(WorkMeter::kPostings, reading_charge(lists))) return false;
     if (words_.empty()) words_.assign(index.document_rows() / 64 + 1, 0);
     for (const ClauseList& l : lists.lists) {
       for (DocId d : index.inverted_index().list(l.list).documents()) {
@@ -224,11 +225,11 @@ bool QueryPlan::make(const Query& query) {
   // starts, and a query whose walks alone would run the meter out is
   // refused before the first.
   uint64_t certain_cells = 0;
-  std::unordered_map<ExpansionKey, bool, ExpansionKeyHash> walks;
+  std::unordered_set<ExpansionKey, ExpansionKeyHash> walks;
   for (const Clause& clause : query.clauses) {
     if (!clause.has_wildcard) continue;
     const uint64_t cells = index_.term_trie().certain_wildcard_cells(clause.term);
-    if (cells != 0 && walks.try_emplace(ExpansionKey::of(clause), true).second) {
+    if (cells != 0 && walks.insert(ExpansionKey::of(clause)).second) {
       certain_cells = saturating_add(certain_cells, cells);
     }
   }
@@ -258,10 +259,7 @@ bool QueryPlan::make(const Query& query) {
       if (clause.presence == Presence::Required) {
         any_required = true;
         first_set = !std::exchange(lists.required_taken, true);
-        if (first_set) {
-          required_postings = saturating_add(
-              required_postings, saturating_add(lists.lists.lists.size(), lists.lists.postings));
-        }
+        if (first_set) required_postings = saturating_add(required_postings, reading_charge(lists.lists));
       }
     }
     clauses_.push_back(PlannedClause{&clause, &expansion, &lists, first_set});

@@ -383,8 +383,8 @@ bool EditDistanceWalk::whole_subtree_matches(const uint64_t* row, uint64_t row_m
   const uint64_t rest = set_.max_term_chars_ > i ? set_.max_term_chars_ - i : 0;
   if (row_min + rest > k_) return false;  // the usual case, decided at once
   steps_.step(width_);
-  step_count::add(width_);
   for (size_t t = 1; t <= width_; ++t) {
+    step_count::add();
     const int64_t j = column(i, t);
     if (row[t] >= kInfinite || j < 0 || j > static_cast<int64_t>(n_)) continue;
     if (row[t] + std::max<uint64_t>(rest, n_ - static_cast<size_t>(j)) <= k_) return true;

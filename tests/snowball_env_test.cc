@@ -714,6 +714,17 @@ TEST(SliceEdits, ReadsAgreeWithThePlainWordAfterEveryEdit) {
   }
 }
 
+// Replaces each char of the word by `s`, moving forward.
+bool replace_each_char(SnowballEnv& env, std::string_view s) {
+  while (env.cursor() < env.limit()) {
+    env.set_bra(env.cursor());
+    env.next_char();
+    env.set_ket(env.cursor());
+    env.slice_from(s);
+  }
+  return true;
+}
+
 // A loop that edits at a moving cursor, or asks for the length after every
 // edit, costs steps linear in the word: an edit moves only the bytes between
 // it and the one before.
@@ -733,26 +744,9 @@ TEST(SliceEdits, EditsAtAMovingCursorCostTheirOwnLength) {
   };
   const Case cases[] = {
       {"forward, shorter", repeat("\xC3\xA4"),
-       [](SnowballEnv& env) {
-         while (env.cursor() < env.limit()) {
-           env.set_bra(env.cursor());
-           env.next_char();
-           env.set_ket(env.cursor());
-           env.slice_from("a");
-         }
-         return true;
-       },
-       repeat("a")},
+       [](SnowballEnv& env) { return replace_each_char(env, "a"); }, repeat("a")},
       {"forward, longer", repeat("a"),
-       [](SnowballEnv& env) {
-         while (env.cursor() < env.limit()) {
-           env.set_bra(env.cursor());
-           env.next_char();
-           env.set_ket(env.cursor());
-           env.slice_from("\xC3\xA4");
-         }
-         return true;
-       },
+       [](SnowballEnv& env) { return replace_each_char(env, "\xC3\xA4"); },
        repeat("\xC3\xA4")},
       {"backward, deleting every other char", repeat("ab"),
        [](SnowballEnv& env) {

@@ -70,10 +70,11 @@ struct ScriptRunWalk {
 // The bits of `classes` for ScriptRunWalk::bigram_classes (Other has none).
 uint32_t bigram_class_mask(std::span<const ScriptClass> classes);
 
-// Whether the walk cuts the runs of `c`'s class into bigrams.
-inline bool cuts_into_bigrams(const ScriptRunWalk& walk, char32_t c) {
+// Whether a walk with these `bigram_classes` cuts the runs of `c`'s class
+// into bigrams.
+inline bool cuts_into_bigrams(uint32_t bigram_classes, char32_t c) {
   ScriptClass m = script_class(c);
-  return m != ScriptClass::kOther && ((walk.bigram_classes >> static_cast<unsigned>(m)) & 1);
+  return m != ScriptClass::kOther && ((bigram_classes >> static_cast<unsigned>(m)) & 1);
 }
 
 // The tokens of `walk` over `text` (normalized here); each token has a

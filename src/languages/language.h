@@ -62,7 +62,7 @@ class Language {
 
   // What a code list may share between its members; the defaults share
   // nothing. With a walk, `tokenize(text)` is tokenize_script_runs(text,
-  // walk) and `is_segmented_char(c)` is cuts_into_bigrams(walk, c) (cjk.h).
+  // walk) and `is_segmented_char(c)` is cuts_into_bigrams(walk.bigram_classes, c) (cjk.h).
   virtual std::optional<ScriptRunWalk> script_run_walk() const { return std::nullopt; }
   // kPlain or kScriptAware: `trim` is that trimmer of token.h.
   virtual TrimmerKind trimmer_kind() const { return TrimmerKind::kOwn; }

@@ -7,6 +7,7 @@
 #include "languages/multi_language.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "hash.h"
@@ -243,25 +244,22 @@ std::vector<Token> MultiLanguage::tokenize(std::string_view text) const {
   auto tokenize_word = [&](std::string_view word, uint64_t offset) -> uint64_t {
     if (word.empty()) return 0;
     // Each normalization is made once per word, for every walk that uses it.
-    std::string normalized;
-    std::string turkish;
-    bool have_normalized = false;
-    bool have_turkish = false;
+    std::optional<std::string> normalized;
+    std::optional<std::string> turkish;
     auto normalized_as = [&](CaseFolding folding) -> const std::string& {
       if (folding == CaseFolding::kTurkish) {
-        if (!have_turkish) turkish = normalize_text_turkish(word);
-        have_turkish = true;
-        return turkish;
+        if (!turkish) turkish = normalize_text_turkish(word);
+        return *turkish;
       }
-      if (!have_normalized) normalized = normalize_text(word);
-      have_normalized = true;
-      return normalized;
+      if (!normalized) normalized = normalize_text(word);
+      return *normalized;
     };
     for (const WordTokenizer& tokenizer : tokenizers_) {
       if (tokenizer.own == nullptr) {
-        WalkCollector collector(normalized_as(tokenizer.walk.folding), offset, out, seen);
-        visit_script_runs(normalized_as(tokenizer.walk.folding), tokenizer.walk_separators,
-                          tokenizer.walk.bigram_classes, collector);
+        const std::string& text = normalized_as(tokenizer.walk.folding);
+        WalkCollector collector(text, offset, out, seen);
+        visit_script_runs(text, tokenizer.walk_separators, tokenizer.walk.bigram_classes,
+                          collector);
         continue;
       }
       for (Token& t : tokenizer.own->tokenize(word)) {
@@ -331,9 +329,7 @@ void MultiLanguage::stem(std::string& word) const {
 
 bool MultiLanguage::is_segmented_char(char32_t c) const {
   // A member with a walk segments exactly the classes it cuts into bigrams.
-  ScriptRunWalk walks;
-  walks.bigram_classes = bigram_classes_;
-  return cuts_into_bigrams(walks, c) ||
+  return cuts_into_bigrams(bigram_classes_, c) ||
          std::any_of(own_segmenters_.begin(), own_segmenters_.end(),
                      [c](const Language* member) { return member->is_segmented_char(c); });
 }

@@ -66,7 +66,7 @@ class BigramLanguage : public Language {
   void stem(std::string&) const override {}
   std::string_view separators() const override { return DEFAULT_SEPARATORS; }
   std::vector<std::string> pipeline_names() const override { return {}; }
-  bool is_segmented_char(char32_t c) const override { return cuts_into_bigrams(walk_, c); }
+  bool is_segmented_char(char32_t c) const override { return cuts_into_bigrams(walk_.bigram_classes, c); }
   std::optional<ScriptRunWalk> script_run_walk() const override { return walk_; }
   TrimmerKind trimmer_kind() const override { return TrimmerKind::kScriptAware; }
   bool stems_words() const override { return false; }

@@ -18,8 +18,7 @@ bool SnowballEnv::hop(int32_t n) {
       step_count::add(static_cast<uint64_t>(c - cursor_) + 1);
       return false;
     }
-    const unsigned char b = char_bytes(c)[c];
-    c = std::min(limit_, c + (b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4));
+    c = std::min(limit_, c + char_length(char_bytes(c)[c]));
   }
   step_count::add(static_cast<uint64_t>(c - cursor_) + 1);
   cursor_ = c;
@@ -126,6 +125,12 @@ int32_t SnowballEnv::replace_s(int32_t from, int32_t to, std::string_view s) {
   if (new_size > static_cast<int64_t>(kMaxStemWordBytes)) {
     internal_fault("stemmed word longer than 2^31 - 1 bytes");
   }
+  // A count once asked for is kept: the chars of `s` in, those of the
+  // replaced bytes out.
+  if (chars_ >= 0) {
+    chars_ += static_cast<int32_t>(utf8_count(s)) - count_chars(from, to);
+    step_count::add(s.size());
+  }
   // The gap goes to the edit, takes in the replaced bytes and gives up room
   // for `s`: it ends right after the new text, where a forward loop edits
   // next.
@@ -133,20 +138,6 @@ int32_t SnowballEnv::replace_s(int32_t from, int32_t to, std::string_view s) {
     move_gap(from);
   } else if (gap_ > to) {
     move_gap(to);
-  }
-  if (chars_ >= 0) {
-    // A count once asked for is kept: the chars of `s` in, those of the
-    // replaced bytes (now on both sides of the gap) out.
-    const char* b = buf_.data();
-    int32_t n = 0;
-    for (char ch : s) n += (static_cast<unsigned char>(ch) & 0xC0) != 0x80;
-    for (int32_t i = from; i < gap_; ++i) n -= (static_cast<unsigned char>(b[i]) & 0xC0) != 0x80;
-    for (size_t i = static_cast<size_t>(gap_) + gap_len_; i < static_cast<size_t>(to) + gap_len_;
-         ++i) {
-      n -= (static_cast<unsigned char>(b[i]) & 0xC0) != 0x80;
-    }
-    chars_ += n;
-    step_count::add(s.size() + static_cast<size_t>(to - from));
   }
   gap_len_ += static_cast<size_t>(to - from);
   gap_ = from;

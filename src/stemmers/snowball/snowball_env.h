@@ -300,8 +300,7 @@ class SnowballEnv {
     const int32_t from = cursor_;
     // The lead byte gives the length: the byte after the char may lie
     // across the gap.
-    const unsigned char b = char_bytes(cursor_)[cursor_];
-    cursor_ += b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+    cursor_ += char_length(char_bytes(cursor_)[cursor_]);
     step_count::add(static_cast<uint64_t>(cursor_ - from));
   }
   // The cursor back one char. REQUIRES: cursor > 0.
@@ -341,6 +340,10 @@ class SnowballEnv {
   // Where byte `i` of the word lies in buf_. The gap always lies on a char
   // boundary (edits replace whole chars by valid UTF-8), so the bytes of one
   // char never straddle it.
+  // The bytes of the char whose first byte is `lead`.
+  static int32_t char_length(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  }
   size_t physical(int32_t i) const {
     return static_cast<size_t>(i) + (i < gap_ ? 0 : gap_len_);
   }
