@@ -36,6 +36,19 @@ installed gettext catalogues (ja, zh_CN; read at run time, none committed),
 searched with pasted windows of the same text, each with a digest, and a
 count of the windows answered and refused.
 
+The last groups meter memory: "gcide-none" ('* -*' on GCIDE), "common-none"
+(200,000 documents, every one prohibited), "han-run" (a 1 MB random Han run,
+searched with itself, under zh, ja, ko and a list of 8 codes), "zh-fields" (a
+100 KB Han run in 40 fields of one document, 30 of two, one of sixty),
+"small-after-big" (4,000 rare terms after a term of every document),
+"see-tr" ("see " repeated under "tr,en") and "gcide-windows" (windows of
+GCIDE's own text under "tr,en" and "en-snowball", operators escaped with a
+backslash or blanked, each with a digest). Their rows show the memory beyond
+the results (the peak above the start, less what the results still hold
+once the freed heap is handed back) beside its bound: the index's in-memory
+size, or 300 bytes a query character where that is more; "OVER" marks a row
+past it.
+
 Each query runs once, in a child process of its own (forked after the index
 is built), after a warm-up on a small query; memory is the peak resident size
 during the search minus the resident size before it (Linux: the peak is reset
@@ -102,11 +115,34 @@ def measure_call(call):
     return seconds, max(0, peak - before) / 1024, result
 
 
+def measure_beyond(call):
+    """measure_call(call), but the memory is what the peak held beyond what
+    `call` returned: the results are kept while the freed heap goes back to
+    the system, so that the resident size then is the start plus the results."""
+    _trim()
+    try:
+        with open("/proc/self/clear_refs", "w") as f:
+            f.write("5")
+    except OSError:
+        pass
+    before = _status_kb("VmRSS")
+    start = time.perf_counter()
+    try:
+        result = call()
+    except tesk.QueryError:
+        result = "refused"
+    seconds = time.perf_counter() - start
+    peak = _status_kb("VmHWM")
+    _trim()
+    results = max(0, _status_kb("VmRSS") - before)
+    return seconds, max(0, peak - before - results) / 1024, result
+
+
 TIMEOUT = None  # seconds; set from --timeout
 
 
-def in_child(call, then=None):
-    """measure_call(call) in a forked child: (seconds, MB, result), or None
+def in_child(call, then=None, measure=measure_call):
+    """measure(call) in a forked child: (seconds, MB, result), or None
     when it ran past TIMEOUT and was killed. `then`, if given, makes the
     result shown from what `call` returned, after the measure."""
     read_end, write_end = os.pipe()
@@ -114,7 +150,7 @@ def in_child(call, then=None):
     if pid == 0:
         os.close(read_end)
         try:
-            seconds, mb, result = measure_call(call)
+            seconds, mb, result = measure(call)
             if then is not None and result != "refused":
                 result = then(result)
             os.write(write_end, repr((seconds, mb, result)).encode())
@@ -185,14 +221,17 @@ def show(label, measured):
         print(f"  {label:<{WIDTH}} {'> ' + str(TIMEOUT):>9} s", flush=True)
         return float("inf"), float("inf")
     seconds, mb, result = measured
-    if isinstance(result, int):
-        shown = f"{result:9d} hits"
-    elif isinstance(result, tuple):
-        shown = f"{result[0]:9d} hits {result[1]}"
-    else:
-        shown = f"{result:>9}"
-    print(f"  {label:<{WIDTH}} {seconds:9.3f} s {mb:9.1f} MB {shown}", flush=True)
+    print(f"  {label:<{WIDTH}} {seconds:9.3f} s {mb:9.1f} MB {result_text(result)}", flush=True)
     return seconds, mb
+
+
+def result_text(result):
+    """A hit count (with a digest, for a tuple) or "refused", as a row shows it."""
+    if isinstance(result, int):
+        return f"{result:9d} hits"
+    if isinstance(result, tuple):
+        return f"{result[0]:9d} hits {result[1]}"
+    return f"{result:>9}"
 
 
 def row(label, index, query):
@@ -215,9 +254,42 @@ def digest_row(label, index, query):
                                 lambda hits: (len(hits), digest(hits))))
 
 
+def memory_bound(index_mb, query):
+    """The memory a search may hold beyond its results, in MB: the index's
+    in-memory size, or 300 bytes a query character where that is more."""
+    return max(index_mb, 300 * len(query) / MB)
+
+
+def bounded_row(label, index, index_mb, query, digested=False):
+    """A row with the memory beyond the results beside its bound, marked
+    "OVER" past it; `digested` adds the hits' digest. Returns what in_child
+    returned, and whether the memory went past the bound."""
+    if digested:
+        measured = in_child(lambda: index.search(query),
+                            lambda hits: (len(hits), digest(hits)), measure_beyond)
+    else:
+        measured = in_child(lambda: index.search(query), len, measure_beyond)
+    bound = memory_bound(index_mb, query)
+    if measured is None:
+        print(f"  {label:<{WIDTH}} {'> ' + str(TIMEOUT):>9} s {'':>12} {bound:9.1f} MB bound",
+              flush=True)
+        return measured, False
+    seconds, mb, result = measured
+    over = mb > bound
+    print(f"  {label:<{WIDTH}} {seconds:9.3f} s {mb:9.1f} MB {bound:9.1f} MB bound "
+          f"{'OVER' if over else '    '} {result_text(result)}", flush=True)
+    return measured, over
+
+
 def built(label, build):
     """build() (an index, or a tuple that starts with one), printed with the
     resident memory its building kept."""
+    return built_sized(label, build)[0]
+
+
+def built_sized(label, build):
+    """built(label, build) and the resident memory its building kept, in MB:
+    the index's in-memory size."""
     _trim()
     resident = _status_kb("VmRSS")
     made = build()
@@ -225,7 +297,7 @@ def built(label, build):
     resident = (_status_kb("VmRSS") - resident) / 1024
     index = made[0] if isinstance(made, tuple) else made
     print(f"{label}: {index}, about {resident:.1f} MB resident", flush=True)
-    return made
+    return made, resident
 
 
 def one_document(language, text):
@@ -328,7 +400,7 @@ def main():
     if args.list:
         for name, (rows, on_gcide) in GROUPS.items():
             doc = rows.__doc__.strip().splitlines()[0]
-            print(f"{name:<12} {'(GCIDE) ' if on_gcide else ''}{doc}")
+            print(f"{name:<15} {'(GCIDE) ' if on_gcide else ''}{doc}")
         return
     if args.only:
         names = args.only.split(",")
@@ -545,8 +617,10 @@ def ab_trie_rows():
         row(f"'*' + 'a*' x {n}, one pattern of {n} letters", index, "*" + "a*" * n)
 
 
-def gcide_index(extra_fields=(), language="en"):
-    """GCIDE alone: its headword in "title" (boost 10), the entry in "body"."""
+def gcide_index(extra_fields=(), language="en", docs=None):
+    """GCIDE alone: its headword in "title" (boost 10), the entry in "body".
+    `docs`, GCIDE's documents loaded beforehand, keeps what loading leaves
+    on the heap out of the index's resident size."""
     import gcide
 
     builder = tesk.IndexBuilder(language)
@@ -554,7 +628,7 @@ def gcide_index(extra_fields=(), language="en"):
     builder.field("body")
     for name in extra_fields:
         builder.field(name)
-    builder.add_many(gcide.load_documents())
+    builder.add_many(gcide.load_documents() if docs is None else docs)
     return builder.build()
 
 
@@ -934,6 +1008,135 @@ def catalogues_rows():
         del index
 
 
+def gcide_none_rows():
+    """GCIDE: '* -*', every document scored and every one prohibited."""
+    import gcide
+
+    docs = gcide.load_documents()
+    index, index_mb = built_sized("GCIDE", lambda: gcide_index(docs=docs))
+    del docs
+    measure(index, "whale")
+    bounded_row("'* -*'", index, index_mb, "* -*")
+
+
+def common_none_rows():
+    """200,000 documents of "common" and 50 of 100 words, searched '-common'."""
+    rng = random.Random(20261242)
+    words = distinct_words(rng, 100, 6)
+    index, index_mb = built_sized(
+        "en, 200,000 documents of 'common ' + 50 of 100 words",
+        lambda: documents("en", ("common " + " ".join(rng.sample(words, 50))
+                                 for _ in range(200000))))
+    measure(index, words[0])
+    bounded_row("'* -common'", index, index_mb, "* -common")
+    query = " ".join(words) + " -common"
+    bounded_row(f"the 100 words + ' -common' ({len(query.encode())} bytes)", index, index_mb,
+                query)
+
+
+def random_han(rng, chars):
+    """`chars` Han characters drawn from the whole basic block."""
+    return "".join(chr(rng.randint(0x4E00, 0x9FA5)) for _ in range(chars))
+
+
+def han_run_rows():
+    """One document of a 1 MB random Han run, searched with the run itself."""
+    run = random_han(random.Random(20261243), MB // 3)
+    for language in ("zh", "ja", "ko", "tr,en,zh,ja,ko,th,de,ru"):
+        index, index_mb = built_sized(f"{language}, one document of {len(run):,} Han (1 MB)",
+                                      lambda: one_document(language, run))
+        measure(index, run[:2])
+        bounded_row(f"{language}: the run itself", index, index_mb, run)
+        del index
+
+
+def zh_fields_rows():
+    """A 100 KB Han run in 40 fields of one document, 30 of two, one of sixty."""
+    run = random_han(random.Random(20261244), 100 * KB // 3)
+    for count, fields in ((1, 40), (2, 30), (60, 1)):
+        shape = (f"{count} document{'s' if count > 1 else ''} x "
+                 f"{fields} field{'s' if fields > 1 else ''}")
+
+        def build():
+            builder = tesk.IndexBuilder("zh")
+            names = [f"f{j}" for j in range(fields)]
+            for name in names:
+                builder.field(name)
+            builder.add_many(dict({"id": f"d{i}"}, **{name: run for name in names})
+                             for i in range(count))
+            return builder.build()
+
+        index, index_mb = built_sized(f"zh, {shape} of {len(run):,} Han (100 KB)", build)
+        measure(index, run[:2])
+        bounded_row(f"{shape}: the run itself", index, index_mb, run)
+        del index
+
+
+def small_after_big_rows():
+    """200,000 documents of "common", 4,000 rare terms after it: the score list."""
+    rng = random.Random(20261245)
+    rare = distinct_words(rng, 20000, 7)
+    index, index_mb = built_sized(
+        "en, 200,000 documents of 'common' + one of 20,000 rare words",
+        lambda: documents("en", (f"common {rare[i % len(rare)]}" for i in range(200000))))
+    measure(index, rare[0])
+    bounded_row("'common' + 4,000 rare terms (each in 10 documents)", index, index_mb,
+                "common " + " ".join(rng.sample(rare, 4000)))
+
+
+def see_tr_rows():
+    """20,000 documents of "see it in" under "tr,en": "see " repeated."""
+    index, index_mb = built_sized("tr,en, 20,000 documents of 'see it in'",
+                                  lambda: documents("tr,en", ["see it in"] * 20000))
+    measure(index, "it")
+    for n in (150, 209, 300):
+        bounded_row(f"'see ' x {n}", index, index_mb, "see " * n)
+
+
+# Each character of the query syntax with a backslash before it.
+ESCAPED = str.maketrans({c: "\\" + c for c in "+-:\\^~*"})
+
+
+def gcide_windows_rows():
+    """GCIDE under "tr,en" and "en-snowball": pasted windows of its own text."""
+    import gcide
+
+    docs = gcide.load_documents()
+    text = "\n".join(d["body"] for d in docs)
+    passage_start = random.Random(20261246).randrange(len(text) - 3416)
+    for language in ("tr,en", "en-snowball"):
+        index, index_mb = built_sized(f"GCIDE under '{language}'",
+                                      lambda: gcide_index(language=language, docs=docs))
+        measure(index, "whale")
+        for size, count in ((5000, 24), (3000, 12)):
+            for form, table in (("escaped", ESCAPED), ("blanked", OPERATORS)):
+                answered = refused = late = over = 0
+                for k in range(count):
+                    start = k * (len(text) - size) // (count - 1)
+                    query = text[start:start + size].translate(table)
+                    measured, past = bounded_row(
+                        f"{language}: {size:,} characters at {start:,}, {form}",
+                        index, index_mb, query, digested=True)
+                    over += past
+                    if measured is None:
+                        late += 1
+                    elif measured[2] == "refused":
+                        refused += 1
+                    else:
+                        answered += 1
+                summary = f"{answered} answered, {refused} refused" + (
+                    f", {late} past the timeout" if late else "") + (
+                    f", {over} over the bound" if over else "")
+                print(f"  {language}: {count} windows of {size:,} characters, {form}: "
+                      f"{summary}", flush=True)
+        if language == "tr,en":
+            bounded_row(f"tr,en: a 3,416-character passage at {passage_start:,}, escaped",
+                        index, index_mb,
+                        text[passage_start:passage_start + 3416].translate(ESCAPED),
+                        digested=True)
+        del index
+
+
 # name: (rows, whether they need GCIDE)
 GROUPS = {
     "synthetic": (synthetic_group, False),
@@ -963,6 +1166,13 @@ GROUPS = {
     "gcide-tr": (gcide_tr_rows, True),
     "gcide-stars": (gcide_stars_rows, True),
     "gcide-suffix": (gcide_suffix_rows, True),
+    "common-none": (common_none_rows, False),
+    "han-run": (han_run_rows, False),
+    "zh-fields": (zh_fields_rows, False),
+    "small-after-big": (small_after_big_rows, False),
+    "see-tr": (see_tr_rows, False),
+    "gcide-none": (gcide_none_rows, True),
+    "gcide-windows": (gcide_windows_rows, True),
 }
 
 
