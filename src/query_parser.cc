@@ -474,7 +474,9 @@ std::vector<Lexeme> lex_query(std::string_view query, std::string_view separator
 
 ParseResult parse_query(std::string_view query, const FieldNames& fields,
                         std::string_view separators, const Language& language) {
-  return QueryParser(lex_query(query, separators), fields, language.code()).run();
+  ParseResult parsed = QueryParser(lex_query(query, separators), fields, language.code()).run();
+  if (Query* q = std::get_if<Query>(&parsed)) q->characters = utf8_count(query);
+  return parsed;
 }
 
 ParseResult parse_query(std::string_view query, std::span<const std::string> field_names,

@@ -74,6 +74,9 @@ struct Clause {
 // A parsed query: its clauses in query order.
 struct Query {
   std::vector<Clause> clauses;
+  // The length of the query text in characters: a search may hold memory in
+  // proportion to it.
+  uint64_t characters = 0;
 
   // Completes `clause` (repeated fields collapse, the boost is clamped, the
   // wildcard and pipeline flags are set) and appends it to `clauses`.

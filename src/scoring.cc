@@ -91,6 +91,25 @@ double bm25_raw_unbounded(double t, double dl, double avg, double idf, double fi
 
 namespace {
 
+// Appends a part of `doc` to `scored`, unless the meter cannot spare the
+// memory for them any more: then they are dropped. Never fails; a bool, so that it chains.
+bool add_scored(ScoredParts& scored, DocId doc, double part) {
+  if (scored.dropped) return true;
+  std::vector<ScoredParts::Part>& parts = scored.parts;
+  if (parts.size() == parts.capacity()) {
+    const size_t grown = std::max<size_t>(16, 2 * parts.capacity());
+    if (!scored.held.hold_if_spare(bytes_of<ScoredParts::Part>(grown))) {
+      scored.dropped = true;
+      parts = std::vector<ScoredParts::Part>();
+      scored.held.hold(0);
+      return true;
+    }
+    parts.reserve(grown);
+  }
+  parts.push_back(ScoredParts::Part{doc, part});
+  return true;
+}
+
 // One posting list of the clause: a term in a field.
 struct Cursor {
   const DocId* doc;
@@ -159,10 +178,9 @@ class CursorQueue {
   size_t top_ = 0;              // into live_
 };
 
-std::vector<Cursor> open_cursors(const InvertedIndex& index, const ClauseLists& lists,
-                                 RecordedPostings& recorded) {
-  std::vector<Cursor> cursors;
-  cursors.reserve(lists.lists.size());
+bool open_cursors(const InvertedIndex& index, const ClauseLists& lists, RecordedPostings& recorded,
+                  std::vector<Cursor>& cursors, HeldMemory& held) {
+  if (!reserve_held(cursors, lists.lists.size(), held)) return false;
   for (const ClauseList& l : lists.lists) {
     const FieldPostings postings = index.list(l.list);
     std::span<const DocId> docs = postings.documents();
@@ -170,7 +188,20 @@ std::vector<Cursor> open_cursors(const InvertedIndex& index, const ClauseLists& 
     cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), postings.begin(), l.term,
                              postings.field(), postings, record});
   }
-  return cursors;
+  return true;
+}
+
+// Room for one more value in `v`, grown geometrically and held in `held`;
+// false once the meter ran out.
+template <typename Vector>
+bool make_room(Vector& v, HeldMemory& held) {
+  if (v.size() < v.capacity()) return true;
+  return reserve_held(v, std::max<size_t>(16, 2 * v.capacity()), held);
+}
+
+// Whether `doc` is one of the search's excluded documents.
+bool is_excluded(const SearchState& state, DocId doc) {
+  return state.excluded != nullptr && (((*state.excluded)[doc / 64] >> (doc % 64)) & 1);
 }
 
 // Up to this many posting lists a clause merges its documents by scanning
@@ -237,12 +268,17 @@ class VariantSums {
   }
 
   // group_best: each group's largest sum (from 0.0), added to `score` in
-  // order; then empty for the next document.
-  void add_best_to(double& score) {
-    if (entries_.empty()) return;
+  // order (and to `scored`, as parts of `doc`); then empty for the next
+  // document. False once the meter ran out.
+  bool add_best_to(double& score, ScoredParts* scored, DocId doc) {
+    if (entries_.empty()) return true;
     for (const Entry& e : entries_) best_[e.group] = std::max(best_[e.group], e.sum);
-    for (double b : best_) score += b;
+    for (double b : best_) {
+      score += b;
+      if (scored && !add_scored(*scored, doc, b)) return false;
+    }
     clear();
+    return true;
   }
 
   void clear() {
@@ -320,16 +356,20 @@ class VariantSums {
 
 // From now on the scores are found through `slot_of` (and stay in order of
 // arrival until `order_scores`).
-void use_slots(const SearchIndex& index, SearchState& state) {
-  if (!state.slot_of.empty()) return;
+// False once the meter ran out.
+bool use_slots(const SearchIndex& index, SearchState& state) {
+  if (!state.slot_of.empty()) return true;
+  if (!state.held.add(bytes_of<uint32_t>(index.document_rows()))) return false;
   state.slot_of.assign(index.document_rows(), SearchState::kNoSlot);
   for (size_t i = 0; i < state.scores.size(); ++i) {
     state.slot_of[state.scores[i].doc] = static_cast<uint32_t>(i);
   }
+  return true;
 }
 
 // With the slots in use: the index of `doc`'s entry, made (and appended)
 // when it has none.
+// REQUIRES: room for the entry was reserved (reserve_entries).
 uint32_t entry_slot(SearchState& state, DocId doc) {
   uint32_t& slot = state.slot_of[doc];
   if (slot == SearchState::kNoSlot) {
@@ -337,6 +377,18 @@ uint32_t entry_slot(SearchState& state, DocId doc) {
     state.scores.push_back(DocScore{doc});
   }
   return slot;
+}
+
+// With the slots in use: room for `more` entries, held from the meter and
+// grown geometrically (at most one entry a document); false once the meter
+// ran out.
+bool reserve_entries(const SearchIndex& index, SearchState& state, uint64_t more) {
+  std::vector<DocScore>& scores = state.scores;
+  const uint64_t wanted = std::min<uint64_t>(scores.size() + more, index.document_rows());
+  if (scores.capacity() >= wanted) return true;
+  const uint64_t grown = std::min<uint64_t>(std::max<uint64_t>(wanted, 2 * scores.capacity()),
+                                            index.document_rows());
+  return reserve_held(scores, grown, state.scores_held);
 }
 
 // With the slots in use: asks for `doc`'s entry, if it has one. Entries come
@@ -365,6 +417,7 @@ struct ClauseScoring {
   SearchState& state;
   std::vector<DocId>* clause_documents;
   WorkMeter* meter;
+  ScoredParts* scored;
 };
 
 // The scores of one clause's documents, visited in ascending order: each
@@ -373,14 +426,22 @@ struct ClauseScoring {
 class DocumentScores {
  public:
   DocumentScores(const ClauseScoring& c, std::span<const PhraseConstraint> constraints,
-                 PhraseCache& cache, size_t postings, MeteredSteps& steps)
+                 PhraseCache& cache, MeteredSteps& steps)
       : c_(c),
         constraints_(constraints),
         cache_(cache),
         steps_(steps),
         in_place_(!c.state.slot_of.empty()),
-        old_(c.state.scores) {
-    if (!in_place_) merged_.reserve(old_.size() + postings);
+        old_(c.state.scores),
+        merged_held_(c.meter) {}
+
+  // Room for the entries of `postings` more; false once the meter ran out.
+  bool reserve(size_t postings) {
+    if (in_place_) return reserve_entries(c_.index, c_.state, postings);
+    // At most an entry a document.
+    return reserve_held(
+        merged_, std::min<uint64_t>(old_.size() + postings, c_.index.document_rows()),
+        merged_held_);
   }
 
   bool in_place() const { return in_place_; }
@@ -413,24 +474,27 @@ class DocumentScores {
     const double part =
         posting_part(c_.index, c_.params, term, c_.boost, cursor.field, doc, posting.tf, factor);
     if (term.variant) {
-      if (!steps_.step(kVariantPartPostings)) return false;
+      if (!term.alone && !steps_.step(kVariantPartPostings)) return false;
       variant_sums_.add(cursor.field, *term.variant, part);
     } else {
       entry.score += part;
+      if (c_.scored && !add_scored(*c_.scored, doc, part)) return false;
     }
     add_record(c_.state, cursor, term.term, posting, entry);
     return true;
   }
 
-  // Puts the entry back, with its alternatives' best sums.
-  [[gnu::always_inline]] void end(DocScore entry) {
-    variant_sums_.add_best_to(entry.score);
+  // Puts the entry back, with its alternatives' best sums; false once the
+  // meter ran out.
+  [[gnu::always_inline]] bool end(DocScore entry) {
+    if (!variant_sums_.add_best_to(entry.score, c_.scored, entry.doc)) return false;
     if (in_place_) {
       c_.state.scores[slot_] = entry;
     } else {
       merged_.push_back(entry);
     }
     if (c_.clause_documents) c_.clause_documents->push_back(entry.doc);
+    return true;
   }
 
   // After the last document.
@@ -438,6 +502,10 @@ class DocumentScores {
     if (in_place_) return;
     merged_.insert(merged_.end(), old_.begin() + static_cast<ptrdiff_t>(o_), old_.end());
     c_.state.scores = std::move(merged_);
+    // The old list is freed: what the merged one holds passes to the scores.
+    const uint64_t bytes = merged_held_.held();
+    merged_held_.hold(0);
+    c_.state.scores_held.hold(bytes);
   }
 
  private:
@@ -448,6 +516,7 @@ class DocumentScores {
   const bool in_place_;
   const std::vector<DocScore>& old_;
   std::vector<DocScore> merged_;
+  HeldMemory merged_held_;
   size_t o_ = 0;
   uint32_t slot_ = SearchState::kNoSlot;
   VariantSums variant_sums_;
@@ -467,6 +536,17 @@ bool merge_few_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docum
   const DocId* const allowed_end = allowed ? allowed->data() + allowed->size() : nullptr;
   while (!queue.empty()) {
     const DocId doc = *queue.top().doc;
+    if (is_excluded(c.state, doc)) {
+      // No hit can hold it: its postings are passed over, unscored.
+      while (!queue.empty() && *queue.top().doc == doc) {
+        if (!steps.step()) return false;
+        Cursor& cursor = queue.top();
+        ++cursor.posting;
+        ++cursor.doc;
+        queue.top_moved();
+      }
+      continue;
+    }
     if (allowed) {
       next_allowed = gallop_lower_bound(next_allowed, allowed_end, doc);
       if (next_allowed == allowed_end) break;  // nothing left to score
@@ -495,7 +575,7 @@ bool merge_few_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docum
       }
       queue.top_moved();
     }
-    scores.end(entry);
+    if (!scores.end(entry)) return false;
   }
   return true;
 }
@@ -520,6 +600,11 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
   };
   const std::vector<DocId>* allowed = c.allowed;
   const DocId* const allowed_end = allowed ? allowed->data() + allowed->size() : nullptr;
+  HeldMemory held(c.meter);
+  if (!held.hold(bytes_of<uint32_t>(cursors.size()) +
+                 (allowed ? bytes_of<const DocId*>(cursors.size()) : 0))) {
+    return false;
+  }
   std::vector<uint32_t> live(cursors.size());
   for (uint32_t i = 0; i < live.size(); ++i) live[i] = i;
   // Per cursor, its place in *allowed.
@@ -528,6 +613,7 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
   std::vector<Waiting> gathered;
   std::vector<Waiting> ordered;
   std::vector<uint32_t> bounds;
+  HeldMemory gathered_held(c.meter), ordered_held(c.meter), bounds_held(c.meter);
   for (uint64_t lo = 0; lo < rows && !live.empty(); lo += block) {
     const DocId hi = static_cast<DocId>(std::min<uint64_t>(rows, lo + block));
     gathered.clear();
@@ -535,6 +621,12 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
     for (uint32_t i : live) {
       Cursor& cursor = cursors[i];
       while (cursor.doc != cursor.end && *cursor.doc < hi) {
+        if (is_excluded(c.state, *cursor.doc)) {
+          if (!steps.step()) return false;
+          ++cursor.posting;
+          ++cursor.doc;
+          continue;
+        }
         if (allowed) {
           const DocId*& a = next_allowed[i];
           a = gallop_lower_bound(a, allowed_end, *cursor.doc);
@@ -548,7 +640,7 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
             continue;
           }
         }
-        if (!steps.step()) return false;
+        if (!steps.step() || !make_room(gathered, gathered_held)) return false;
         gathered.push_back(Waiting{*cursor.doc, i, cursor.posting});
         ++cursor.posting;
         ++cursor.doc;
@@ -561,11 +653,18 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
     const std::vector<Waiting>* sorted = &ordered;
     if (gathered.size() * 16 < hi - first) {
       // A sparse block: sorting its few postings costs less than counting
-      // over every document of the block.
+      // over every document of the block. The sort takes a buffer of their
+      // size.
+      HeldMemory buffer(c.meter);
+      if (!buffer.hold(bytes_of<Waiting>(gathered.size()))) return false;
       std::stable_sort(gathered.begin(), gathered.end(),
                        [](const Waiting& x, const Waiting& y) { return x.doc < y.doc; });
       sorted = &gathered;
     } else {
+      if (!reserve_held(bounds, static_cast<uint64_t>(hi - first) + 1, bounds_held) ||
+          !reserve_held(ordered, gathered.size(), ordered_held)) {
+        return false;
+      }
       bounds.assign(static_cast<size_t>(hi - first) + 1, 0);
       for (const Waiting& w : gathered) ++bounds[w.doc - first + 1];
       for (size_t d = 1; d < bounds.size(); ++d) bounds[d] += bounds[d - 1];
@@ -579,7 +678,7 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
         const Waiting& w = (*sorted)[k];
         if (!scores.add(entry, cursors[w.cursor], *w.posting)) return false;
       }
-      scores.end(entry);
+      if (!scores.end(entry)) return false;
     }
   }
   return true;
@@ -593,7 +692,8 @@ bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
                   size_t postings) {
   MeteredSteps steps(c.meter, WorkMeter::kPostings);
   if (!steps.step(cursors.size())) return false;
-  DocumentScores scores(c, constraints, cache, postings, steps);
+  DocumentScores scores(c, constraints, cache, steps);
+  if (!scores.reserve(postings)) return false;
   const bool within = cursors.size() <= kMergeScanMax
                           ? merge_few_lists(c, cursors, scores, steps)
                           : merge_many_lists(c, cursors, scores, steps, postings);
@@ -608,14 +708,16 @@ bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
 // term-then-field order; alternatives are summed after all lists. The
 // per-document tables live as long as the search, so each such clause costs
 // its postings. False once the meter ran out.
-bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors) {
+bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors, size_t postings) {
   const SearchIndex& index = c.index;
   SearchState& state = c.state;
-  use_slots(index, state);
-  const std::vector<uint64_t>* barred = nullptr;
+  if (!use_slots(index, state) || !reserve_entries(index, state, postings)) return false;
+  const std::vector<uint64_t>* barred = state.excluded;
   if (c.allowed) {
     if (state.barred.empty()) {
-      state.barred.assign(index.document_rows() / 64 + 1, ~uint64_t{0});
+      const size_t words = index.document_rows() / 64 + 1;
+      if (!state.held.add(bytes_of<uint64_t>(words))) return false;
+      state.barred.assign(words, ~uint64_t{0});
       for (DocId d : *c.allowed) state.barred[d / 64] &= ~(uint64_t{1} << (d % 64));
     }
     barred = &state.barred;
@@ -628,6 +730,7 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors) {
     double part;
   };
   std::vector<VariantRecord> variant_records;
+  HeldMemory records_held(c.meter);
   MeteredSteps steps(c.meter, WorkMeter::kPostings);
   for (size_t k = 0; k < cursors.size(); ++k) {
     Cursor& cursor = cursors[k];
@@ -653,10 +756,14 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors) {
       const double part =
           posting_part(index, c.params, term, c.boost, cursor.field, doc, posting.tf, 1.0);
       if (term.variant) {
-        if (!steps.step(kVariantPartPostings)) return false;
+        if ((!term.alone && !steps.step(kVariantPartPostings)) ||
+            !make_room(variant_records, records_held)) {
+          return false;
+        }
         variant_records.push_back(VariantRecord{slot, static_cast<uint32_t>(k), part});
       } else {
         entry.score += part;
+        if (c.scored && !add_scored(*c.scored, doc, part)) return false;
       }
       add_record(state, cursor, term.term, posting, entry);
       if (c.clause_documents) c.clause_documents->push_back(doc);
@@ -666,6 +773,11 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors) {
     // Gather each document's alternatives, keeping their order of arrival:
     // a counting sort on the documents' slots, which costs each record a
     // constant, where a comparison sort would cost it a log.
+    HeldMemory grouping_held(c.meter);
+    if (!grouping_held.hold(bytes_of<uint32_t>(state.scores.size() + 1) +
+                            bytes_of<VariantRecord>(variant_records.size()))) {
+      return false;
+    }
     std::vector<uint32_t> bounds(state.scores.size() + 1, 0);
     for (const VariantRecord& r : variant_records) ++bounds[r.slot + 1];
     for (size_t i = 1; i < bounds.size(); ++i) bounds[i] += bounds[i - 1];
@@ -675,6 +787,7 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors) {
       grouped[bounds[r.slot]++] = r;
     }
     variant_records = std::vector<VariantRecord>();
+    records_held.hold(0);
     VariantSums variant_sums;
     for (size_t i = 0; i < grouped.size();) {
       const uint32_t slot = grouped[i].slot;
@@ -683,7 +796,8 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors) {
         const Cursor& cursor = cursors[r.cursor];
         variant_sums.add(cursor.field, *c.terms[cursor.term].variant, r.part);
       }
-      variant_sums.add_best_to(state.scores[slot].score);
+      DocScore& entry = state.scores[slot];
+      if (!variant_sums.add_best_to(entry.score, c.scored, entry.doc)) return false;
     }
   }
   if (c.clause_documents) {
@@ -698,11 +812,13 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors) {
 
 void RecordedPostings::Free::operator()(uint64_t* p) const { std::free(p); }
 
-void RecordedPostings::enable(size_t list_count) {
+bool RecordedPostings::enable(size_t list_count, HeldMemory& held) {
   const size_t words = (list_count + 63) / 64 + 1;
+  if (!held.add(bytes_of<uint64_t>(words))) return false;
   // calloc: pages of a large bit set stay untouched until a bit in them is.
   bits_.reset(static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t))));
   if (!bits_) throw std::bad_alloc();
+  return true;
 }
 
 bool RecordedPostings::mark(uint64_t list_id) {
@@ -715,8 +831,8 @@ bool RecordedPostings::mark(uint64_t list_id) {
   return true;
 }
 
-void order_scores(SearchState& state) {
-  if (state.slot_of.empty()) return;
+bool order_scores(SearchState& state) {
+  if (state.slot_of.empty()) return true;
   std::vector<DocScore>& scores = state.scores;
   const size_t rows = state.slot_of.size();
   if (scores.size() * kDocumentsPerPosting < rows) {
@@ -725,13 +841,18 @@ void order_scores(SearchState& state) {
   } else {
     // Most documents are scored: one walk of the slots is cheaper than a sort.
     std::vector<DocScore> ordered;
-    ordered.reserve(scores.size());
+    HeldMemory ordered_held(state.meter);
+    if (!reserve_held(ordered, scores.size(), ordered_held)) return false;
     for (size_t d = 0; d < rows; ++d) {
       if (state.slot_of[d] != SearchState::kNoSlot) ordered.push_back(scores[state.slot_of[d]]);
     }
     scores = std::move(ordered);
+    const uint64_t bytes = ordered_held.held();
+    ordered_held.hold(0);
+    state.scores_held.hold(bytes);
   }
   state.slot_of.clear();
+  return true;
 }
 
 bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTerm> terms,
@@ -743,7 +864,7 @@ bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTer
       if (list.empty()) return;
       out.lists.push_back(ClauseList{static_cast<uint32_t>(t), list.list_id()});
       out.postings += list.size();
-      if (terms[t].variant) out.variant_postings += list.size();
+      if (terms[t].variant && !terms[t].alone) out.variant_postings += list.size();
     };
     if (fields.every) {
       if (!steps.step(1 + term.field_count())) return false;
@@ -762,9 +883,14 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
                   std::span<const ExpandedTerm> terms, const ClauseLists& lists, double boost,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
                   const std::vector<DocId>* allowed, SearchState& state,
-                  std::vector<DocId>* clause_documents, WorkMeter* meter) {
+                  std::vector<DocId>* clause_documents, WorkMeter* meter,
+                  ScoredParts* scored) {
   if (lists.lists.empty()) return meter == nullptr || !meter->exhausted();
-  std::vector<Cursor> cursors = open_cursors(index.inverted_index(), lists, state.recorded);
+  std::vector<Cursor> cursors;
+  HeldMemory cursors_held(meter);
+  if (!open_cursors(index.inverted_index(), lists, state.recorded, cursors, cursors_held)) {
+    return false;
+  }
   const size_t postings = static_cast<size_t>(lists.postings);
   // Room for the records this clause can add (of the lists no earlier clause
   // recorded), growing geometrically: an exact reserve per clause would copy
@@ -777,19 +903,58 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
   if (recording > 0 && state.matches.capacity() < wanted) {
     state.matches.reserve(std::max(wanted, 2 * state.matches.capacity()));
   }
-  if (state.scores.size() > kMergeEntriesPerPosting * postings) use_slots(index, state);
-  const ClauseScoring scoring{index, params, terms, boost, allowed, state, clause_documents, meter};
+  if (state.scores.size() > kMergeEntriesPerPosting * postings && !use_slots(index, state)) {
+    return false;
+  }
+  const ClauseScoring scoring{index, params, terms, boost, allowed, state, clause_documents, meter,
+                              scored};
   if (cursors.size() > kMergeMaxLists && constraints.empty() &&
       postings * kDocumentsPerPosting >= index.document_rows()) {
-    return accumulate_clause(scoring, cursors);
+    if (scored) scored->ascending = false;
+    return accumulate_clause(scoring, cursors, postings);
   }
   if (clause_documents) clause_documents->reserve(postings);
   return merge_clause(scoring, cursors, constraints, cache, postings);
 }
 
+bool replay_parts(const SearchIndex& index, const ScoredParts& scored, SearchState& state,
+                  WorkMeter* meter) {
+  const std::vector<ScoredParts::Part>& parts = scored.parts;
+  if (parts.empty()) return meter == nullptr || !meter->exhausted();
+  // Every document of the parts has its entry: the clause made them.
+  const bool walk = state.slot_of.empty() && scored.ascending &&
+                    state.scores.size() <= kMergeEntriesPerPosting * parts.size();
+  const uint64_t steps = parts.size() + (walk ? state.scores.size() : 0);
+  if (meter && !meter->charge(WorkMeter::kPostings, steps / kReplayedPartsPerPosting + 1)) {
+    return false;
+  }
+  if (walk) {
+    std::vector<DocScore>& scores = state.scores;
+    size_t at = 0;
+    for (const ScoredParts::Part& p : parts) {
+      while (scores[at].doc < p.doc) ++at;
+      scores[at].score += p.part;
+    }
+    return true;
+  }
+  if (!use_slots(index, state)) return false;
+  for (const ScoredParts::Part& p : parts) state.scores[state.slot_of[p.doc]].score += p.part;
+  return true;
+}
+
 std::vector<DocId> clause_documents(const SearchIndex& index, const ClauseLists& clause,
-                                    WorkMeter* meter) {
+                                    WorkMeter* meter, HeldMemory* held) {
   if (meter && !meter->charge(WorkMeter::kPostings, reading_charge(clause))) {
+    return {};
+  }
+  const size_t total = static_cast<size_t>(clause.postings);
+  // The list of documents, and the spans and merge buffers (or the marks of
+  // every document) that make it.
+  HeldMemory working(meter);
+  if ((held && !held->hold(bytes_of<DocId>(total))) ||
+      !working.hold(bytes_of<std::span<const DocId>>(clause.lists.size()) +
+                    std::max(bytes_of<DocId>(total) / 2 + bytes_of<size_t>(clause.lists.size()),
+                             uint64_t{index.document_rows()}))) {
     return {};
   }
   std::vector<std::span<const DocId>> lists;
@@ -797,7 +962,6 @@ std::vector<DocId> clause_documents(const SearchIndex& index, const ClauseLists&
   for (const ClauseList& l : clause.lists) {
     lists.push_back(index.inverted_index().list(l.list).documents());
   }
-  const size_t total = static_cast<size_t>(clause.postings);
   std::vector<DocId> docs;
   if (lists.size() == 1) {
     // One list is already ascending and distinct.

@@ -112,6 +112,9 @@ struct TermVariant {
 struct ExpandedTerm {
   std::optional<TermVariant> variant;  // present only for alternatives
   TermId term = 0;
+  // Its group holds no other variant among the clause's terms (the word's
+  // foldings are the same): its parts cost what plain ones do.
+  bool alone = false;
   double idf = 0.0;
 };
 
@@ -134,7 +137,8 @@ struct ClauseList {
 struct ClauseLists {
   std::vector<ClauseList> lists;
   uint64_t postings = 0;
-  uint64_t variant_postings = 0;  // of terms with a variant, among `postings`
+  // Of terms with a variant that is not alone in its group, among `postings`.
+  uint64_t variant_postings = 0;
 };
 
 // What a part of an alternative folding costs beyond its posting, in
@@ -179,8 +183,9 @@ struct DocScore {
 // hands out untouched. Disabled (every list new) until `enable`.
 class RecordedPostings {
  public:
-  // From now on each of `list_count` lists is new only once.
-  void enable(size_t list_count);
+  // From now on each of `list_count` lists is new only once; its bits are
+  // held in `held`. False, disabled, once the meter ran out.
+  bool enable(size_t list_count, HeldMemory& held);
   // True when the list was not marked before (always when disabled); marks it.
   bool mark(uint64_t list_id);
 
@@ -199,8 +204,20 @@ class RecordedPostings {
 // `matches`, and each (document, term, field) posting is recorded once
 // however many clauses reach it. `prohibited` and `required` are ascending
 // and hold no repeats; `required` is absent until the first required clause.
+// A document of `excluded` (a bit each), when set, is never scored: no
+// clause reaches it. The memory of everything but the matches (which the
+// hits keep) is held from the meter given, if any.
 struct SearchState {
   static constexpr uint32_t kNoSlot = static_cast<uint32_t>(-1);
+
+  SearchState() = default;
+  explicit SearchState(WorkMeter* meter)
+      : meter(meter), held(meter), scores_held(meter), required_held(meter) {}
+
+  WorkMeter* meter = nullptr;
+  HeldMemory held;         // slot_of, barred, recorded, prohibited and the like
+  HeldMemory scores_held;  // scores
+  HeldMemory required_held;
   std::vector<DocScore> scores;
   std::vector<uint32_t> slot_of;
   std::vector<uint64_t> barred;  // a bit per document outside `required`, once needed
@@ -208,10 +225,39 @@ struct SearchState {
   RecordedPostings recorded;
   std::vector<DocId> prohibited;
   std::optional<std::vector<DocId>> required;
+  const std::vector<uint64_t>* excluded = nullptr;
 };
 
-// Puts `state.scores` in ascending document id and stops using `slot_of`.
-void order_scores(SearchState& state);
+// What a clause added to the scores, addition by addition: each document's
+// parts in the order they were added (documents ascending when the clause
+// was merged document at a time), so that the clause given again in the
+// query adds them again in that order, bit for bit, without reading its
+// lists. Held from the meter while it can spare them; once it cannot, the
+// parts are dropped and the clause given again is read again.
+struct ScoredParts {
+  struct Part {
+    DocId doc;
+    double part;
+  };
+  explicit ScoredParts(WorkMeter* meter) : held(meter) {}
+  std::vector<Part> parts;
+  HeldMemory held;
+  bool ascending = true;  // documents in ascending order
+  bool dropped = false;
+};
+
+// Replaying a part costs this fraction of a posting read: an addition, and
+// a step of the walk that finds its document's entry.
+inline constexpr uint64_t kReplayedPartsPerPosting = 4;
+
+// Adds the parts of `scored` to the scores again, in their order; charged to
+// the meter; false once it runs out.
+bool replay_parts(const SearchIndex& index, const ScoredParts& scored, SearchState& state,
+                  WorkMeter* meter);
+
+// Puts `state.scores` in ascending document id and stops using `slot_of`;
+// false once the meter ran out.
+bool order_scores(SearchState& state);
 
 // Scores one optional or required clause: every posting of `lists` (of the
 // clause's `terms`) adds its part, (phrase factor x `boost`) x `bm25_part`,
@@ -219,7 +265,8 @@ void order_scores(SearchState& state);
 // document, field and group, only the best variant's sum. When `allowed` is
 // not null (ascending ids), documents outside it are passed over: they get
 // no entry, part or record and are not reported. When `clause_documents` is
-// not null it receives the documents the clause reached, ascending. `cache`
+// not null it receives the documents the clause reached, ascending; when
+// `scored` is not null it receives the parts added (ScoredParts). `cache`
 // is the clause's own (see PhraseCache). With a meter, every posting read or
 // skipped and every list opened is charged as a posting, the phrase work as
 // phrase checks; false once the meter runs out (the state is then unusable).
@@ -228,12 +275,14 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
                   std::span<const ExpandedTerm> terms, const ClauseLists& lists, double boost,
                   std::span<const PhraseConstraint> constraints, PhraseCache& cache,
                   const std::vector<DocId>* allowed, SearchState& state,
-                  std::vector<DocId>* clause_documents, WorkMeter* meter = nullptr);
+                  std::vector<DocId>* clause_documents, WorkMeter* meter = nullptr,
+                  ScoredParts* scored = nullptr);
 
 // The documents of `lists`, ascending, without repeats; charged to the meter
-// as their postings. Empty once the meter has run out.
+// as their postings, their memory held in `held` when given. Empty once the
+// meter has run out.
 std::vector<DocId> clause_documents(const SearchIndex& index, const ClauseLists& lists,
-                                    WorkMeter* meter = nullptr);
+                                    WorkMeter* meter = nullptr, HeldMemory* held = nullptr);
 
 }  // namespace tesk
 

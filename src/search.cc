@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,21 +48,44 @@ std::vector<std::optional<TermVariant>> start_variants(std::span<const Token> ke
   return variants;
 }
 
-// Keeps the members of `into` that `other` holds; the smaller list is walked
-// and each member found by galloping forward in the larger one.
-void intersect(std::vector<DocId>& into, const std::vector<DocId>& other) {
-  const bool into_smaller = into.size() <= other.size();
-  const std::vector<DocId>& walked = into_smaller ? into : other;
-  const std::vector<DocId>& probed = into_smaller ? other : into;
-  std::vector<DocId> kept;
-  const DocId* at = probed.data();
-  const DocId* const end = probed.data() + probed.size();
-  for (DocId d : walked) {
-    at = gallop_lower_bound(at, end, d);
-    if (at == end) break;
-    if (*at == d) kept.push_back(d);
+// Marks the terms whose variant is the only one of its group among `terms`:
+// a word both foldings give alike is one alternative.
+void mark_lone_variants(std::vector<ExpandedTerm>& terms) {
+  // group -> its first variant, and whether another one came.
+  std::unordered_map<uint64_t, std::pair<uint64_t, bool>, IntHash> groups;
+  for (const ExpandedTerm& t : terms) {
+    if (!t.variant) continue;
+    auto [it, fresh] = groups.try_emplace(t.variant->group, t.variant->variant, false);
+    if (!fresh && it->second.first != t.variant->variant) it->second.second = true;
   }
-  into = std::move(kept);
+  for (ExpandedTerm& t : terms) {
+    if (t.variant) t.alone = !groups.find(t.variant->group)->second.second;
+  }
+}
+
+// Keeps the members of `into` that `other` holds, in place; the smaller list
+// is walked and each member found by galloping forward in the larger one.
+void intersect(std::vector<DocId>& into, const std::vector<DocId>& other) {
+  size_t kept = 0;
+  if (into.size() <= other.size()) {
+    const DocId* at = other.data();
+    const DocId* const end = other.data() + other.size();
+    for (DocId d : into) {
+      at = gallop_lower_bound(at, end, d);
+      if (at == end) break;
+      if (*at == d) into[kept++] = d;
+    }
+  } else {
+    const DocId* at = into.data();
+    const DocId* const end = into.data() + into.size();
+    for (DocId d : other) {
+      at = gallop_lower_bound(at, end, d);
+      if (at == end) break;
+      // Every member kept lies at or before where the walk has reached.
+      if (*at == d) into[kept++] = d;
+    }
+  }
+  into.resize(kept);
 }
 
 // A set of documents, one bit each: the prohibited documents, filled as
@@ -69,10 +93,16 @@ void intersect(std::vector<DocId>& into, const std::vector<DocId>& other) {
 // and no list of its own.
 class DocumentBits {
  public:
+  explicit DocumentBits(WorkMeter& meter) : held_(&meter) {}
+
   // Adds the documents of `lists`; false once the meter ran out.
   bool add(const SearchIndex& index, const ClauseLists& lists, WorkMeter& meter) {
     if (!meter.charge(WorkMeter::kPostings, reading_charge(lists))) return false;
-    if (words_.empty()) words_.assign(index.document_rows() / 64 + 1, 0);
+    if (words_.empty()) {
+      const size_t words = index.document_rows() / 64 + 1;
+      if (!held_.hold(bytes_of<uint64_t>(words))) return false;
+      words_.assign(words, 0);
+    }
     for (const ClauseList& l : lists.lists) {
       for (DocId d : index.inverted_index().list(l.list).documents()) {
         words_[d / 64] |= uint64_t{1} << (d % 64);
@@ -82,19 +112,28 @@ class DocumentBits {
   }
 
   bool empty() const { return words_.empty(); }
+  const std::vector<uint64_t>& words() const { return words_; }
 
-  // The members, ascending.
-  std::vector<DocId> to_list() const {
-    std::vector<DocId> out;
+  // Whether `doc` is a member. REQUIRES: !empty().
+  bool contains(DocId doc) const { return (words_[doc / 64] >> (doc % 64)) & 1; }
+
+  // The members, ascending, added to what `held` holds; false once the
+  // meter ran out.
+  bool to_list(std::vector<DocId>& out, HeldMemory& held) const {
+    uint64_t count = 0;
+    for (uint64_t w : words_) count += static_cast<uint64_t>(std::popcount(w));
+    if (!held.add(bytes_of<DocId>(count))) return false;
+    out.reserve(static_cast<size_t>(count));
     for (size_t w = 0; w < words_.size(); ++w) {
       for (uint64_t bits = words_[w]; bits != 0; bits &= bits - 1) {
         out.push_back(static_cast<DocId>(w * 64 + static_cast<size_t>(std::countr_zero(bits))));
       }
     }
-    return out;
+    return true;
   }
 
  private:
+  HeldMemory held_;
   std::vector<uint64_t> words_;
 };
 
@@ -150,12 +189,17 @@ struct FieldLists {
   bool required_taken = false;
 };
 
-// One clause of the query as the evaluation sees it.
+// One clause of the query as the evaluation sees it. A scoring clause equal
+// to an earlier one (same lists, presence and boost) adds that one's parts
+// again instead of reading the lists: `scored` is shared by the two, filled
+// by the first.
 struct PlannedClause {
   const Clause* clause;
   const Expansion* expansion;
   const FieldLists* lists;
   bool first_set;  // its presence set is the first from its lists
+  ScoredParts* scored = nullptr;
+  bool repeat = false;
 };
 
 // A query made ready for scoring: every clause expanded and its lists found,
@@ -163,7 +207,8 @@ struct PlannedClause {
 // meter; the evaluation charges the rest.
 class QueryPlan {
  public:
-  QueryPlan(const SearchIndex& index, WorkMeter& meter) : index_(index), meter_(meter) {}
+  QueryPlan(const SearchIndex& index, WorkMeter& meter)
+      : index_(index), meter_(meter), prohibited_(meter) {}
 
   // Plans every clause of `query`, in order; false once the meter ran out,
   // or when the postings the evaluation must read plainly pass it.
@@ -186,6 +231,9 @@ class QueryPlan {
   // (expansion, field ids) -> lists, for clauses with fields.
   std::map<std::pair<const Expansion*, std::vector<FieldId>>, FieldLists*> lists_by_key_;
   std::vector<PlannedClause> clauses_;
+  // (lists, presence, boost's bits) -> the first scoring clause with them.
+  std::map<std::tuple<const FieldLists*, Presence, uint64_t>, size_t> scoring_by_key_;
+  std::deque<ScoredParts> scored_parts_;
   DocumentBits prohibited_;
   size_t scoring_clauses_ = 0;
 };
@@ -252,10 +300,23 @@ bool QueryPlan::make(const Query& query) {
       if (first_set && !prohibited_.add(index_, lists.lists, meter_)) return false;
     } else {
       ++scoring_clauses_;
+      const auto key = std::make_tuple(&std::as_const(lists), clause.presence,
+                                       std::bit_cast<uint64_t>(clause.boost));
+      auto [first, fresh] = scoring_by_key_.try_emplace(key, clauses_.size());
       // Without a required clause, the evaluation scores every posting of
-      // every scoring clause; with one, it reads the required clauses'
-      // documents (each list opened, each posting read) for certain.
-      scoring_postings = saturating_add(scoring_postings, scoring_charge(lists.lists));
+      // every scoring clause (a repeated one adds its parts again); with
+      // one, it reads the required clauses' documents (each list opened,
+      // each posting read) for certain.
+      uint64_t charge = scoring_charge(lists.lists);
+      if (!fresh) {
+        PlannedClause& earlier = clauses_[first->second];
+        if (earlier.scored == nullptr) earlier.scored = &scored_parts_.emplace_back(&meter_);
+        charge = lists.lists.postings / kReplayedPartsPerPosting + 1;
+        clauses_.push_back(PlannedClause{&clause, &expansion, &lists, false, earlier.scored, true});
+        scoring_postings = saturating_add(scoring_postings, charge);
+        continue;
+      }
+      scoring_postings = saturating_add(scoring_postings, charge);
       if (clause.presence == Presence::Required) {
         any_required = true;
         first_set = !std::exchange(lists.required_taken, true);
@@ -275,39 +336,59 @@ bool QueryPlan::make(const Query& query) {
 }
 
 bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& hits) {
-  SearchState state;
-  // Only documents every required clause reaches can be listed. Their set is
-  // found first, by merging document lists, so that the scoring passes over
-  // the rest instead of scoring and recording matches it would drop.
+  SearchState state(&meter_);
+  // Only documents every required clause reaches and no prohibited one does
+  // can be listed. Their set is found first, by merging document lists, so
+  // that the scoring passes over the rest instead of scoring and recording
+  // matches it would drop.
   for (const PlannedClause& p : clauses_) {
     if (p.clause->presence != Presence::Required || !p.first_set) continue;
-    std::vector<DocId> documents = clause_documents(index_, p.lists->lists, &meter_);
+    HeldMemory held(&meter_);
+    std::vector<DocId> documents = clause_documents(index_, p.lists->lists, &meter_, &held);
     if (meter_.exhausted()) return false;
     if (state.required) {
       intersect(*state.required, documents);
     } else {
       state.required = std::move(documents);
+      state.required_held.hold(held.held());
     }
     // No document can pass any more.
     if (state.required->empty()) return true;
   }
+  if (state.required && !prohibited_.empty()) {
+    std::erase_if(*state.required, [this](DocId d) { return prohibited_.contains(d); });
+    if (state.required->empty()) return true;
+  }
   const std::vector<DocId>* allowed = state.required ? &*state.required : nullptr;
+  if (allowed == nullptr && !prohibited_.empty()) state.excluded = &prohibited_.words();
   // Clauses that reach the same postings record them once.
-  if (scoring_clauses_ > 1) state.recorded.enable(index_.inverted_index().group_count());
+  if (scoring_clauses_ > 1 &&
+      !state.recorded.enable(index_.inverted_index().group_count(), state.held)) {
+    return false;
+  }
   const Bm25Params params = effective_bm25_params(index_.k1(), index_.b());
   for (const PlannedClause& p : clauses_) {
     if (p.clause->presence == Presence::Prohibited) continue;
+    if (p.repeat && !p.scored->dropped) {
+      if (!replay_parts(index_, *p.scored, state, &meter_)) return false;
+      continue;
+    }
     PhraseCache cache;
     const Expansion& e = *p.expansion;
     if (!score_clause(index_, params, e.expanded, p.lists->lists, p.clause->boost,
-                      e.terms.constraints, cache, allowed, state, nullptr, &meter_)) {
+                      e.terms.constraints, cache, allowed, state, nullptr, &meter_,
+                      p.repeat ? nullptr : p.scored)) {
       return false;
     }
   }
-  if (!prohibited_.empty()) state.prohibited = prohibited_.to_list();
-  order_scores(state);
-  hits = scoring_clauses_ == 0 ? list_unscored_hits(std::move(shared), state)
-                               : list_scored_hits(std::move(shared), state);
+  if (!order_scores(state)) return false;
+  if (scoring_clauses_ == 0) {
+    // Every clause is prohibited: every other document is listed.
+    if (!prohibited_.empty() && !prohibited_.to_list(state.prohibited, state.held)) return false;
+    hits = list_unscored_hits(std::move(shared), state);
+  } else {
+    hits = list_scored_hits(std::move(shared), state);
+  }
   return true;
 }
 
@@ -367,16 +448,17 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
       std::optional<TermPostings> postings =
           inverted.empty() ? std::nullopt : inverted.lookup(candidate);
       if (!postings) return;
-      out.push_back(ExpandedTerm{terms.variants[i], postings->id(),
+      out.push_back(ExpandedTerm{terms.variants[i], postings->id(), false,
                                  inverse_document_frequency(postings->document_frequency(), n)});
     }, meter);
   }
+  mark_lone_variants(out);
   // The expansion lives as long as the search.
   out.shrink_to_fit();
   return out;
 }
 
-WorkLimits search_limits(const SearchIndex& index) {
+WorkLimits search_limits(const SearchIndex& index, uint64_t query_characters) {
   const uint64_t postings = index.inverted_index().posting_count();
   const uint64_t nodes = index.term_trie().node_count();
   WorkLimits limits;
@@ -386,6 +468,9 @@ WorkLimits search_limits(const SearchIndex& index) {
                                   saturating_mul(SearchLimits::kPhraseChecksPerPosting, postings));
   limits.trie_cells = std::max(SearchLimits::kTrieCellsFloor,
                                saturating_mul(SearchLimits::kTrieCellsPerNode, nodes));
+  limits.memory = std::max({uint64_t{index.memory_bytes()},
+                            saturating_mul(SearchLimits::kMemoryPerQueryCharacter, query_characters),
+                            SearchLimits::kMemoryFloor});
   return limits;
 }
 
@@ -395,7 +480,7 @@ std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const Sea
   const SearchIndex& index = *shared;
   // Held for the whole call, whatever happens to other holders.
   const LanguageHandle language = index.language();
-  WorkMeter meter(search_limits(index));
+  WorkMeter meter(search_limits(index, query.characters));
   QueryPlan plan(index, meter);
   RankedHits hits;
   if (!plan.make(query) || !plan.evaluate(std::move(shared), hits)) return meter.refusal();

@@ -62,8 +62,13 @@ struct SearchLimits {
   static constexpr uint64_t kPhraseChecksFloor = uint64_t{1} << 24;
   static constexpr uint64_t kTrieCellsPerNode = 80;
   static constexpr uint64_t kTrieCellsFloor = uint64_t{1} << 24;
+  // Memory beyond the results: the index's own size, or this much a
+  // character of the query where that is more; a small index's searches
+  // get the floor, which their fixed costs fit in.
+  static constexpr uint64_t kMemoryPerQueryCharacter = 300;
+  static constexpr uint64_t kMemoryFloor = uint64_t{1} << 20;
 };
-WorkLimits search_limits(const SearchIndex& index);
+WorkLimits search_limits(const SearchIndex& index, uint64_t query_characters = 0);
 
 // Evaluates `query` on `index`: the ranked hits, in the order of
 // `sort_hits_by_score` (of `sort_hits_by_ref` when every clause is

@@ -14,9 +14,10 @@ uint64_t saturating_add(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UI
 }  // namespace
 
 WorkMeter::WorkMeter(const WorkLimits& limits)
-    : limit_{limits.postings, limits.phrase_checks, limits.trie_cells} {}
+    : limit_{limits.postings, limits.phrase_checks, limits.trie_cells, limits.memory} {}
 
 uint64_t WorkMeter::limit_left(Kind kind) const {
+  if (kind == kMemory) return limit_[kMemory];
   double share = kTotalShare;
   for (int k = 0; k < kKinds; ++k) {
     if (k == kind) continue;
@@ -53,9 +54,26 @@ bool WorkMeter::charge_if_affordable(Kind kind, uint64_t amount) {
   return true;
 }
 
+bool WorkMeter::take_spare_memory(uint64_t bytes) {
+  const uint64_t left = exhausted_ ? 0 : limit_[kMemory] - used_[kMemory];
+  if (bytes > left / 2) return false;
+  used_[kMemory] += bytes;
+  return true;
+}
+
+bool WorkMeter::take_memory(uint64_t bytes) {
+  if (!affords(kMemory, bytes)) {
+    refuse(kMemory, bytes);
+    return false;
+  }
+  used_[kMemory] += bytes;
+  return true;
+}
+
 QueryCostError WorkMeter::refusal() const {
-  static constexpr std::string_view kVerbs[] = {"score", "make", "visit"};
-  static constexpr std::string_view kWhats[] = {"postings", "phrase checks", "trie cells"};
+  static constexpr std::string_view kVerbs[] = {"score", "make", "visit", "hold"};
+  static constexpr std::string_view kWhats[] = {"postings", "phrase checks", "trie cells",
+                                                "bytes"};
   std::string m = "query would ";
   m += kVerbs[stopped_kind_];
   m += " at least ";

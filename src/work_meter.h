@@ -5,6 +5,7 @@
 #ifndef TESK_WORK_METER_H_
 #define TESK_WORK_METER_H_
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -27,11 +28,15 @@ struct QueryCostError {
 //                  phrase constraints, and constraint results looked up;
 //   trie cells:    states of wildcard walks, cells of edit-distance rows,
 //                  nodes of listed subtrees, the words of their working
-//                  sets and every term a lookup lists.
+//                  sets and every term a lookup lists;
+//   memory:        bytes the search holds at once beyond its results
+//                  (sets, tables, lists of documents and terms), taken
+//                  before each is allocated and given back when freed.
 struct WorkLimits {
   uint64_t postings = 0;
   uint64_t phrase_checks = 0;
   uint64_t trie_cells = 0;
+  uint64_t memory = 0;
 };
 
 // Counts the work of one search against its limits. The kinds share one
@@ -40,10 +45,12 @@ struct WorkLimits {
 // kind's limit in turn. Once run out, the meter stays out and every charge
 // fails; the work done so far is only read, so stopping part-way is safe.
 // The meter counts work, not time: a query on an index always gets the same
-// answer. Not thread-safe (one per search).
+// answer. Memory is apart: it is held, not spent, so it shares no budget and
+// what is given back may be taken again. Not thread-safe (one per search).
 class WorkMeter {
  public:
-  enum Kind : int { kPostings = 0, kPhraseChecks = 1, kTrieCells = 2 };
+  enum Kind : int { kPostings = 0, kPhraseChecks = 1, kTrieCells = 2, kMemory = 3 };
+  // The kinds of work that share the budget; kMemory comes after them.
   static constexpr int kKinds = 3;
   static constexpr double kTotalShare = 1.5;
 
@@ -64,6 +71,16 @@ class WorkMeter {
   // known to be needed before it is started. REQUIRES: !affords(kind, amount).
   void refuse(Kind kind, uint64_t amount);
 
+  // Takes `bytes` of memory before they are allocated: false (and the meter
+  // run out) when the search would then hold more than its limit.
+  bool take_memory(uint64_t bytes);
+  // Takes `bytes` when at most half of the memory left is then used, else
+  // takes nothing and leaves the meter as it was: for memory that has a way
+  // to do without, which must not starve what has none.
+  bool take_spare_memory(uint64_t bytes);
+  // Gives back memory taken earlier, once it is freed.
+  void give_back_memory(uint64_t bytes) { used_[kMemory] -= std::min(bytes, used_[kMemory]); }
+
   bool exhausted() const { return exhausted_; }
   // What `kind` has been charged (not the amount a refusal names).
   uint64_t used(Kind kind) const { return used_[kind]; }
@@ -71,15 +88,16 @@ class WorkMeter {
   // whole limit while their shares add up to kTotalShare - 1 or less.
   uint64_t limit_left(Kind kind) const;
 
-  // "query would {score|make|visit} at least {n} {postings|phrase checks|
-  // trie cells}, more than the limit of {limit} for this index": the kind
+  // "query would {score|make|visit|hold} at least {n} {postings|phrase
+  // checks|trie cells|bytes}, more than the limit of {limit} for this
+  // index": the kind
   // that ran out, what it had counted and what was left for it.
   // REQUIRES: exhausted().
   QueryCostError refusal() const;
 
  private:
-  uint64_t limit_[kKinds];
-  uint64_t used_[kKinds] = {};
+  uint64_t limit_[kKinds + 1];
+  uint64_t used_[kKinds + 1] = {};
   bool exhausted_ = false;
   Kind stopped_kind_ = kPostings;
   uint64_t stopped_used_ = 0;
@@ -121,6 +139,63 @@ class MeteredSteps {
   WorkMeter::Kind kind_;
   uint64_t pending_ = 0;
 };
+
+// The memory of one structure of a search, taken from a meter: `hold`
+// brings what is taken to a new size (taking more or giving some back), and
+// what is held is given back on destruction. A null meter holds nothing and
+// never runs out.
+class HeldMemory {
+ public:
+  explicit HeldMemory(WorkMeter* meter = nullptr) : meter_(meter) {}
+  HeldMemory(const HeldMemory&) = delete;
+  HeldMemory& operator=(const HeldMemory&) = delete;
+  ~HeldMemory() { hold(0); }
+
+  // Holds `bytes` in all; false (holding what it held) once the meter runs
+  // out.
+  bool hold(uint64_t bytes) {
+    if (meter_ == nullptr) return true;
+    if (bytes <= held_) {
+      meter_->give_back_memory(held_ - bytes);
+    } else if (!meter_->take_memory(bytes - held_)) {
+      return false;
+    }
+    held_ = bytes;
+    return true;
+  }
+  // Holds `bytes` more.
+  bool add(uint64_t bytes) { return hold(bytes > UINT64_MAX - held_ ? UINT64_MAX : held_ + bytes); }
+  // Holds `bytes` in all when the meter has them to spare (take_spare_memory);
+  // otherwise holds what it held and leaves the meter as it was.
+  bool hold_if_spare(uint64_t bytes) {
+    if (meter_ == nullptr || bytes <= held_) return hold(bytes);
+    if (!meter_->take_spare_memory(bytes - held_)) return false;
+    held_ = bytes;
+    return true;
+  }
+  uint64_t held() const { return held_; }
+
+ private:
+  WorkMeter* meter_;
+  uint64_t held_ = 0;
+};
+
+// The bytes of `count` values of T, saturating.
+template <typename T>
+uint64_t bytes_of(uint64_t count) {
+  return count > UINT64_MAX / sizeof(T) ? UINT64_MAX : count * sizeof(T);
+}
+
+// Reserves room for `count` values in `v`, taken first in `held` (which then
+// holds the vector's capacity); false, reserving nothing, once the meter
+// runs out.
+template <typename Vector>
+bool reserve_held(Vector& v, uint64_t count, HeldMemory& held) {
+  count = std::max<uint64_t>(count, v.capacity());
+  if (!held.hold(bytes_of<typename Vector::value_type>(count))) return false;
+  v.reserve(static_cast<size_t>(count));
+  return true;
+}
 
 }  // namespace tesk
 

@@ -28,6 +28,7 @@
 #include "normalizer.h"
 #include "query_parser.h"
 #include "ranking.h"
+#include "utf8.h"
 #include "scoring.h"
 #include "stub_language.h"
 #include "tokenizer.h"
@@ -408,7 +409,7 @@ TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
   const InvertedIndex& inv = index->inverted_index();
   auto term = [&](std::string_view text, std::optional<TermVariant> v, double idf) {
     TermPostings p = *inv.lookup(text);
-    return ExpandedTerm{v, p.id(), idf};
+    return ExpandedTerm{v, p.id(), false, idf};
   };
   const std::vector<ExpandedTerm> terms = {term("a", TermVariant{0, 0}, 0.8),
                                            term("b", TermVariant{0, 1}, 1.1),
@@ -489,7 +490,7 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
     if (!p) continue;
     std::optional<TermVariant> v;
     if (t >= 30) v = TermVariant{static_cast<uint64_t>(t % 3), static_cast<uint64_t>(t / 3)};
-    terms.push_back(ExpandedTerm{v, p->id(), 0.1 * (1 + t % 7)});
+    terms.push_back(ExpandedTerm{v, p->id(), false, 0.1 * (1 + t % 7)});
   }
   const ClauseFields fields{false, {0, 1}};
   const Bm25Params params = effective_bm25_params(1.2, 0.75);
@@ -803,6 +804,105 @@ TEST(QueryEvaluation, UnscoredListingIncludesDocumentsWithoutFieldLengths) {
   IndexPtr index = std::move(builder).build();
   EXPECT_EQ(listed(search(*index, "-slow")), (Listed{{"a", 0.0}, {"bare", 0.0}}));
   EXPECT_EQ(listed(search(*index, "-fast")), (Listed{{"bare", 0.0}}));
+}
+
+// ---------------------------------------------------------------------------
+// Work that cannot reach a hit, and memory beyond the bound.
+
+// Equal hits, scores to the bit.
+void expect_same_hits(const std::vector<Found>& a, const std::vector<Found>& b,
+                      std::string_view what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].ref, b[i].ref) << what;
+    EXPECT_EQ(std::bit_cast<uint64_t>(a[i].score), std::bit_cast<uint64_t>(b[i].score)) << what;
+    ASSERT_EQ(a[i].matches.size(), b[i].matches.size()) << what;
+    for (size_t m = 0; m < a[i].matches.size(); ++m) {
+      EXPECT_EQ(a[i].matches[m].term, b[i].matches[m].term) << what;
+      EXPECT_EQ(a[i].matches[m].positions, b[i].matches[m].positions) << what;
+    }
+  }
+}
+
+// A clause given again adds its parts again without reading its lists; the
+// same clause restricted to the only field is read again. Both ways give
+// the same scores, bit for bit, whatever comes between the two.
+TEST(QueryEvaluation, ARepeatedClauseAddsItsPartsAgainInOrder) {
+  struct Case {
+    const char* language;
+    const char* repeated;
+    const char* read_again;
+  };
+  const Case cases[] = {
+      {"en", "whale sea whale", "whale sea body:whale"},
+      {"en", "+whale sea^2 whale sea^2 w*", "+whale sea^2 whale body:sea^2 w*"},
+      {"en", "wha* -ship wha* s*~1 wha*", "wha* -ship body:wha* s*~1 body:wha*"},
+      {"tr,en", "*I* sea *I* see", "*I* sea body:*I* see"},
+      {"tr,en", "Işık whale Işık", "Işık whale body:Işık"},
+      {"zh", "北京大学 大学 北京大学", "北京大学 大学 body:北京大学"},
+  };
+  const std::vector<std::string> texts = {
+      "whale sea whale ship", "sea sea waves", "whale", "ship whale sea swan",
+      "IŞIK ışık sea Işık whale", "北京大学 北京 大学", "大学 北京大学 sea", "seas see sea",
+  };
+  for (const Case& c : cases) {
+    std::vector<StagedDocument> docs;
+    for (size_t i = 0; i < texts.size(); ++i) {
+      docs.push_back({"d" + std::to_string(i), {{"body", texts[i]}}, 1.0 + 0.25 * i});
+    }
+    IndexPtr index = build(language(c.language), {{"body", 1.0}}, docs);
+    const std::vector<Found> repeated = search(*index, c.repeated);
+    EXPECT_FALSE(repeated.empty()) << c.repeated;
+    expect_same_hits(repeated, search(*index, c.read_again), c.repeated);
+  }
+}
+
+// A prohibited document, or one outside a required clause, is never scored:
+// the only match records kept are those of the hits.
+TEST(QueryEvaluation, DocumentsThatCannotBeHitsAreNotRecorded) {
+  IndexPtr index = build(english(), {{"body", 1.0}},
+                         {{"d0", {{"body", "whale ship"}}},
+                          {"d1", {{"body", "whale"}}},
+                          {"d2", {{"body", "whale ship sea"}}},
+                          {"d3", {{"body", "sea"}}}});
+  struct Case {
+    const char* query;
+    size_t hits;
+    size_t records;
+  };
+  const Case cases[] = {
+      {"whale -ship", 1, 1},   {"whale sea -ship", 2, 2}, {"+whale sea -ship", 1, 1},
+      {"+sea whale -d*", 2, 3}, {"* -*", 0, 0},          {"+ship * -sea", 1, 2},
+  };
+  for (const Case& c : cases) {
+    const RankedHits hits = ranked(*index, c.query);
+    EXPECT_EQ(hits.ranked.size(), c.hits) << c.query;
+    EXPECT_EQ(hits.block ? hits.block->records.size() : 0u, c.records) << c.query;
+  }
+}
+
+// A search that would hold more memory than its index takes (or 300 bytes a
+// query character) is refused before it allocates it.
+TEST(QueryEvaluation, MemoryBeyondTheBoundIsRefused) {
+  std::string run;
+  for (uint32_t i = 0; i < 3000; ++i) utf8_append(run, 0x4E00 + (i * 7919) % 20000);
+  auto run_in_fields = [&](size_t fields) {
+    std::vector<FieldDecl> decls;
+    StagedDocument doc{"d", {}, 1.0};
+    for (size_t f = 0; f < fields; ++f) {
+      decls.push_back({"f" + std::to_string(f), 1.0});
+      doc.field_texts.emplace("f" + std::to_string(f), run);
+    }
+    return build(language("zh"), std::move(decls), {doc});
+  };
+  // Every (term, field) list of the run is read at once.
+  IndexPtr many = run_in_fields(60);
+  auto searched = search_ranked(many, parse(*many, run));
+  ASSERT_TRUE(std::holds_alternative<QueryCostError>(searched));
+  EXPECT_EQ(std::get<QueryCostError>(searched).message.rfind("query would hold at least ", 0), 0u)
+      << std::get<QueryCostError>(searched).message;
+  IndexPtr one = run_in_fields(1);
+  EXPECT_EQ(ranked(*one, run).ranked.size(), 1u);
 }
 
 }  // namespace

@@ -105,5 +105,33 @@ TEST(MeteredSteps, ChargesInBatchesAndOnFlush) {
   EXPECT_TRUE(free_steps.flush());
 }
 
+// Memory is held, not spent: what is given back may be taken again, and it
+// shares no budget with the kinds of work.
+TEST(HeldMemory, TakesBeforeAndGivesBackOnRelease) {
+  WorkMeter meter(WorkLimits{1000, 1000, 1000, 100});
+  ASSERT_TRUE(meter.charge(WorkMeter::kPostings, 1000));  // a whole share spent
+  {
+    HeldMemory a(&meter);
+    HeldMemory b(&meter);
+    EXPECT_TRUE(a.hold(60));
+    EXPECT_TRUE(b.hold(40));
+    EXPECT_EQ(meter.used(WorkMeter::kMemory), 100u);
+    EXPECT_TRUE(a.hold(10));  // shrinks: gives 50 back
+    EXPECT_TRUE(b.add(50));
+    EXPECT_EQ(meter.used(WorkMeter::kMemory), 100u);
+  }
+  EXPECT_EQ(meter.used(WorkMeter::kMemory), 0u);
+  HeldMemory c(&meter);
+  EXPECT_TRUE(c.hold(100));
+  EXPECT_FALSE(c.add(1));
+  EXPECT_EQ(c.held(), 100u);  // what it held before
+  EXPECT_TRUE(meter.exhausted());
+  EXPECT_EQ(meter.refusal().message,
+            "query would hold at least 101 bytes, more than the limit of 100 for this index");
+  // Without a meter nothing is held and nothing runs out.
+  HeldMemory free_memory(nullptr);
+  EXPECT_TRUE(free_memory.hold(UINT64_MAX));
+}
+
 }  // namespace
 }  // namespace tesk

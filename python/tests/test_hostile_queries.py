@@ -180,13 +180,17 @@ def test_phrase_checks_are_counted_where_they_are_made():
 
 
 def test_a_refusal_states_no_more_than_the_query_would_do(index_and_queries):
-    # 1,000 copies of a common word: the refusal comes before scoring, and
-    # the work it names is no more than the 1,000 clauses would read.
+    # 40,000 clauses of a common word, each boosted apart: the refusal comes
+    # before scoring, and the work it names is no more than the clauses
+    # would read. The same clause given again only adds its parts again, so
+    # 40,000 copies of one are answered.
     index, _ = index_and_queries
     words, _, _ = corpus()
     word = max(words[:50], key=lambda w: len(index.search(w)))
     postings = sum(len(fields) for h in index.search(word) for fields in h.matches.values())
-    error = pytest.raises(tesk.QueryError, index.search, " ".join([word] * 40000)).value
+    assert len(index.search(" ".join([word] * 40000))) == len(index.search(word))
+    boosted = " ".join(f"{word}^{i + 1}" for i in range(40000))
+    error = pytest.raises(tesk.QueryError, index.search, boosted).value
     counted = int(re.search(r"at least (\d+) postings", str(error)).group(1))
     # Each clause's lists and postings, and the field walk of their one
     # expansion.
@@ -198,7 +202,7 @@ def test_the_kinds_of_work_share_one_budget(index_and_queries):
     # Each of the two takes about 80% of its limit alone; together they pass
     # the one and a half limits the kinds share.
     cells = "z" * 7000 + "~6999"
-    stars = " ".join(["*"] * 70)
+    stars = " ".join(f"*^{i + 1}" for i in range(70))  # apart: none adds another's parts
     for alone in (cells, stars):
         index.search(alone)
     with pytest.raises(tesk.QueryError, match="postings, more than the limit of"):
