@@ -41,6 +41,7 @@ def test_readme_block_runs(code, tmp_path):
         "note: see below", "re: meeting", "see also: water", "time 10:30",
         "1:1 ratio", "http://example.com/a", r"C:\Windows", ":)"]),
     *((query, None) for query in ["well -- known", "- -", "++", "word~", "~"]),
+    ("salt +", "expecting term or field, found nothing"),
 ])
 def test_typed_text_the_readme_calls_refused_is_refused(query, reason):
     assert f"`{query}`" in README.read_text(encoding="utf-8")
@@ -49,3 +50,14 @@ def test_typed_text_the_readme_calls_refused_is_refused(query, reason):
     builder.add({"id": "note", "body": "see below: water, at 10:30"})
     with pytest.raises(tesk.QueryError, match=reason):
         builder.build().search(query)
+
+
+# It also says where words split, under every language.
+@pytest.mark.parametrize("code", tesk.languages())
+def test_segmented_script_runs_split_words_under_every_language(code):
+    assert tesk.tokenize("hello世界", code) == ["hello", "世界"]
+    words = tesk.tokenize("設定ファイルを編集します", code)
+    if code == "ja":  # its kana runs are bigrams too
+        assert "ファイル" not in words and {"ファ", "ァイ", "イル"} <= set(words)
+    else:
+        assert words == ["設定", "ファイル", "を", "編集", "します"]
