@@ -615,9 +615,9 @@ TEST(RunStemmer, ReturnsTheFinalTextAndKeepsAnUneditedBuffer) {
   EXPECT_EQ(edited, "a\xC3\xA4");
 }
 
-// Edits anywhere in the word, and every read between them, against a plain
-// string edited the same way: the reads look through the gap that the edits
-// leave, and a char never straddles it.
+// Edits anywhere in the word, and every read and search between them,
+// against a plain string edited the same way: the reads look through the gap
+// that the edits and searches leave, and a char never straddles it.
 TEST(SliceEdits, ReadsAgreeWithThePlainWordAfterEveryEdit) {
   const std::vector<std::string> pieces = {"",  "a", "b", "\xC3\xA4", "\xE4\xB8\xAD",
                                            "\xF0\x9D\x84\x9E", "ab", "\xC3\xA4" "a"};
@@ -658,6 +658,28 @@ TEST(SliceEdits, ReadsAgreeWithThePlainWordAfterEveryEdit) {
       b = boundaries(plain);
       env.set_limit(env.length());
       env.set_limit_backward(0);
+      // An among search each way first: a search moves a gap out of the
+      // bytes it reads, and those may begin or end inside a char.
+      const int32_t ahead = b[pick(b.size())];
+      const int32_t behind = b[pick(b.size())];
+      int32_t prefix = 0, prefix_len = 0, suffix = 0, suffix_len = 0;
+      for (const AmongRow<EmptyContext>& row : kNestedRows) {
+        const auto len = static_cast<int32_t>(row.text.size());
+        if (std::string_view(plain).substr(ahead).starts_with(row.text) && len >= prefix_len) {
+          prefix = row.result;
+          prefix_len = len;
+        }
+        if (std::string_view(plain).substr(0, behind).ends_with(row.text) && len >= suffix_len) {
+          suffix = row.result;
+          suffix_len = len;
+        }
+      }
+      env.set_cursor(ahead);
+      EXPECT_EQ(env.find_among(kNestedForward), prefix) << where;
+      EXPECT_EQ(env.cursor(), ahead + prefix_len) << where;
+      env.set_cursor(behind);
+      EXPECT_EQ(env.find_among_b(kNestedBackward), suffix) << where;
+      EXPECT_EQ(env.cursor(), behind - suffix_len) << where;
       // Walks over every char, both ways, and the grouping moves.
       env.set_cursor(0);
       for (size_t k = 1; k < b.size(); ++k) {

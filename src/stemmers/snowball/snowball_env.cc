@@ -154,6 +154,7 @@ int32_t SnowballEnv::replace_s(int32_t from, int32_t to, std::string_view s) {
   } else if (cursor_ > from) {
     cursor_ = from;
   }
+  if (close_after_edit_) close_gap();
   return adj;
 }
 

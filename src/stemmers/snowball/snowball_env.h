@@ -85,6 +85,11 @@ class SnowballEnv {
   void set_bra(int32_t b) { bra_ = b; }
   void set_ket(int32_t k) { ket_ = k; }
 
+  // For tests: every later edit closes the gap behind it, so that the word
+  // stays one run of bytes. No stem may depend on where the gap lies; a test
+  // stems with and without this and compares.
+  void close_gap_after_each_edit() { close_after_edit_ = true; }
+
   // Byte length of the whole word.
   int32_t length() const { return length_; }
   // Number of chars of the whole word: counted once, then kept by the edits.
@@ -337,13 +342,14 @@ class SnowballEnv {
   std::string slice_to() const;
 
  private:
-  // Where byte `i` of the word lies in buf_. The gap always lies on a char
-  // boundary (edits replace whole chars by valid UTF-8), so the bytes of one
-  // char never straddle it.
   // The bytes of the char whose first byte is `lead`.
   static int32_t char_length(unsigned char lead) {
     return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
   }
+  // Where byte `i` of the word lies in buf_. The gap always lies on a char
+  // boundary (it moves only to the ends of edits, which replace whole chars
+  // by valid UTF-8, and to the cursor), so the bytes of one char never
+  // straddle it: the char reads below rely on that.
   size_t physical(int32_t i) const {
     return static_cast<size_t>(i) + (i < gap_ ? 0 : gap_len_);
   }
@@ -361,12 +367,18 @@ class SnowballEnv {
   const unsigned char* char_bytes_before(int32_t i) const {
     return reinterpret_cast<const unsigned char*>(buf_.data()) + (i <= gap_ ? 0 : gap_len_);
   }
-  // The same for every byte of [from, to), so that a search reads its
-  // window with one pointer: a gap inside the window is first moved to its
-  // start, which moves fewer bytes than the window holds.
-  const unsigned char* window(int32_t from, int32_t to) {
-    if (from < gap_ && gap_ < to) move_gap(from);
-    return reinterpret_cast<const unsigned char*>(buf_.data()) + (to <= gap_ ? 0 : gap_len_);
+  // The same for every byte of [c, to) (window_after) or of [from, c)
+  // (window_before), so that an among search reads its window with one
+  // pointer: a gap inside the window first moves to the cursor c, which
+  // moves fewer bytes than the window holds. Never to the window's far end,
+  // which may fall inside a char.
+  const unsigned char* window_after(int32_t c, int32_t to) {
+    if (c < gap_ && gap_ < to) move_gap(c);
+    return reinterpret_cast<const unsigned char*>(buf_.data()) + (gap_ <= c ? gap_len_ : 0);
+  }
+  const unsigned char* window_before(int32_t from, int32_t c) {
+    if (from < gap_ && gap_ < c) move_gap(c);
+    return reinterpret_cast<const unsigned char*>(buf_.data()) + (c <= gap_ ? 0 : gap_len_);
   }
 
   // The code point at `i`, and the position after it.
@@ -484,6 +496,7 @@ class SnowballEnv {
   int32_t limit_backward_;
   int32_t bra_;
   int32_t ket_;
+  bool close_after_edit_ = false;
 };
 
 // A stemmer entry point: edits the env's word in place. The flag it returns
@@ -505,8 +518,8 @@ int32_t SnowballEnv::find_among(const AmongTable<AmongDirection::kForward, Conte
   const Among<Context>* rows = table.rows.data();
   const int32_t c = cursor_;
   const int32_t l = limit_;
-  const unsigned char* word =
-      window(c, static_cast<int32_t>(std::min<int64_t>(length_, int64_t{c} + table.longest)));
+  const unsigned char* word = window_after(
+      c, static_cast<int32_t>(std::min<int64_t>(length_, int64_t{c} + table.longest)));
   int32_t i = 0;
   int32_t j = static_cast<int32_t>(N);
   int32_t matched_low = 0;
@@ -560,7 +573,7 @@ int32_t SnowballEnv::find_among_b(const AmongTable<AmongDirection::kBackward, Co
   const Among<Context>* rows = table.rows.data();
   const int32_t c = cursor_;
   const int32_t lb = limit_backward_;
-  const unsigned char* word = window(std::max(0, c - table.longest), c);
+  const unsigned char* word = window_before(std::max(0, c - table.longest), c);
   int32_t i = 0;
   int32_t j = static_cast<int32_t>(N);
   int32_t matched_low = 0;
