@@ -67,11 +67,13 @@ std::vector<TokenPosition> PositionList::to_vector() const {
 // ---------------------------------------------------------------------------
 // FieldPostings
 
-Posting FieldPostings::Iterator::operator*() const {
-  const uint8_t* p = data_;
+Posting FieldPostings::Iterator::operator*() const { return posting_of(*doc_, data_); }
+
+Posting FieldPostings::Iterator::posting_of(DocId doc, const uint8_t* data) {
+  const uint8_t* p = data;
   posting_code::Header h = read_header(p);
   Posting posting;
-  posting.doc = *doc_;
+  posting.doc = doc;
   posting.tf = h.tf;
   posting.positions.data_ = p;
   posting.positions.count_ = h.count;

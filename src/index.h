@@ -143,6 +143,11 @@ class FieldPostings {
     Iterator& operator++();
     friend bool operator==(const Iterator& a, const Iterator& b) { return a.doc_ == b.doc_; }
 
+    // The encoded posting this iterator is at: with its document, all that
+    // `posting_of` needs to give the posting back.
+    const uint8_t* data() const { return data_; }
+    static Posting posting_of(DocId doc, const uint8_t* data);
+
    private:
     friend class FieldPostings;
     const DocId* doc_ = nullptr;

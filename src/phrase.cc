@@ -9,14 +9,19 @@
 #include <utility>
 
 #include "hash.h"
+#include "posting_codec.h"
 #include "stamped_table.h"
 #include "step_count.h"
 #include "utf8.h"
 
 namespace tesk {
 
-void flush_phrase(std::vector<PhraseRunEntry>& buffer, std::vector<PhraseConstraint>& constraints) {
+void flush_phrase(std::vector<PhraseRunEntry>& buffer, std::vector<PhraseConstraint>& constraints,
+                  std::vector<uint32_t>* sources) {
   if (buffer.size() >= 2) {
+    if (sources) {
+      for (const PhraseRunEntry& e : buffer) sources->push_back(e.source);
+    }
     PhraseConstraint c;
     c.terms.reserve(buffer.size());
     c.offsets.reserve(buffer.size());
@@ -31,17 +36,19 @@ void flush_phrase(std::vector<PhraseRunEntry>& buffer, std::vector<PhraseConstra
 }
 
 std::vector<PhraseConstraint> build_phrase_constraints(std::span<const Token> kept,
-                                                       const Language& language) {
+                                                       const Language& language,
+                                                       std::vector<uint32_t>* sources) {
   std::vector<PhraseConstraint> constraints;
   std::vector<PhraseRunEntry> buffer;
-  for (const Token& token : kept) {
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const Token& token = kept[k];
     bool segmented = false;
     if (!token.text.empty()) {
       size_t i = 0;
       segmented = language.is_segmented_char(utf8_next(token.text, i));
     }
     if (!token.position || !segmented) {
-      flush_phrase(buffer, constraints);
+      flush_phrase(buffer, constraints, sources);
       continue;
     }
     const TokenPosition pos = *token.position;
@@ -51,11 +58,11 @@ std::vector<PhraseConstraint> build_phrase_constraints(std::span<const Token> ke
       // written as a difference so that huge values cannot wrap.
       const bool inside = pos.start > last.start &&
                           pos.start - last.start < std::max<uint64_t>(last.length, 1);
-      if (!inside) flush_phrase(buffer, constraints);
+      if (!inside) flush_phrase(buffer, constraints, sources);
     }
-    buffer.push_back(PhraseRunEntry{token.text, pos.start, pos.length});
+    buffer.push_back(PhraseRunEntry{token.text, pos.start, pos.length, static_cast<uint32_t>(k)});
   }
-  flush_phrase(buffer, constraints);
+  flush_phrase(buffer, constraints, sources);
   return constraints;
 }
 
@@ -107,245 +114,367 @@ class StartList {
 
 }  // namespace
 
-// The distinct terms of a clause's constraints, looked up once, and, for the
-// document at hand, each one's sorted distinct starts per field.
+// Index term ids to the numbers of a clause's distinct constraint terms: an
+// open-addressed table of one word a slot, keyed per table.
+class DistinctIds {
+ public:
+  // Room for `count` terms, at most two thirds full.
+  void reserve(size_t count) { slots_.assign(capacity_for(count), kEmpty); }
+  static uint64_t bytes_for(size_t count) { return capacity_for(count) * sizeof(uint64_t); }
+  // The number of `term`, inserted as `fresh` when absent.
+  uint32_t find_or_add(TermId term, uint32_t fresh) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash_(term) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == kEmpty) {
+        slots_[i] = (uint64_t{term} << 32) | fresh;
+        return fresh;
+      }
+      if ((slots_[i] >> 32) == term) return static_cast<uint32_t>(slots_[i]);
+    }
+  }
+  // The number of `term`, or kNone.
+  uint32_t find(TermId term) const {
+    if (slots_.empty()) return kNone;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash_(term) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == kEmpty) return kNone;
+      if ((slots_[i] >> 32) == term) return static_cast<uint32_t>(slots_[i]);
+    }
+  }
+  static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
+
+ private:
+  static size_t capacity_for(size_t count) {
+    size_t capacity = 16;
+    while (2 * capacity < 3 * count) capacity *= 2;
+    return capacity;
+  }
+  // No term id is 2^32 - 1 with a number of 2^32 - 1: far beyond any index.
+  static constexpr uint64_t kEmpty = UINT64_MAX;
+  std::vector<uint64_t> slots_;
+  IntHash hash_;
+};
+
+// The distinct terms of a clause's constraints, each found in the index once,
+// and, per field verified, each one's list and where its search last ended,
+// and its starts in the document at hand. Everything is in flat arrays by a
+// distinct term's number, so that a long run costs a few words a term and
+// no allocation of its own; the memory is held from the meter.
 struct PhraseCache::State {
-  // A term's posting in a field of the document at hand, and, once read,
-  // where its starts lie in `starts`. `present` is false when the term, its
-  // field, the document or its positions are missing.
-  struct Range {
-    size_t begin = 0;
-    size_t size = 0;
-    bool present = false;
-    bool read = false;
-    PositionList positions;
+  static constexpr uint32_t kNone = DistinctIds::kNone;
+  static constexpr uint64_t kUnknownList = UINT64_MAX;
+  static constexpr uint64_t kNoList = UINT64_MAX - 1;
+  static constexpr uint8_t kHasRead = 1;    // `read` holds the posting at `read_at`
+  static constexpr uint8_t kPresent = 2;    // of `stamp`: present with positions
+  static constexpr uint8_t kStartsRead = 4;  // of `stamp`: [begin, begin + size) of starts
+
+  // A distinct term in one field: its list (looked up once for the clause),
+  // where the search of its documents last ended, the posting last read,
+  // and for the document numbered `stamp` whether it is there and its
+  // starts.
+  struct Slot {
+    uint64_t list = kUnknownList;
+    const uint8_t* read = nullptr;  // the encoded posting at `read_at`
+    uint32_t at = 0;
+    uint32_t read_at = 0;
+    uint32_t stamp = 0;
+    uint32_t begin = 0;
+    uint32_t size = 0;
+    uint8_t flags = 0;
   };
 
-  bool prepared = false;
-  std::vector<std::optional<TermPostings>> terms;       // by distinct term id
-  // A constraint's distinct term: its id and the smallest and largest of
-  // its offsets in the constraint.
+  // A constraint's distinct term: its number and the smallest and largest
+  // of its offsets in the constraint.
   struct ConstraintTerm {
     uint32_t id;
     uint64_t min_offset;
     uint64_t max_offset;
   };
-  // Per constraint: its distinct terms, the rarest first (a document that
-  // lacks one of them is turned down before any start is read), and per
-  // position the place of its term among them. Empty for a constraint
-  // equal to an earlier one, which stands for it.
-  std::vector<std::vector<ConstraintTerm>> distinct_terms;
-  std::vector<std::vector<uint32_t>> term_places;
+
+  bool prepared = false;
+  HeldMemory held;
+  // By distinct number: the index term and its document frequency.
+  std::vector<TermId> term_ids;
+  std::vector<uint32_t> dfs;
+  DistinctIds distinct_of;
+  // Per constraint k: its distinct terms, the rarest first (a document that
+  // lacks one of them is turned down before any start is read), in
+  // cterms[cterm_begin[k], cterm_begin[k + 1]), and per position the place
+  // of its term among them, in term_places from place_begin[k]. Empty for a
+  // constraint equal to an earlier one, which stands for it, and for one
+  // with a term the index lacks, which never stands.
+  std::vector<ConstraintTerm> cterms;
+  std::vector<uint32_t> cterm_begin;
+  std::vector<uint32_t> term_places;
+  std::vector<uint32_t> place_begin;
   // Per constraint, how many of the clause's constraints equal it (0 for
-  // those an earlier one stands for): they verify alike.
+  // those an earlier one stands for, and those that never stand).
   std::vector<uint32_t> copies;
-  std::vector<std::vector<uint32_t>> constraints_of;    // by distinct term id
-  // Index term id -> distinct term id, for the constraint terms the index
-  // holds (no other term is ever scored).
-  IdTable<uint32_t> distinct_of;
+  // The constraints holding each distinct term, ascending:
+  // holding[holding_begin[id], holding_begin[id + 1]).
+  std::vector<uint32_t> holding_begin;
+  std::vector<uint32_t> holding;
+
+  // Per field verified, a slot per distinct term.
+  std::vector<FieldId> slot_fields;
+  std::vector<std::vector<Slot>> slots;
 
   bool has_doc = false;
   DocId doc = 0;
-  IdTable<bool> results;    // (constraint, field) -> verified, of the document at hand
-  // A constraint term's list in a field, and where its search last ended.
-  struct ListPlace {
-    FieldPostings postings;
-    size_t at = 0;
-    bool present = false;
-    // The posting last read, which a read a few documents on steps forward
-    // from instead of finding its place in the stored data again.
-    FieldPostings::Iterator read;
-    size_t read_at = 0;
-    bool has_read = false;
-  };
-  // (term id, field) -> its list, for the whole clause.
-  IdTable<ListPlace> lists;
-  IdTable<Range> ranges;    // (term id, field) -> its posting, of the document at hand
-  std::vector<uint64_t> starts;   // of the document at hand
-  std::vector<Range*> found;       // one constraint's postings, by distinct term
-  std::vector<StartList> scratch;  // one constraint's starts, by distinct term
+  uint32_t stamp = 0;
+  IdTable<bool> results;  // (constraint, field) -> verified, of the document at hand
+  std::vector<uint64_t> starts;  // of the document at hand
+  HeldMemory starts_held;
+
+  explicit State(WorkMeter* meter) : held(meter), starts_held(meter) {}
 
   // Drops the entries of another document.
   void move_to(DocId d) {
     if (has_doc && d == doc) return;
     has_doc = true;
     doc = d;
+    ++stamp;
     results.clear();
-    ranges.clear();
     starts.clear();
   }
 
-  void prepare(std::span<const PhraseConstraint> constraints, const InvertedIndex& index,
-               MeteredSteps& checks) {
+  // `ids`, when not empty, holds the index term of every position of every
+  // constraint in order (kNoTerm where the index lacks it), as the clause's
+  // expansion found them; otherwise each is looked up. False once the meter
+  // ran out.
+  bool prepare(std::span<const PhraseConstraint> constraints, const InvertedIndex& index,
+               std::span<const TermId> ids, MeteredSteps& checks) {
     prepared = true;
-    TextMap<uint32_t> ids;
+    size_t entries = 0;
+    for (const PhraseConstraint& c : constraints) entries += c.offsets.size();
+    // Every array below, at its largest: a distinct term per position.
+    constexpr uint64_t kPerEntry = sizeof(uint32_t) * 2 + sizeof(ConstraintTerm) +
+                                   sizeof(TermId) + sizeof(uint32_t) * 4;
+    if (!held.hold(kPerEntry * entries + DistinctIds::bytes_for(entries) +
+                   sizeof(uint32_t) * 4 * (constraints.size() + 1))) {
+      return false;
+    }
+    distinct_of.reserve(entries);
+    cterm_begin.reserve(constraints.size() + 1);
+    place_begin.reserve(constraints.size() + 1);
+    copies.assign(constraints.size(), 0);
     // Constraints by a keyed hash of their terms and offsets, so that equal
     // ones (a word repeated in the clause) are verified once; a match of the
     // hash is confirmed by comparing the two.
     const HashKeys keys = next_hash_keys();
-    IdTable<std::vector<uint32_t>> by_hash;
+    IdTable<uint32_t> first_by_hash;  // and the chain of those after it
+    std::vector<uint32_t> same_hash_next(constraints.size(), kNone);
     std::vector<uint32_t> places;
-    std::vector<uint32_t> place_of;  // by distinct term id
-    distinct_terms.resize(constraints.size());
-    term_places.resize(constraints.size());
-    copies.assign(constraints.size(), 0);
+    std::vector<uint32_t> place_of;  // by distinct number
+    // Where each constraint's index terms begin in `ids`.
+    std::vector<size_t> ids_at(ids.empty() ? 0 : constraints.size());
+    size_t id_at = 0;
     for (size_t k = 0; k < constraints.size(); ++k) {
       const PhraseConstraint& c = constraints[k];
-      checks.step(c.terms.size());
-      uint64_t hash = c.terms.size();
+      // With the index terms given, the texts may be gone.
+      const size_t positions = c.offsets.size();
+      cterm_begin.push_back(static_cast<uint32_t>(cterms.size()));
+      place_begin.push_back(static_cast<uint32_t>(term_places.size()));
+      checks.step(positions);
+      uint64_t hash = positions;
       places.clear();
-      for (size_t i = 0; i < c.terms.size(); ++i) {
-        const std::string& t = c.terms[i];
-        auto [it, fresh] = ids.try_emplace(t, static_cast<uint32_t>(terms.size()));
-        const uint32_t id = it->second;
-        if (fresh) {
-          terms.push_back(index.lookup(t));
-          constraints_of.emplace_back();
-          if (terms.back()) distinct_of.put(terms.back()->id(), id);
+      bool stands = true;
+      if (!ids.empty()) ids_at[k] = id_at;
+      for (size_t i = 0; i < positions; ++i) {
+        std::optional<TermId> term;
+        if (ids.empty()) {
+          term = index.find(c.terms[i]);
+        } else if (ids[id_at + i] != kNoTerm) {
+          term = ids[id_at + i];
+        }
+        if (!term) {
+          stands = false;
+          continue;
+        }
+        const uint32_t id = distinct_of.find_or_add(*term, static_cast<uint32_t>(term_ids.size()));
+        if (id == term_ids.size()) {
+          term_ids.push_back(*term);
+          dfs.push_back(index.term(*term).document_frequency());
         }
         places.push_back(id);
         hash = siphash13_u64(keys, hash ^ id);
         hash = siphash13_u64(keys, hash ^ c.offsets[i]);
       }
-      std::vector<uint32_t>* same_hash = by_hash.find(hash);
-      if (same_hash == nullptr) same_hash = &by_hash.put(hash, {});
+      id_at += positions;
+      if (!stands) continue;
+      // Equal texts are equal index terms, and every term is in the index.
+      auto same = [&](uint32_t j) {
+        const PhraseConstraint& o = constraints[j];
+        if (o.offsets != c.offsets) return false;
+        if (ids.empty()) return o.terms == c.terms;
+        return std::equal(ids.begin() + ids_at[j], ids.begin() + ids_at[j] + positions,
+                          ids.begin() + ids_at[k]);
+      };
+      uint32_t* first = first_by_hash.find(hash);
       bool fresh = true;
-      for (uint32_t j : *same_hash) {
-        if (constraints[j].terms == c.terms && constraints[j].offsets == c.offsets) {
+      for (uint32_t j = first ? *first : kNone; j != kNone; j = same_hash_next[j]) {
+        if (same(j)) {
           ++copies[j];
           fresh = false;
           break;
         }
       }
       if (!fresh) continue;
-      same_hash->push_back(static_cast<uint32_t>(k));
+      if (first) {
+        same_hash_next[k] = *first;
+        *first = static_cast<uint32_t>(k);
+      } else {
+        first_by_hash.put(hash, static_cast<uint32_t>(k));
+      }
       copies[k] = 1;
       // The distinct terms in order of first position, then the rarest
       // first; a term held twice by one constraint counts it once.
-      std::vector<ConstraintTerm>& d = distinct_terms[k];
+      const size_t d_begin = cterms.size();
+      if (place_of.size() < term_ids.size()) place_of.resize(term_ids.size(), kNone);
       for (size_t i = 0; i < places.size(); ++i) {
-        const uint32_t id = places[i];
-        std::vector<uint32_t>& holding = constraints_of[id];
-        if (holding.empty() || holding.back() != k) {
-          holding.push_back(static_cast<uint32_t>(k));
-          d.push_back(ConstraintTerm{id, c.offsets[i], c.offsets[i]});
-        }
+        if (place_of[places[i]] != kNone) continue;
+        place_of[places[i]] = 0;
+        cterms.push_back(ConstraintTerm{places[i], c.offsets[i], c.offsets[i]});
       }
-      checks.step(d.size());
-      std::stable_sort(d.begin(), d.end(),
-                       step_count::counted([this](const ConstraintTerm& a, const ConstraintTerm& b) {
-                         return document_frequency(a.id) < document_frequency(b.id);
-                       }));
-      // Distinct term ids are dense: an array finds their places, and only
+      const auto d = cterms.begin() + static_cast<ptrdiff_t>(d_begin);
+      checks.step(static_cast<uint64_t>(cterms.end() - d));
+      std::stable_sort(d, cterms.end(), [this](const ConstraintTerm& a, const ConstraintTerm& b) {
+        return dfs[a.id] < dfs[b.id];
+      });
+      // Distinct numbers are dense: an array finds their places, and only
       // this constraint's entries are read.
-      if (place_of.size() < terms.size()) place_of.resize(terms.size());
-      for (uint32_t j = 0; j < d.size(); ++j) place_of[d[j].id] = j;
-      std::vector<uint32_t>& at = term_places[k];
-      at.reserve(places.size());
+      for (uint32_t j = 0; j < cterms.size() - d_begin; ++j) place_of[d[j].id] = j;
       for (size_t i = 0; i < places.size(); ++i) {
         const uint32_t j = place_of[places[i]];
-        at.push_back(j);
+        term_places.push_back(j);
         d[j].min_offset = std::min(d[j].min_offset, c.offsets[i]);
         d[j].max_offset = std::max(d[j].max_offset, c.offsets[i]);
       }
+      for (auto t = d; t != cterms.end(); ++t) place_of[t->id] = kNone;
     }
-  }
-
-  uint32_t document_frequency(uint32_t id) const {
-    return terms[id] ? terms[id]->document_frequency() : 0;
-  }
-
-  // The list of term `id` in `field`, left at the posting of the document
-  // at hand, or null when the document has none there. The documents of a
-  // clause come in ascending order, so each list is searched forward from
-  // where it was left (from its start when asked out of order).
-  ListPlace* place_in_doc(uint32_t id, FieldId field) {
-    const uint64_t key = pair_key(id, field);
-    ListPlace* place = lists.find(key);
-    if (place == nullptr) {
-      ListPlace fresh;
-      if (terms[id]) {
-        if (std::optional<FieldPostings> list = terms[id]->in_field(field)) {
-          fresh.postings = *list;
-          fresh.present = true;
-        }
+    cterm_begin.push_back(static_cast<uint32_t>(cterms.size()));
+    place_begin.push_back(static_cast<uint32_t>(term_places.size()));
+    // The constraints of each distinct term, by counting.
+    holding_begin.assign(term_ids.size() + 1, 0);
+    for (size_t k = 0; k < constraints.size(); ++k) {
+      for (uint32_t t = cterm_begin[k]; t < cterm_begin[k + 1]; ++t) ++holding_begin[cterms[t].id + 1];
+    }
+    for (size_t id = 0; id < term_ids.size(); ++id) holding_begin[id + 1] += holding_begin[id];
+    holding.resize(cterms.size());
+    std::vector<uint32_t>& next = place_of;  // reused: the next free place per term
+    next.assign(holding_begin.begin(), holding_begin.end() - 1);
+    for (size_t k = 0; k < constraints.size(); ++k) {
+      for (uint32_t t = cterm_begin[k]; t < cterm_begin[k + 1]; ++t) {
+        holding[next[cterms[t].id]++] = static_cast<uint32_t>(k);
       }
-      place = &lists.put(key, fresh);
     }
-    if (!place->present) return nullptr;
-    const std::span<const DocId> docs = place->postings.documents();
+    return true;
+  }
+
+  // The slots of `field`, made (and held) the first time it is verified;
+  // null once the meter ran out.
+  std::vector<Slot>* slots_of(FieldId field) {
+    for (size_t f = 0; f < slot_fields.size(); ++f) {
+      if (slot_fields[f] == field) return &slots[f];
+    }
+    if (!held.add(bytes_of<Slot>(term_ids.size()) + sizeof(std::vector<Slot>))) return nullptr;
+    slot_fields.push_back(field);
+    slots.emplace_back(term_ids.size());
+    return &slots.back();
+  }
+
+  // Whether the list of distinct term `id` in `field` holds the document at
+  // hand, left at its place there. The documents of a clause come in
+  // ascending order, so each list is searched forward from where it was
+  // left (from its start when asked out of order).
+  bool find_in_doc(Slot& s, uint32_t id, FieldId field, const InvertedIndex& index) {
+    if (s.list == kUnknownList) {
+      const std::optional<FieldPostings> list = index.term(term_ids[id]).in_field(field);
+      s.list = list ? list->list_id() : kNoList;
+    }
+    if (s.list == kNoList) return false;
+    const std::span<const DocId> docs = index.list(s.list).documents();
     const DocId* begin = docs.data();
-    const DocId* from = begin + place->at;
+    const DocId* from = begin + s.at;
     if (from != begin && *(from - 1) >= doc) from = begin;
     const DocId* found = gallop_lower_bound(from, begin + docs.size(), doc);
-    place->at = static_cast<size_t>(found - begin);
-    return found != begin + docs.size() && *found == doc ? place : nullptr;
+    s.at = static_cast<uint32_t>(found - begin);
+    return found != begin + docs.size() && *found == doc;
   }
 
-  // The posting where place_in_doc left `place`.
-  Posting read_posting(ListPlace* place, MeteredSteps& checks) {
-    if (place->has_read && place->read_at <= place->at &&
-        place->at - place->read_at <= kPostingReadChecks) {
-      checks.step(place->at - place->read_at);
-      for (; place->read_at < place->at; ++place->read_at) ++place->read;
+  // The posting where find_in_doc left `s`.
+  Posting read_posting(Slot& s, const InvertedIndex& index, MeteredSteps& checks) {
+    if ((s.flags & kHasRead) && s.read_at <= s.at && s.at - s.read_at <= kPostingReadChecks) {
+      checks.step(s.at - s.read_at);
+      for (; s.read_at < s.at; ++s.read_at) s.read = posting_code::skip(s.read);
     } else {
       checks.step(kPostingReadChecks);
-      place->read = place->postings.at(place->at);
-      place->read_at = place->at;
-      place->has_read = true;
+      s.read = index.list(s.list).at(s.at).data();
+      s.read_at = s.at;
+      s.flags |= kHasRead;
     }
-    return *place->read;
+    return FieldPostings::Iterator::posting_of(doc, s.read);
   }
 
-  // The posting of term `id` in `field` of the document at hand, looked up
-  // once per document.
-  Range& posting_in_doc(uint32_t id, FieldId field, MeteredSteps& checks) {
-    const uint64_t key = pair_key(id, field);
-    if (Range* r = ranges.find(key)) return *r;
-    Range r;
+  // Whether distinct term `id` stands in `field` of the document at hand,
+  // with positions: its posting, looked up once per document.
+  bool present_in_doc(Slot& s, uint32_t id, FieldId field, const InvertedIndex& index,
+                      MeteredSteps& checks) {
+    if (s.stamp == stamp) return s.flags & kPresent;
+    s.stamp = stamp;
+    s.flags &= kHasRead;
     checks.step(kPresenceChecks);
-    if (ListPlace* place = place_in_doc(id, field)) {
-      const Posting posting = read_posting(place, checks);
-      r.present = !posting.positions.empty();
-      r.positions = posting.positions;
+    if (find_in_doc(s, id, field, index) && !read_posting(s, index, checks).positions.empty()) {
+      s.flags |= kPresent;
     }
-    return ranges.put(key, r);
+    return s.flags & kPresent;
   }
 
-  // The sorted distinct starts of a present posting, read once per document.
-  void read_starts(Range& r, MeteredSteps& checks) {
-    if (r.read) return;
-    r.read = true;
-    r.begin = starts.size();
-    for (TokenPosition p : r.positions) starts.push_back(p.start);
-    auto first = starts.begin() + static_cast<ptrdiff_t>(r.begin);
-    if (!std::is_sorted(first, starts.end())) {
-      std::sort(first, starts.end(), step_count::counted(std::less<uint64_t>()));
+  // The sorted distinct starts of a present posting, read once per
+  // document; false once the meter ran out.
+  bool read_starts(Slot& s, MeteredSteps& checks) {
+    if (s.flags & kStartsRead) return true;
+    s.flags |= kStartsRead;
+    // The posting read last is this document's.
+    const PositionList positions = FieldPostings::Iterator::posting_of(doc, s.read).positions;
+    const size_t wanted = starts.size() + positions.size();
+    if (wanted > starts.capacity() &&
+        !reserve_held(starts, std::max(wanted, 2 * starts.capacity()), starts_held)) {
+      return false;
     }
+    s.begin = static_cast<uint32_t>(starts.size());
+    for (TokenPosition p : positions) starts.push_back(p.start);
+    auto first = starts.begin() + static_cast<ptrdiff_t>(s.begin);
+    if (!std::is_sorted(first, starts.end())) std::sort(first, starts.end());
     starts.erase(std::unique(first, starts.end()), starts.end());
-    r.size = starts.size() - r.begin;
-    checks.step(r.positions.size());
+    s.size = static_cast<uint32_t>(starts.size() - s.begin);
+    return checks.step(positions.size());
   }
 
   // Whether constraint `k` stands in `field` of the document at hand.
-  // REQUIRES: no earlier constraint equals it.
-  bool verify(const PhraseConstraint& c, size_t k, FieldId field, MeteredSteps& checks) {
-    const std::vector<ConstraintTerm>& d = distinct_terms[k];
+  // REQUIRES: no earlier constraint equals it, and it has no term the index
+  // lacks.
+  bool verify(const PhraseConstraint& c, size_t k, FieldId field, const InvertedIndex& index,
+              MeteredSteps& checks) {
+    std::vector<Slot>* field_slots = slots_of(field);
+    if (field_slots == nullptr) return false;
+    std::vector<Slot>& sl = *field_slots;
+    const std::span<const ConstraintTerm> d(cterms.data() + cterm_begin[k],
+                                            cterm_begin[k + 1] - cterm_begin[k]);
     // The rarest first: most documents lack one of its terms.
     for (const ConstraintTerm& t : d) {
       if (!checks.step()) return false;
-      if (!posting_in_doc(t.id, field, checks).present) return false;
+      if (!present_in_doc(sl[t.id], t.id, field, index, checks)) return false;
     }
-    // Table entries stay where they are while no entry is added; `starts`
-    // does not once every term's are read.
-    found.clear();
+    // Every term's starts are read before any is viewed: `starts` may move.
     for (const ConstraintTerm& t : d) {
-      Range* r = ranges.find(pair_key(t.id, field));
-      read_starts(*r, checks);
-      found.push_back(r);
+      if (!read_starts(sl[t.id], checks)) return false;
     }
-    scratch.clear();
-    for (const Range* r : found) scratch.push_back(StartList(starts.data() + r->begin, r->size));
+    // The starts of the constraint's j-th distinct term.
+    auto starts_of = [&](size_t j) {
+      const Slot& s = sl[d[j].id];
+      return StartList(starts.data() + s.begin, s.size);
+    };
     // The bases every term allows: a term stands at base + offset only
     // between its first and its last start, for each of its offsets. This
     // also keeps every probed sum within 64 bits.
@@ -353,29 +482,34 @@ struct PhraseCache::State {
     uint64_t lowest = 0;
     uint64_t highest = UINT64_MAX;
     size_t anchor = 0;
+    size_t anchor_size = SIZE_MAX;
     for (size_t j = 0; j < d.size(); ++j) {
-      const StartList& s = scratch[j];
+      const StartList s = starts_of(j);
       if (s.back() < d[j].max_offset) return false;
       highest = std::min(highest, s.back() - d[j].max_offset);
       if (s.front() > d[j].min_offset) lowest = std::max(lowest, s.front() - d[j].min_offset);
-      if (s.size() < scratch[anchor].size()) anchor = j;
+      if (s.size() < anchor_size) {
+        anchor = j;
+        anchor_size = s.size();
+      }
     }
     if (lowest > highest) return false;
     // The anchor's starts below the lowest base are passed over by a search,
     // not a walk: every constraint holding the term would walk them again.
-    const StartList& anchors = scratch[anchor];
+    const StartList anchors = starts_of(anchor);
     const uint64_t anchor_offset = d[anchor].min_offset;
     const uint64_t first_start = lowest + anchor_offset;  // at most its last start
-    const std::vector<uint32_t>& at = term_places[k];
+    const uint32_t* at = term_places.data() + place_begin[k];
+    const size_t positions = c.offsets.size();
     if (!checks.step()) return false;
     for (size_t j = anchors.lower_bound(first_start); j < anchors.size(); ++j) {
       const uint64_t base = anchors[j] - anchor_offset;
       if (base > highest) break;
       bool passes = true;
-      for (size_t i = 0; i < at.size() && passes; ++i) {
+      for (size_t i = 0; i < positions && passes; ++i) {
         if (at[i] == anchor && c.offsets[i] == anchor_offset) continue;
         if (!checks.step()) return false;
-        passes = scratch[at[i]].contains(base + c.offsets[i]);
+        passes = starts_of(at[i]).contains(base + c.offsets[i]);
       }
       if (passes) return true;
     }
@@ -384,11 +518,11 @@ struct PhraseCache::State {
 };
 
 // The state is made on first use: most clauses have no constraints.
-PhraseCache::PhraseCache() = default;
+PhraseCache::PhraseCache(std::span<const TermId> term_ids) : term_ids_(term_ids) {}
 PhraseCache::~PhraseCache() = default;
 
-PhraseCache::State& PhraseCache::state() {
-  if (!state_) state_ = std::make_unique<State>();
+PhraseCache::State& PhraseCache::state(WorkMeter* meter) {
+  if (!state_) state_ = std::make_unique<State>(meter);
   return *state_;
 }
 
@@ -399,32 +533,34 @@ std::optional<bool> PhraseCache::find(size_t constraint, FieldId field, DocId do
 }
 
 void PhraseCache::store(size_t constraint, FieldId field, DocId doc, bool verified) {
-  state().move_to(doc);
+  state(nullptr).move_to(doc);
   state_->results.put(pair_key(constraint, field), verified);
 }
 
 bool PhraseConstraint::verify(const InvertedIndex& index, FieldId field, DocId doc) const {
   PhraseCache cache;
   MeteredSteps checks(nullptr, WorkMeter::kPhraseChecks);
-  PhraseCache::State& s = cache.state();
-  s.prepare(std::span<const PhraseConstraint>(this, 1), index, checks);
+  PhraseCache::State& s = cache.state(nullptr);
+  s.prepare(std::span<const PhraseConstraint>(this, 1), index, {}, checks);
+  if (s.copies[0] == 0) return false;  // a term the index lacks
   s.move_to(doc);
-  return s.verify(*this, 0, field, checks);
+  return s.verify(*this, 0, field, index, checks);
 }
 
 double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache& cache,
                      TermId term, FieldId field, DocId doc, const InvertedIndex& index,
                      WorkMeter* meter) {
-  PhraseCache::State& s = cache.state();
+  PhraseCache::State& s = cache.state(meter);
   MeteredSteps checks(meter, WorkMeter::kPhraseChecks);
-  if (!s.prepared) s.prepare(constraints, index, checks);
-  const uint32_t* distinct = s.distinct_of.find(term);
-  if (distinct == nullptr) return 1.0;
+  if (!s.prepared && !s.prepare(constraints, index, cache.term_ids_, checks)) return 1.0;
+  const uint32_t distinct = s.distinct_of.find(term);
+  if (distinct == PhraseCache::State::kNone) return 1.0;
   s.move_to(doc);
   // Doubling is exact up to the largest power of two and then infinite,
   // whatever the order of the verified constraints.
   int verified = 0;
-  for (uint32_t k : s.constraints_of[*distinct]) {
+  for (uint32_t h = s.holding_begin[distinct]; h < s.holding_begin[distinct + 1]; ++h) {
+    const uint32_t k = s.holding[h];
     if (!checks.step(kResultLookupChecks)) return 1.0;
     const uint64_t key = pair_key(k, field);
     const bool* known = s.results.find(key);
@@ -432,7 +568,8 @@ double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache&
     if (known) {
       result = *known;
     } else {
-      result = s.verify(constraints[k], k, field, checks);
+      result = s.verify(constraints[k], k, field, index, checks);
+      if (meter && meter->exhausted()) return 1.0;
       s.results.put(key, result);
     }
     // Equal constraints verify alike.

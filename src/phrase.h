@@ -26,7 +26,11 @@ struct PhraseRunEntry {
   std::string term;
   uint64_t start = 0;
   uint64_t length = 0;
+  uint32_t source = 0;  // its place among the tokens the run was cut from
 };
+
+// No index term: where a clause's expansion found none for a text.
+inline constexpr TermId kNoTerm = static_cast<TermId>(-1);
 
 // A run of two or more query terms and their offsets from the first term's
 // start (offsets[0] is 0 and the offsets increase strictly). A term may
@@ -51,7 +55,11 @@ struct PhraseConstraint {
 // when a query for another document arrives. Lookups take constant time.
 class PhraseCache {
  public:
-  PhraseCache();
+  // `term_ids`, when given, holds the index term of every position of every
+  // constraint of the clause in order (kNoTerm where the index lacks it), as
+  // the clause's expansion found them, so that none is looked up again. It
+  // must outlive the cache.
+  explicit PhraseCache(std::span<const TermId> term_ids = {});
   ~PhraseCache();
   PhraseCache(const PhraseCache&) = delete;
   PhraseCache& operator=(const PhraseCache&) = delete;
@@ -66,7 +74,9 @@ class PhraseCache {
                               WorkMeter* meter);
   friend struct PhraseConstraint;
   struct State;
-  State& state();
+  // Made on first use, holding its memory from `meter`.
+  State& state(WorkMeter* meter);
+  std::span<const TermId> term_ids_;
   std::unique_ptr<State> state_;
 };
 
@@ -75,12 +85,16 @@ class PhraseCache {
 // under `language` and it starts strictly inside the previous token of the
 // run. Tokens without a position end the run and are left out. Runs of two
 // or more tokens become constraints, in query order.
+// `sources`, when given, receives the place in `kept` of every position of
+// every constraint, in order.
 std::vector<PhraseConstraint> build_phrase_constraints(std::span<const Token> kept,
-                                                       const Language& language);
+                                                       const Language& language,
+                                                       std::vector<uint32_t>* sources = nullptr);
 
-// Appends a constraint for `buffer` when it holds two or more entries, then
-// empties `buffer`.
-void flush_phrase(std::vector<PhraseRunEntry>& buffer, std::vector<PhraseConstraint>& constraints);
+// Appends a constraint for `buffer` when it holds two or more entries (and
+// the entries' sources to `sources`, when given), then empties `buffer`.
+void flush_phrase(std::vector<PhraseRunEntry>& buffer, std::vector<PhraseConstraint>& constraints,
+                  std::vector<uint32_t>* sources = nullptr);
 
 // The factor of index term `term` scored in `field` of `doc`: 2 to the number
 // of constraints that contain `term` (byte-exact) and verify there. Each

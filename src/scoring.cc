@@ -110,27 +110,31 @@ bool add_scored(ScoredParts& scored, DocId doc, double part) {
   return true;
 }
 
-// One posting list of the clause: a term in a field.
+// One posting list of the clause: a term in a field. Small, since a clause
+// may read one per term of a long run.
 struct Cursor {
   const DocId* doc;
   const DocId* end;
   FieldPostings::Iterator posting;
+  uint64_t list;  // FieldPostings::list_id
   uint32_t term;  // index into the clause's terms
   FieldId field;
-  FieldPostings list;
   bool record;  // false when an earlier clause recorded these postings
 
   // Moves to the first posting whose document is not below `doc`: decoding
   // forward over a few postings, a jump through the index's offsets over
   // many.
-  void skip_to(DocId doc) {
+  void skip_to(DocId doc, const InvertedIndex& index) {
     constexpr ptrdiff_t kStepMax = 8;
     const DocId* target = gallop_lower_bound(this->doc, end, doc);
     if (target - this->doc <= kStepMax) {
       for (; this->doc != target; ++this->doc) ++posting;
     } else {
       this->doc = target;
-      if (target != end) posting = list.at(static_cast<size_t>(target - list.documents().data()));
+      if (target != end) {
+        const FieldPostings postings = index.list(list);
+        posting = postings.at(static_cast<size_t>(target - postings.documents().data()));
+      }
     }
   }
 };
@@ -185,8 +189,8 @@ bool open_cursors(const InvertedIndex& index, const ClauseLists& lists, Recorded
     const FieldPostings postings = index.list(l.list);
     std::span<const DocId> docs = postings.documents();
     const bool record = recorded.mark(l.list);
-    cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), postings.begin(), l.term,
-                             postings.field(), postings, record});
+    cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), postings.begin(), l.list,
+                             l.term, postings.field(), record});
   }
   return true;
 }
@@ -554,7 +558,7 @@ bool merge_few_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docum
         // Step the cursor past every document before the next allowed one
         // without scoring.
         if (!steps.step()) return false;
-        queue.top().skip_to(*next_allowed);
+        queue.top().skip_to(*next_allowed, index.inverted_index());
         queue.top_moved();
         continue;
       }
@@ -593,10 +597,11 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
   const uint64_t rows = c.index.document_rows();
   const uint64_t block =
       std::clamp<uint64_t>((rows << 16) / std::max<uint64_t>(postings, 1), 64, uint64_t{1} << 16);
+  // A posting of the block: its document, its cursor and its encoded data.
   struct Waiting {
     DocId doc;
     uint32_t cursor;
-    FieldPostings::Iterator posting;
+    const uint8_t* data;
   };
   const std::vector<DocId>* allowed = c.allowed;
   const DocId* const allowed_end = allowed ? allowed->data() + allowed->size() : nullptr;
@@ -616,7 +621,14 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
   HeldMemory gathered_held(c.meter), ordered_held(c.meter), bounds_held(c.meter);
   for (uint64_t lo = 0; lo < rows && !live.empty(); lo += block) {
     const DocId hi = static_cast<DocId>(std::min<uint64_t>(rows, lo + block));
+    // Room for every posting of the block, counted first.
+    uint64_t in_block = 0;
+    for (uint32_t i : live) {
+      const Cursor& cursor = cursors[i];
+      in_block += static_cast<uint64_t>(gallop_lower_bound(cursor.doc, cursor.end, hi) - cursor.doc);
+    }
     gathered.clear();
+    if (!reserve_held(gathered, in_block, gathered_held)) return false;
     size_t kept = 0;
     for (uint32_t i : live) {
       Cursor& cursor = cursors[i];
@@ -636,12 +648,12 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
           }
           if (*a != *cursor.doc) {
             if (!steps.step()) return false;
-            cursor.skip_to(*a);
+            cursor.skip_to(*a, c.index.inverted_index());
             continue;
           }
         }
-        if (!steps.step() || !make_room(gathered, gathered_held)) return false;
-        gathered.push_back(Waiting{*cursor.doc, i, cursor.posting});
+        if (!steps.step()) return false;
+        gathered.push_back(Waiting{*cursor.doc, i, cursor.posting.data()});
         ++cursor.posting;
         ++cursor.doc;
       }
@@ -676,7 +688,10 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
       DocScore entry = scores.begin(doc);
       for (; k < sorted->size() && (*sorted)[k].doc == doc; ++k) {
         const Waiting& w = (*sorted)[k];
-        if (!scores.add(entry, cursors[w.cursor], *w.posting)) return false;
+        if (!scores.add(entry, cursors[w.cursor],
+                        FieldPostings::Iterator::posting_of(w.doc, w.data))) {
+          return false;
+        }
       }
       if (!scores.end(entry)) return false;
     }

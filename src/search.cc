@@ -174,19 +174,42 @@ struct FieldLists;
 
 // The terms of one expansion key and the index terms they stand for, with
 // their lists in every field once a clause without a field asked for them.
+// Only the phrase constraints of the search-time terms are kept, with the
+// index term of each of their positions.
 struct Expansion {
+  explicit Expansion(WorkMeter* meter) : held(meter), expanded_held(meter) {}
   ClauseTerms terms;
+  std::vector<TermId> constraint_term_ids;
   std::vector<ExpandedTerm> expanded;
   FieldLists* every_field = nullptr;
+  HeldMemory held;  // the terms and constraints
+  HeldMemory expanded_held;
 };
+
+// Roughly the bytes of a clause's search-time terms and constraints.
+uint64_t clause_terms_bytes(const ClauseTerms& terms) {
+  auto text_bytes = [](const std::string& t) {
+    return sizeof(std::string) + (t.capacity() > 15 ? t.capacity() + 1 : 0);
+  };
+  uint64_t bytes = bytes_of<std::optional<TermVariant>>(terms.variants.capacity()) +
+                   bytes_of<uint32_t>(terms.constraint_sources.capacity());
+  for (const std::string& t : terms.terms) bytes += text_bytes(t);
+  for (const PhraseConstraint& c : terms.constraints) {
+    bytes += sizeof(PhraseConstraint) + bytes_of<uint64_t>(c.offsets.capacity());
+    for (const std::string& t : c.terms) bytes += text_bytes(t);
+  }
+  return bytes;
+}
 
 // The posting lists of one expansion in one set of fields, and whether the
 // document set of a prohibited or required clause was taken from them: a
 // second clause with the same lists and presence adds nothing to its set.
 struct FieldLists {
+  explicit FieldLists(WorkMeter* meter) : held(meter) {}
   ClauseLists lists;
   bool prohibited_taken = false;
   bool required_taken = false;
+  HeldMemory held;
 };
 
 // One clause of the query as the evaluation sees it. A scoring clause equal
@@ -241,10 +264,27 @@ class QueryPlan {
 Expansion& QueryPlan::expansion_of(const Clause& clause) {
   auto [it, fresh] = expansion_by_key_.try_emplace(ExpansionKey::of(clause), nullptr);
   if (fresh) {
-    Expansion& e = expansions_.emplace_back();
-    e.terms = clause_terms(clause, *index_.language());
-    e.expanded = expand_clause_terms(index_, clause, e.terms, &meter_);
+    Expansion& e = expansions_.emplace_back(&meter_);
     it->second = &e;
+    e.terms = clause_terms(clause, *index_.language());
+    if (!e.held.hold(clause_terms_bytes(e.terms))) return e;
+    std::vector<TermId> exact_ids;
+    const bool phrases = !e.terms.constraints.empty();
+    e.expanded = expand_clause_terms(index_, clause, e.terms, &meter_, &e.expanded_held,
+                                     phrases ? &exact_ids : nullptr);
+    if (phrases && e.held.add(bytes_of<TermId>(e.terms.constraint_sources.size()))) {
+      e.constraint_term_ids.reserve(e.terms.constraint_sources.size());
+      for (uint32_t source : e.terms.constraint_sources) {
+        e.constraint_term_ids.push_back(exact_ids[source]);
+      }
+      // Verification reads the index terms, not the texts.
+      for (PhraseConstraint& c : e.terms.constraints) c.terms = std::vector<std::string>();
+    }
+    // Only the constraints are read from now on.
+    e.terms.terms = std::vector<std::string>();
+    e.terms.variants = std::vector<std::optional<TermVariant>>();
+    e.terms.constraint_sources = std::vector<uint32_t>();
+    e.held.hold(clause_terms_bytes(e.terms) + bytes_of<TermId>(e.constraint_term_ids.size()));
   }
   return *it->second;
 }
@@ -260,9 +300,12 @@ FieldLists& QueryPlan::lists_of(Expansion& expansion, const Clause& clause) {
     slot = &lists_by_key_.try_emplace({&expansion, fields.ids}, nullptr).first->second;
   }
   if (*slot == nullptr) {
-    FieldLists& l = field_lists_.emplace_back();
-    gather_clause_lists(index_.inverted_index(), expansion.expanded, fields, l.lists, &meter_);
+    FieldLists& l = field_lists_.emplace_back(&meter_);
     *slot = &l;
+    gather_clause_lists(index_.inverted_index(), expansion.expanded, fields, l.lists, &meter_);
+    std::vector<ClauseList>& lists = l.lists.lists;
+    if (lists.capacity() > lists.size() + lists.size() / 4) lists.shrink_to_fit();
+    l.held.hold(bytes_of<ClauseList>(lists.capacity()));
   }
   return **slot;
 }
@@ -366,6 +409,17 @@ bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& 
       !state.recorded.enable(index_.inverted_index().group_count(), state.held)) {
     return false;
   }
+  // The match records, made room for once: a posting is recorded at most
+  // once, so they are at most the lists' postings, and at most the index's.
+  // Growing them would copy every record so far, beside the new ones.
+  uint64_t records = 0;
+  std::unordered_set<const FieldLists*> counted;
+  for (const PlannedClause& p : clauses_) {
+    if (p.clause->presence == Presence::Prohibited || p.repeat) continue;
+    if (counted.insert(p.lists).second) records += p.lists->lists.postings;
+  }
+  state.matches.reserve(
+      static_cast<size_t>(std::min<uint64_t>(records, index_.inverted_index().posting_count())));
   const Bm25Params params = effective_bm25_params(index_.k1(), index_.b());
   for (const PlannedClause& p : clauses_) {
     if (p.clause->presence == Presence::Prohibited) continue;
@@ -373,8 +427,8 @@ bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& 
       if (!replay_parts(index_, *p.scored, state, &meter_)) return false;
       continue;
     }
-    PhraseCache cache;
     const Expansion& e = *p.expansion;
+    PhraseCache cache(e.constraint_term_ids);
     if (!score_clause(index_, params, e.expanded, p.lists->lists, p.clause->boost,
                       e.terms.constraints, cache, allowed, state, nullptr, &meter_,
                       p.repeat ? nullptr : p.scored)) {
@@ -401,7 +455,7 @@ ClauseTerms clause_terms(const Clause& clause, const Language& language) {
     std::vector<Token> kept = apply_pipeline(language, language.tokenize(clause.term));
     out.terms.reserve(kept.size());
     for (const Token& t : kept) out.terms.push_back(t.text);
-    out.constraints = build_phrase_constraints(kept, language);
+    out.constraints = build_phrase_constraints(kept, language, &out.constraint_sources);
     if (folding == CaseFolding::kBoth) {
       out.variants = start_variants(kept);
     } else {
@@ -424,7 +478,8 @@ ClauseTerms clause_terms(const Clause& clause, const Language& language) {
 }
 
 std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Clause& clause,
-                                              const ClauseTerms& terms, WorkMeter* meter) {
+                                              const ClauseTerms& terms, WorkMeter* meter,
+                                              HeldMemory* held, std::vector<TermId>* exact_ids) {
   std::vector<ExpandedTerm> out;
   const InvertedIndex& inverted = index.inverted_index();
   const Language& language = *index.language();
@@ -433,28 +488,58 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
   const ExpansionRule rule{clause.has_wildcard,
                            clause.has_wildcard && contains_backslash_star(clause.term),
                            clause.edit_distance};
+  // A term that names itself (neither a wildcard nor within an edit
+  // distance) is found by one lookup of its text.
+  const bool exact = !rule.wildcard && !rule.edit_distance;
   // A lookup lists each term once, so a clause of one search-time term (the
   // most common) needs no set of the terms seen.
   const bool one_term =
       std::count_if(terms.terms.begin(), terms.terms.end(),
                     [](const std::string& t) { return !t.empty(); }) <= 1;
-  TextSet seen_terms;
-  for (size_t i = 0; i < terms.terms.size(); ++i) {
+  std::unordered_set<TermId, IntHash> seen_terms;
+  if (exact_ids) exact_ids->assign(terms.terms.size(), kNoTerm);
+  bool room = true;
+  // An exact clause finds at most one index term a search-time term.
+  if (exact && held) {
+    const size_t most = terms.terms.size();
+    room = held->hold(bytes_of<ExpandedTerm>(most));
+    if (room) out.reserve(most);
+  }
+  auto add = [&](size_t i, TermId id, uint32_t df) {
+    if (!one_term && !seen_terms.insert(id).second) return;
+    if (out.size() == out.capacity()) {
+      const size_t grown = std::max<size_t>(4, 2 * out.capacity());
+      if (held && !held->hold(bytes_of<ExpandedTerm>(grown))) {
+        room = false;
+        return;
+      }
+      out.reserve(grown);
+    }
+    out.push_back(ExpandedTerm{terms.variants[i], id, false, inverse_document_frequency(df, n)});
+  };
+  for (size_t i = 0; i < terms.terms.size() && room; ++i) {
     const std::string& text = terms.terms[i];
-    if (text.empty()) continue;
+    if (text.empty() || inverted.empty()) continue;
     if (meter && meter->exhausted()) break;
+    if (exact) {
+      const std::optional<TermId> id = text.find('\\') == std::string::npos
+                                           ? inverted.find(text)
+                                           : inverted.find(unescape_term(text));
+      if (!id) continue;
+      if (exact_ids) (*exact_ids)[i] = *id;
+      add(i, *id, inverted.term(*id).document_frequency());
+      continue;
+    }
+    const std::string literal = exact_ids ? unescape_term(text) : std::string();
     expand_query_term(index.term_trie(), language, rule, text, [&](std::string_view candidate) {
-      if (!one_term && !seen_terms.emplace(candidate).second) return;
-      std::optional<TermPostings> postings =
-          inverted.empty() ? std::nullopt : inverted.lookup(candidate);
-      if (!postings) return;
-      out.push_back(ExpandedTerm{terms.variants[i], postings->id(), false,
-                                 inverse_document_frequency(postings->document_frequency(), n)});
+      if (!room) return;
+      const std::optional<TermId> id = inverted.find(candidate);
+      if (!id) return;
+      if (exact_ids && candidate == literal) (*exact_ids)[i] = *id;
+      add(i, *id, inverted.term(*id).document_frequency());
     }, meter);
   }
   mark_lone_variants(out);
-  // The expansion lives as long as the search.
-  out.shrink_to_fit();
   return out;
 }
 

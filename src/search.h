@@ -31,6 +31,8 @@ struct ClauseTerms {
   std::vector<std::string> terms;  // a term may be empty
   std::vector<std::optional<TermVariant>> variants;
   std::vector<PhraseConstraint> constraints;
+  // The place in `terms` of every position of every constraint, in order.
+  std::vector<uint32_t> constraint_sources;
 };
 
 // With `use_pipeline`: the texts of the clause term's tokens that the
@@ -46,9 +48,13 @@ ClauseTerms clause_terms(const Clause& clause, const Language& language);
 // term's idf over documents holding it in any field. Empty search-time terms
 // and candidates the index lacks add nothing. The lookups charge `meter`
 // when one is given; once it has run out the list is incomplete.
+// Their memory is held in `held` when given. `exact_ids`, when given,
+// receives per search-time term the index term of its own text, or kNoTerm.
 std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Clause& clause,
                                               const ClauseTerms& terms,
-                                              WorkMeter* meter = nullptr);
+                                              WorkMeter* meter = nullptr,
+                                              HeldMemory* held = nullptr,
+                                              std::vector<TermId>* exact_ids = nullptr);
 
 // The most work a search may do on an index (see WorkLimits for what each
 // kind counts). No real query comes near: each limit is a fixed multiple of

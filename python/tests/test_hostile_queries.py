@@ -165,14 +165,17 @@ def test_phrase_checks_are_counted_where_they_are_made():
     # looks up every constraint that holds it, each document verifies every
     # one of them. Counted before scoring this was nothing; counted where it
     # is done it passes the limit, while ten runs answer at once, and so do
-    # twelve thousand copies of one run, which verify as one.
+    # twelve thousand copies of one run, which verify as one. One document
+    # holds every pair of kana, so that every constraint can stand somewhere
+    # (one with a term the index lacks is never verified).
+    kana = [chr(c) for c in range(0x3041, 0x3097)]
     builder = tesk.IndexBuilder("ja")
     builder.field("body")
     builder.add_many({"id": f"d{i:03d}", "body": f"あいう{i} えお"} for i in range(600))
+    builder.add({"id": "pairs", "body": " ".join(a + b for a in kana for b in kana)})
     index = builder.build()
-    assert len(index.search("あいうx" * 10)) == 600
-    assert len(index.search("あいうx" * 12000)) == 600
-    kana = [chr(c) for c in range(0x3041, 0x3097)]
+    assert len(index.search("あいうx" * 10)) == 601
+    assert len(index.search("あいうx" * 12000)) == 601
     runs = ("あいう" + a + b + c for a in kana for b in kana for c in kana)
     assert_refused(index, "x".join(itertools.islice(runs, 12000)),
                    r"query would make at least (\d+) phrase checks, more than the limit of (\d+)",
