@@ -39,7 +39,26 @@ std::vector<PhraseConstraint> build_phrase_constraints(std::span<const Token> ke
                                                        const Language& language,
                                                        std::vector<uint32_t>* sources) {
   std::vector<PhraseConstraint> constraints;
-  std::vector<PhraseRunEntry> buffer;
+  // A run is the tokens [begin, end) of `kept`: each one after the first
+  // joined the one before it. Made into a constraint once it ends, with no
+  // copy of it kept meanwhile.
+  size_t begin = 0;
+  size_t end = 0;
+  auto flush = [&] {
+    if (end - begin >= 2) {
+      PhraseConstraint c;
+      c.terms.reserve(end - begin);
+      c.offsets.reserve(end - begin);
+      const uint64_t first = kept[begin].position->start;
+      for (size_t k = begin; k < end; ++k) {
+        c.terms.push_back(kept[k].text);
+        c.offsets.push_back(kept[k].position->start - first);
+        if (sources) sources->push_back(static_cast<uint32_t>(k));
+      }
+      constraints.push_back(std::move(c));
+    }
+    begin = end;
+  };
   for (size_t k = 0; k < kept.size(); ++k) {
     const Token& token = kept[k];
     bool segmented = false;
@@ -48,21 +67,22 @@ std::vector<PhraseConstraint> build_phrase_constraints(std::span<const Token> ke
       segmented = language.is_segmented_char(utf8_next(token.text, i));
     }
     if (!token.position || !segmented) {
-      flush_phrase(buffer, constraints, sources);
+      flush();
+      begin = end = k + 1;
       continue;
     }
     const TokenPosition pos = *token.position;
-    if (!buffer.empty()) {
-      const PhraseRunEntry& last = buffer.back();
+    if (end > begin) {
+      const TokenPosition last = *kept[end - 1].position;
       // Joins only when last.start < start < last.start + max(last.length, 1);
       // written as a difference so that huge values cannot wrap.
       const bool inside = pos.start > last.start &&
                           pos.start - last.start < std::max<uint64_t>(last.length, 1);
-      if (!inside) flush_phrase(buffer, constraints, sources);
+      if (!inside) flush();
     }
-    buffer.push_back(PhraseRunEntry{token.text, pos.start, pos.length, static_cast<uint32_t>(k)});
+    end = k + 1;
   }
-  flush_phrase(buffer, constraints, sources);
+  flush();
   return constraints;
 }
 
@@ -255,6 +275,11 @@ struct PhraseCache::State {
       return false;
     }
     distinct_of.reserve(entries);
+    // At most a distinct term a position: made room for once, not grown.
+    term_ids.reserve(entries);
+    dfs.reserve(entries);
+    cterms.reserve(entries);
+    term_places.reserve(entries);
     cterm_begin.reserve(constraints.size() + 1);
     place_begin.reserve(constraints.size() + 1);
     copies.assign(constraints.size(), 0);

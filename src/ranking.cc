@@ -233,6 +233,9 @@ RankedHits list_scored_hits(std::shared_ptr<const SearchIndex> index, SearchStat
     keyed.push_back(KeyedHit{descending_score_key(entry.score), entry.doc, last});
   }
   if (radix) {
+    // The keys hold all the listing needs: the entries are freed before the
+    // sort takes its buffer.
+    state.scores = std::vector<DocScore>();
     // Each score comes back from its key exactly: it is neither NaN nor -0.0.
     if (keyed.size() > kInsertionSortMax) radix_sort_by_key(keyed);
     ranked.resize(keyed.size());

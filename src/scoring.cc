@@ -15,6 +15,7 @@
 #include <new>
 #include <utility>
 
+#include "fault.h"
 #include "hash.h"
 #include "score_params.h"
 #include "stamped_table.h"
@@ -116,7 +117,7 @@ struct Cursor {
   const DocId* doc;
   const DocId* end;
   FieldPostings::Iterator posting;
-  uint64_t list;  // FieldPostings::list_id
+  uint32_t list;  // FieldPostings::list_id (below 2^32: see open_cursors)
   uint32_t term;  // index into the clause's terms
   FieldId field;
   bool record;  // false when an earlier clause recorded these postings
@@ -189,8 +190,11 @@ bool open_cursors(const InvertedIndex& index, const ClauseLists& lists, Recorded
     const FieldPostings postings = index.list(l.list);
     std::span<const DocId> docs = postings.documents();
     const bool record = recorded.mark(l.list);
-    cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), postings.begin(), l.list,
-                             l.term, postings.field(), record});
+    // A list's number counts the (term, field) lists of an index, each of
+    // at least one posting and a 4-byte document id: below 2^32 in memory.
+    if (l.list > UINT32_MAX) internal_fault("posting list number beyond 32 bits");
+    cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), postings.begin(),
+                             static_cast<uint32_t>(l.list), l.term, postings.field(), record});
   }
   return true;
 }
@@ -260,7 +264,7 @@ class VariantSums {
     if (g == kNone) {
       g = static_cast<uint32_t>(best_.size());
       best_.push_back(0.0);
-      group_keys_.push_back(group);
+      group_keys_.push_back(GroupKey{group, g});
       if (indexed_) groups_.put(group, g);
     }
     entries_.push_back(Entry{key, g, part});
@@ -271,11 +275,16 @@ class VariantSums {
     }
   }
 
+  // The part of a term that is alone in its group (the only term of the
+  // clause there): its group's sum is the part, so it needs no table. Its
+  // group still counts in the order of first parts.
+  void add_solo(double part) { best_.push_back(std::max(0.0, part)); }
+
   // group_best: each group's largest sum (from 0.0), added to `score` in
   // order (and to `scored`, as parts of `doc`); then empty for the next
   // document. False once the meter ran out.
   bool add_best_to(double& score, ScoredParts* scored, DocId doc) {
-    if (entries_.empty()) return true;
+    if (best_.empty()) return true;
     for (const Entry& e : entries_) best_[e.group] = std::max(best_[e.group], e.sum);
     for (double b : best_) {
       score += b;
@@ -337,9 +346,9 @@ class VariantSums {
       const uint32_t* g = groups_.find(group);
       return g ? *g : kNone;
     }
-    for (uint32_t g = 0; g < group_keys_.size(); ++g) {
+    for (const GroupKey& k : group_keys_) {
       step_count::add();
-      if (group_keys_[g] == group) return g;
+      if (k.key == group) return k.best;
     }
     return kNone;
   }
@@ -347,14 +356,19 @@ class VariantSums {
   void index_all() {
     indexed_ = true;
     for (uint32_t i = 0; i < entries_.size(); ++i) sums_.put(entries_[i].key, i);
-    for (uint32_t g = 0; g < group_keys_.size(); ++g) groups_.put(group_keys_[g], g);
+    for (const GroupKey& k : group_keys_) groups_.put(k.key, k.best);
   }
 
   StampedTable<Key, uint32_t, KeyHash> sums_;    // into entries_, once indexed
   StampedTable<Key, uint32_t, KeyHash> groups_;  // into best_, once indexed
-  std::vector<Entry> entries_;  // the sums in order of their first part
-  std::vector<Key> group_keys_;  // per group, in order of its first part
-  std::vector<double> best_;    // per group, in order of its first part
+  // A group that other parts may join, and its place in best_.
+  struct GroupKey {
+    Key key;
+    uint32_t best;
+  };
+  std::vector<Entry> entries_;         // the sums in order of their first part
+  std::vector<GroupKey> group_keys_;  // per group but the solo ones, in that order
+  std::vector<double> best_;           // per group, in order of its first part
   bool indexed_ = false;
 };
 
@@ -478,8 +492,12 @@ class DocumentScores {
     const double part =
         posting_part(c_.index, c_.params, term, c_.boost, cursor.field, doc, posting.tf, factor);
     if (term.variant) {
-      if (!term.alone && !steps_.step(kVariantPartPostings)) return false;
-      variant_sums_.add(cursor.field, *term.variant, part);
+      if (term.solo) {
+        variant_sums_.add_solo(part);
+      } else {
+        if (!term.alone && !steps_.step(kVariantPartPostings)) return false;
+        variant_sums_.add(cursor.field, *term.variant, part);
+      }
     } else {
       entry.score += part;
       if (c_.scored && !add_scored(*c_.scored, doc, part)) return false;
@@ -809,7 +827,12 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors, siz
       for (; i < grouped.size() && grouped[i].slot == slot; ++i) {
         const VariantRecord& r = grouped[i];
         const Cursor& cursor = cursors[r.cursor];
-        variant_sums.add(cursor.field, *c.terms[cursor.term].variant, r.part);
+        const ExpandedTerm& term = c.terms[cursor.term];
+        if (term.solo) {
+          variant_sums.add_solo(r.part);
+        } else {
+          variant_sums.add(cursor.field, *term.variant, r.part);
+        }
       }
       DocScore& entry = state.scores[slot];
       if (!variant_sums.add_best_to(entry.score, c.scored, entry.doc)) return false;
@@ -854,29 +877,48 @@ bool order_scores(SearchState& state) {
     std::sort(scores.begin(), scores.end(),
               [](const DocScore& a, const DocScore& b) { return a.doc < b.doc; });
   } else {
-    // Most documents are scored: one walk of the slots is cheaper than a sort.
-    std::vector<DocScore> ordered;
-    HeldMemory ordered_held(state.meter);
-    if (!reserve_held(ordered, scores.size(), ordered_held)) return false;
+    // Most documents are scored: one walk of the slots gives each entry its
+    // place, cheaper than a sort, and the entries are moved there in place.
+    std::vector<uint32_t> place;
+    HeldMemory place_held(state.meter);
+    if (!reserve_held(place, scores.size(), place_held)) return false;
+    place.resize(scores.size());
+    uint32_t next = 0;
     for (size_t d = 0; d < rows; ++d) {
-      if (state.slot_of[d] != SearchState::kNoSlot) ordered.push_back(scores[state.slot_of[d]]);
+      if (state.slot_of[d] != SearchState::kNoSlot) place[state.slot_of[d]] = next++;
     }
-    scores = std::move(ordered);
-    const uint64_t bytes = ordered_held.held();
-    ordered_held.hold(0);
-    state.scores_held.hold(bytes);
+    for (uint32_t i = 0; i < place.size(); ++i) {
+      while (place[i] != i) {
+        const uint32_t j = place[i];
+        std::swap(scores[i], scores[j]);
+        std::swap(place[i], place[j]);
+      }
+    }
   }
-  state.slot_of.clear();
+  state.slot_of = std::vector<uint32_t>();  // freed: the listing needs no slots
   return true;
 }
 
 bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTerm> terms,
-                         const ClauseFields& fields, ClauseLists& out, WorkMeter* meter) {
+                         const ClauseFields& fields, ClauseLists& out, WorkMeter* meter,
+                         HeldMemory* held) {
   MeteredSteps steps(meter, WorkMeter::kPostings);
-  for (size_t t = 0; t < terms.size(); ++t) {
+  bool room = true;
+  if (fields.every && held) {
+    // Their number, counted first, so that the lists are not grown: a copy
+    // beside the old ones would double them for a moment.
+    uint64_t count = 0;
+    for (const ExpandedTerm& t : terms) count += index.term(t.term).field_count();
+    room = reserve_held(out.lists, count, *held);
+  }
+  for (size_t t = 0; t < terms.size() && room; ++t) {
     const TermPostings term = index.term(terms[t].term);
     auto add = [&](const FieldPostings& list) {
-      if (list.empty()) return;
+      if (list.empty() || !room) return;
+      if (held && !make_room(out.lists, *held)) {
+        room = false;
+        return;
+      }
       out.lists.push_back(ClauseList{static_cast<uint32_t>(t), list.list_id()});
       out.postings += list.size();
       if (terms[t].variant && !terms[t].alone) out.variant_postings += list.size();
@@ -891,7 +933,7 @@ bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTer
       if (std::optional<FieldPostings> list = term.in_field(field)) add(*list);
     }
   }
-  return steps.flush();
+  return steps.flush() && room;
 }
 
 bool score_clause(const SearchIndex& index, const Bm25Params& params,

@@ -99,9 +99,10 @@ inline double weighted_part(double weight, double part) {
 
 // Alternative foldings of one query word share `group`; `variant` tells
 // them apart.
+// (A query has fewer than 2^32 tokens: it is held in memory.)
 struct TermVariant {
-  uint64_t group = 0;
-  uint64_t variant = 0;
+  uint32_t group = 0;
+  uint32_t variant = 0;
   friend bool operator==(const TermVariant&, const TermVariant&) = default;
 };
 
@@ -115,6 +116,8 @@ struct ExpandedTerm {
   // Its group holds no other variant among the clause's terms (the word's
   // foldings are the same): its parts cost what plain ones do.
   bool alone = false;
+  // Its group holds no other term at all: its sum in a field is its part.
+  bool solo = false;
   double idf = 0.0;
 };
 
@@ -164,10 +167,11 @@ inline uint64_t scoring_charge(const ClauseLists& lists) {
 // The lists of `terms` in `fields`. A clause of every field walks only the
 // fields that hold each term; a clause of named fields looks each one up.
 // With a meter, each term walked and each field looked up is charged as a
-// posting; false (and part of the lists) once it runs out.
+// posting, and the lists' memory is held in `held` when given; false (and
+// part of the lists) once it runs out.
 bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTerm> terms,
                          const ClauseFields& fields, ClauseLists& out,
-                         WorkMeter* meter = nullptr);
+                         WorkMeter* meter = nullptr, HeldMemory* held = nullptr);
 
 // A document reached by a scoring clause: its score so far and its latest
 // match record.

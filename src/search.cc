@@ -41,25 +41,36 @@ std::vector<std::optional<TermVariant>> start_variants(std::span<const Token> ke
   for (size_t i = 0; i < kept.size(); ++i) {
     if (!kept[i].position) continue;
     auto [it, inserted] =
-        seen_starts.try_emplace(kept[i].position->start, TermVariant{seen_starts.size(), 0});
+        seen_starts.try_emplace(kept[i].position->start,
+                                TermVariant{static_cast<uint32_t>(seen_starts.size()), 0});
     if (!inserted) ++it->second.variant;
     variants[i] = it->second;
   }
   return variants;
 }
 
-// Marks the terms whose variant is the only one of its group among `terms`:
-// a word both foldings give alike is one alternative.
+// Marks the terms whose variant is the only one of its group among `terms`
+// (a word both foldings give alike is one alternative), and those that are
+// the only term of their group.
 void mark_lone_variants(std::vector<ExpandedTerm>& terms) {
-  // group -> its first variant, and whether another one came.
-  std::unordered_map<uint64_t, std::pair<uint64_t, bool>, IntHash> groups;
+  // group -> its first variant, whether another one came, and its terms.
+  struct Group {
+    uint64_t variant;
+    bool others;
+    uint64_t terms;
+  };
+  std::unordered_map<uint64_t, Group, IntHash> groups;
   for (const ExpandedTerm& t : terms) {
     if (!t.variant) continue;
-    auto [it, fresh] = groups.try_emplace(t.variant->group, t.variant->variant, false);
-    if (!fresh && it->second.first != t.variant->variant) it->second.second = true;
+    auto it = groups.try_emplace(t.variant->group, Group{t.variant->variant, false, 0}).first;
+    if (it->second.variant != t.variant->variant) it->second.others = true;
+    ++it->second.terms;
   }
   for (ExpandedTerm& t : terms) {
-    if (t.variant) t.alone = !groups.find(t.variant->group)->second.second;
+    if (!t.variant) continue;
+    const Group& g = groups.find(t.variant->group)->second;
+    t.alone = !g.others;
+    t.solo = g.terms == 1;
   }
 }
 
@@ -302,10 +313,13 @@ FieldLists& QueryPlan::lists_of(Expansion& expansion, const Clause& clause) {
   if (*slot == nullptr) {
     FieldLists& l = field_lists_.emplace_back(&meter_);
     *slot = &l;
-    gather_clause_lists(index_.inverted_index(), expansion.expanded, fields, l.lists, &meter_);
+    gather_clause_lists(index_.inverted_index(), expansion.expanded, fields, l.lists, &meter_,
+                        &l.held);
     std::vector<ClauseList>& lists = l.lists.lists;
-    if (lists.capacity() > lists.size() + lists.size() / 4) lists.shrink_to_fit();
-    l.held.hold(bytes_of<ClauseList>(lists.capacity()));
+    if (lists.capacity() > lists.size() + lists.size() / 4) {
+      lists.shrink_to_fit();
+      l.held.hold(bytes_of<ClauseList>(lists.capacity()));
+    }
   }
   return **slot;
 }
@@ -515,7 +529,8 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
       }
       out.reserve(grown);
     }
-    out.push_back(ExpandedTerm{terms.variants[i], id, false, inverse_document_frequency(df, n)});
+    out.push_back(
+        ExpandedTerm{terms.variants[i], id, false, false, inverse_document_frequency(df, n)});
   };
   for (size_t i = 0; i < terms.terms.size() && room; ++i) {
     const std::string& text = terms.terms[i];

@@ -409,7 +409,7 @@ TEST(ScoreClause, AlternativesCountOncePerFieldAndGroup) {
   const InvertedIndex& inv = index->inverted_index();
   auto term = [&](std::string_view text, std::optional<TermVariant> v, double idf) {
     TermPostings p = *inv.lookup(text);
-    return ExpandedTerm{v, p.id(), false, idf};
+    return ExpandedTerm{v, p.id(), false, false, idf};
   };
   const std::vector<ExpandedTerm> terms = {term("a", TermVariant{0, 0}, 0.8),
                                            term("b", TermVariant{0, 1}, 1.1),
@@ -489,8 +489,8 @@ TEST(ScoreClause, ManyListsScoreAsFewDo) {
     std::optional<TermPostings> p = index->inverted_index().lookup(numbered("t", 10 + t));
     if (!p) continue;
     std::optional<TermVariant> v;
-    if (t >= 30) v = TermVariant{static_cast<uint64_t>(t % 3), static_cast<uint64_t>(t / 3)};
-    terms.push_back(ExpandedTerm{v, p->id(), false, 0.1 * (1 + t % 7)});
+    if (t >= 30) v = TermVariant{static_cast<uint32_t>(t % 3), static_cast<uint32_t>(t / 3)};
+    terms.push_back(ExpandedTerm{v, p->id(), false, false, 0.1 * (1 + t % 7)});
   }
   const ClauseFields fields{false, {0, 1}};
   const Bm25Params params = effective_bm25_params(1.2, 0.75);
