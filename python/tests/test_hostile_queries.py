@@ -220,3 +220,27 @@ def test_a_large_realistic_query_is_not_refused(index_and_queries):
     assert len(index.search(query)) == 1500
     # Prohibited clauses cost what they add: the same one again adds nothing.
     assert len(index.search("-a* " * 20000)) == len(index.search("-a*"))
+
+
+def test_memory_beyond_the_bound_is_refused():
+    # A run of 3,000 Han characters in 60 fields of one document: every
+    # (term, field) list would be read at once, far more memory than the
+    # index takes or 300 bytes a character of the query. In one field the
+    # same run is answered.
+    run = "".join(chr(0x4E00 + (i * 7919) % 20000) for i in range(3000))
+
+    def index_of(fields):
+        builder = tesk.IndexBuilder("zh")
+        for f in range(fields):
+            builder.field(f"f{f}")
+        builder.add({"id": "d", **{f"f{f}": run for f in range(fields)}})
+        return builder.build()
+
+    with pytest.raises(tesk.QueryError) as info:
+        index_of(60).search(run)
+    matched = re.fullmatch(r"query would hold at least (\d+) bytes, more than the limit of (\d+)"
+                           r" for this index in query \".*\"", str(info.value))
+    assert matched, str(info.value)
+    assert int(matched.group(2)) >= 300 * len(run)
+    assert (info.value.start, info.value.end) == (0, len(run))
+    assert len(index_of(1).search(run)) == 1
