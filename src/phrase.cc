@@ -396,13 +396,16 @@ struct PhraseCache::State {
     return true;
   }
 
-  // The slots of `field`, made (and held) the first time it is verified;
-  // null once the meter ran out.
-  std::vector<Slot>* slots_of(FieldId field) {
+  // The slots of `field`, made (and held) the first time it is verified,
+  // at a phrase check a few slots; null once the meter ran out.
+  std::vector<Slot>* slots_of(FieldId field, MeteredSteps& checks) {
     for (size_t f = 0; f < slot_fields.size(); ++f) {
       if (slot_fields[f] == field) return &slots[f];
     }
-    if (!held.add(bytes_of<Slot>(term_ids.size()) + sizeof(std::vector<Slot>))) return nullptr;
+    if (!checks.step(term_ids.size() / 4 + 1) ||
+        !held.add(bytes_of<Slot>(term_ids.size()) + sizeof(std::vector<Slot>))) {
+      return nullptr;
+    }
     slot_fields.push_back(field);
     slots.emplace_back(term_ids.size());
     return &slots.back();
@@ -481,7 +484,7 @@ struct PhraseCache::State {
   // lacks.
   bool verify(const PhraseConstraint& c, size_t k, FieldId field, const InvertedIndex& index,
               MeteredSteps& checks) {
-    std::vector<Slot>* field_slots = slots_of(field);
+    std::vector<Slot>* field_slots = slots_of(field, checks);
     if (field_slots == nullptr) return false;
     std::vector<Slot>& sl = *field_slots;
     const std::span<const ConstraintTerm> d(cterms.data() + cterm_begin[k],

@@ -377,6 +377,11 @@ class VariantSums {
 // False once the meter ran out.
 bool use_slots(const SearchIndex& index, SearchState& state) {
   if (!state.slot_of.empty()) return true;
+  // Made by a pass over every document: charged as a posting a few of them.
+  if (state.meter && !state.meter->charge(WorkMeter::kPostings,
+                                          index.document_rows() / kDocumentsPerPosting + 1)) {
+    return false;
+  }
   if (!state.held.add(bytes_of<uint32_t>(index.document_rows()))) return false;
   state.slot_of.assign(index.document_rows(), SearchState::kNoSlot);
   for (size_t i = 0; i < state.scores.size(); ++i) {

@@ -110,8 +110,12 @@ class DocumentBits {
   bool add(const SearchIndex& index, const ClauseLists& lists, WorkMeter& meter) {
     if (!meter.charge(WorkMeter::kPostings, reading_charge(lists))) return false;
     if (words_.empty()) {
+      // Zeroed once: charged as a posting a few words.
       const size_t words = index.document_rows() / 64 + 1;
-      if (!held_.hold(bytes_of<uint64_t>(words))) return false;
+      if (!meter.charge(WorkMeter::kPostings, words / 8) ||
+          !held_.hold(bytes_of<uint64_t>(words))) {
+        return false;
+      }
       words_.assign(words, 0);
     }
     for (const ClauseList& l : lists.lists) {
