@@ -979,8 +979,10 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
   return merge_clause(scoring, cursors, constraints, cache, postings);
 }
 
-bool replay_parts(const SearchIndex& index, const ScoredParts& scored, SearchState& state,
-                  WorkMeter* meter) {
+namespace {
+
+bool replay_once(const SearchIndex& index, const ScoredParts& scored, SearchState& state,
+                 WorkMeter* meter) {
   const std::vector<ScoredParts::Part>& parts = scored.parts;
   if (parts.empty()) return meter == nullptr || !meter->exhausted();
   // Every document of the parts has its entry: the clause made them.
@@ -1002,6 +1004,18 @@ bool replay_parts(const SearchIndex& index, const ScoredParts& scored, SearchSta
   if (!use_slots(index, state)) return false;
   for (const ScoredParts::Part& p : parts) state.scores[state.slot_of[p.doc]].score += p.part;
   return true;
+}
+
+}  // namespace
+
+bool replay_parts(const SearchIndex& index, ScoredParts& scored, SearchState& state,
+                  WorkMeter* meter) {
+  const bool within = replay_once(index, scored, state, meter);
+  if (scored.repeats_left > 0 && --scored.repeats_left == 0) {
+    scored.parts = std::vector<ScoredParts::Part>();
+    scored.held.hold(0);
+  }
+  return within;
 }
 
 std::vector<DocId> clause_documents(const SearchIndex& index, const ClauseLists& clause,

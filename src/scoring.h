@@ -248,15 +248,16 @@ struct ScoredParts {
   HeldMemory held;
   bool ascending = true;  // documents in ascending order
   bool dropped = false;
+  uint32_t repeats_left = 0;  // once none, the parts are freed
 };
 
 // Replaying a part costs this fraction of a posting read: an addition, and
 // a step of the walk that finds its document's entry.
 inline constexpr uint64_t kReplayedPartsPerPosting = 4;
 
-// Adds the parts of `scored` to the scores again, in their order; charged to
-// the meter; false once it runs out.
-bool replay_parts(const SearchIndex& index, const ScoredParts& scored, SearchState& state,
+// Adds the parts of `scored` to the scores again, in their order, and frees
+// them after the last repeat; charged to the meter; false once it runs out.
+bool replay_parts(const SearchIndex& index, ScoredParts& scored, SearchState& state,
                   WorkMeter* meter);
 
 // Puts `state.scores` in ascending document id and stops using `slot_of`;

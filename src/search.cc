@@ -372,6 +372,7 @@ bool QueryPlan::make(const Query& query) {
       if (!fresh) {
         PlannedClause& earlier = clauses_[first->second];
         if (earlier.scored == nullptr) earlier.scored = &scored_parts_.emplace_back(&meter_);
+        ++earlier.scored->repeats_left;
         charge = lists.lists.postings / kReplayedPartsPerPosting + 1;
         clauses_.push_back(PlannedClause{&clause, &expansion, &lists, false, earlier.scored, true});
         scoring_postings = saturating_add(scoring_postings, charge);

@@ -55,8 +55,8 @@ bool WorkMeter::charge_if_affordable(Kind kind, uint64_t amount) {
 }
 
 bool WorkMeter::take_spare_memory(uint64_t bytes) {
-  const uint64_t left = exhausted_ ? 0 : limit_[kMemory] - used_[kMemory];
-  if (bytes > left / 2) return false;
+  if (saturating_add(spare_, bytes) > limit_[kMemory] / 4 || !affords(kMemory, bytes)) return false;
+  spare_ += bytes;
   used_[kMemory] += bytes;
   return true;
 }

@@ -74,9 +74,10 @@ class WorkMeter {
   // Takes `bytes` of memory before they are allocated: false (and the meter
   // run out) when the search would then hold more than its limit.
   bool take_memory(uint64_t bytes);
-  // Takes `bytes` when at most half of the memory left is then used, else
-  // takes nothing and leaves the meter as it was: for memory that has a way
-  // to do without, which must not starve what has none.
+  // Takes `bytes` when all memory so taken stays within a quarter of the
+  // limit and the rest fits, else takes nothing and leaves the meter as it
+  // was: for memory that has a way to do without, which must not starve what
+  // has none.
   bool take_spare_memory(uint64_t bytes);
   // Gives back memory taken earlier, once it is freed.
   void give_back_memory(uint64_t bytes) { used_[kMemory] -= std::min(bytes, used_[kMemory]); }
@@ -102,6 +103,7 @@ class WorkMeter {
   Kind stopped_kind_ = kPostings;
   uint64_t stopped_used_ = 0;
   uint64_t stopped_limit_ = 0;
+  uint64_t spare_ = 0;  // taken by take_spare_memory, given back or not
 };
 
 // Work counted in a loop's own variable and charged to a meter a batch at a
