@@ -1,14 +1,33 @@
-// libFuzzer target for unpaid loops: each input builds a small index of its
-// own (a few documents of one piece of text repeated, so that postings hold
-// many positions and runs repeat, under one language or a list of them) and
-// searches it with a query, and the search's elementary steps must stay
-// within a fixed multiple of the units charged to its work meter plus its
-// query's length (tests/step_ratio.h). A loop whose work grows with
-// something it does not charge shows at a few hundred repetitions.
+// libFuzzer target for unpaid loops: each input builds an index of its own
+// and searches it with a query, and what the search costs must stay within
+// what it was charged (tests/step_ratio.h): every step it runs within a
+// fixed multiple of the units charged to its work meter plus its query's
+// length, and, once the meter charges memory, the heap it holds beyond its
+// results within a multiple of the bytes charged. A loop whose work grows
+// with something it does not charge shows at a few hundred repetitions.
 //
-// Input: byte 0 picks the language, byte 1 the number of documents and
-// whether repetitions are spaced; then the parts of the documents' text
-// (read_body) and the query.
+// The input is small and its repeat counts are not, so that a few dozen
+// bytes build thousands of documents, a run held in many fields or a
+// 100 KB query:
+//   byte 0   the language (kLanguages);
+//   byte 1   the number of documents, as a repeat count (below);
+//   byte 2   the fields: bits 0-5 their number, (1 + bits 0-2) << bits 3-5
+//            ("body", "title" with boost 10, then "f2", "f3", ...); bits
+//            6-7 where a document's text goes: 0 body, 1 every field,
+//            2 the field of the document's number modulo the fields, 3 body
+//            with the document's own word (below) in title;
+//   then the documents' text and the query's, each a list of parts ended
+//   by a \x02 (the query's also by the end of the input).
+// A part is a repeat byte and a text up to \x01 (another part follows) or
+// \x02: the text written that many times. A repeat byte b stands for
+// (1 + (b & 15)) << (b >> 4): 1 to 524,288. In a text, \x03 and a spec byte
+// s stand for a word made from a number: the repetition's number, the
+// document's, or a hash of the one or of both (s & 3), written ((s >> 2) & 3)
+// as a word of consonants that no stemmer shortens, as one Han character,
+// as a run of "甲" and "乙" of (s >> 4) + 1 characters (its bits), or as
+// digits; but for the run, the number is taken modulo 2^(s >> 4) (the Han
+// character's modulo 2^14 at most).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -25,52 +44,164 @@
 namespace tesk {
 namespace {
 
-constexpr size_t kMaxInput = 2048;
-// A document's text stops growing here, so that building the index stays a
-// small part of an input's time.
-constexpr size_t kMaxBody = size_t{1} << 15;
+// Bounds on what an input builds, so that each runs in a second or two
+// however its counts multiply: the text of all documents and fields, of one
+// document's field and of the query, the documents, the texts they hold and
+// the documents times the fields declared (the index keeps a length per
+// document and field).
+constexpr size_t kMaxInput = 4096;
+constexpr size_t kMaxIndexText = size_t{1} << 20;
+constexpr size_t kMaxFieldText = size_t{1} << 19;
+constexpr size_t kMaxQuery = size_t{100} << 10;
+constexpr size_t kMaxDocuments = 32768;
+constexpr size_t kMaxFieldTexts = size_t{1} << 16;
+constexpr size_t kMaxDocumentFields = size_t{1} << 19;
 
 constexpr std::string_view kLanguages[] = {
-    "en", "zh", "ja", "tr,en", "en,tr", "ar", "de", "th", "ko", "es", "sr", "yi",
-    "de,fr,es,ru,tr,en,zh,ja"};
+    "en", "zh", "ja", "tr,en", "en,tr", "ar", "de", "th", "ko", "es", "sr", "yi", "nl-porter",
+    "en-snowball", "de,fr,es,ru,tr,en,zh,ja", "tr,en,zh,ja,ko,th,de,ru", "ca", "eo", "fr", "ru"};
 
-// Reads the parts of the input's text from `rest` onward (each a repeat
-// byte, then its text up to a 1 byte, or a 2 byte that ends the last part)
-// into one body: each part's text repeated 1 + 8 x its repeat byte times,
-// joined by spaces or by nothing, up to about kMaxBody bytes. `rest` is
-// left at the query; false when the input holds no 2 byte or a text is not
-// UTF-8 (texts arrive from Python as valid UTF-8).
-bool read_body(std::string_view& rest, bool spaced, std::string& body) {
+uint64_t repeats(uint8_t b) { return uint64_t{1u + (b & 15u)} << (b >> 4); }
+
+uint64_t hashed(uint64_t x) {
+  x ^= x >> 31;
+  x *= 0x9E3779B97F4A7C15u;
+  return x ^ (x >> 29);
+}
+
+// A part of a program: its repeat count and its text, \x03 specs in place.
+struct Part {
+  uint64_t times;
+  std::string_view text;
+};
+
+// Reads parts from `rest` up to a \x02 (or, when `to_end`, the end of the
+// input), leaving `rest` after it. False when the input ends first, or a
+// \x03 has no spec.
+bool read_parts(std::string_view& rest, bool to_end, std::vector<Part>& parts) {
   while (!rest.empty()) {
-    const size_t repeats = 1 + 8 * static_cast<unsigned char>(rest[0]);
-    const size_t end = rest.find_first_of("\x01\x02", 1);
-    if (end == std::string_view::npos) return false;
-    const std::string_view text = rest.substr(1, end - 1);
-    if (!utf8_valid(text)) return false;
-    for (size_t r = 0; r < repeats && !text.empty() && body.size() < kMaxBody; ++r) {
-      body += text;
-      if (spaced) body += ' ';
+    const uint64_t times = repeats(static_cast<uint8_t>(rest[0]));
+    rest.remove_prefix(1);
+    size_t end = 0;
+    while (end < rest.size() && rest[end] != '\x01' && rest[end] != '\x02') {
+      end += rest[end] == '\x03' ? 2 : 1;
     }
+    if (end > rest.size()) return false;
+    parts.push_back({times, rest.substr(0, end)});
+    if (end == rest.size()) return to_end;
     const char stop = rest[end];
     rest.remove_prefix(end + 1);
     if (stop == '\x02') return true;
   }
-  return false;
+  return to_end;
 }
 
-// `documents` documents of `body`, which differ in their title.
-std::shared_ptr<const SearchIndex> make_index(std::string_view code, const std::string& body,
-                                              size_t documents) {
-  std::vector<StagedDocument> docs(documents);
-  for (size_t i = 0; i < documents; ++i) {
-    docs[i].reference = "d" + std::to_string(i);
-    docs[i].field_texts.emplace("title", "own" + std::to_string(i));
-    docs[i].field_texts.emplace("body", body);
+void append_char(std::string& out, char32_t c) {
+  out += static_cast<char>(0xE0 | (c >> 12));
+  out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+void append_word(std::string& out, uint8_t spec, uint64_t repetition, uint64_t document) {
+  static constexpr std::string_view kConsonants = "bcdfghjklmnpqrtvwxz";
+  const unsigned m = spec >> 4;
+  uint64_t n = 0;
+  switch (spec & 3) {
+    case 0: n = repetition; break;
+    case 1: n = document; break;
+    case 2: n = hashed(repetition); break;
+    default: n = hashed(document * 0x100000001B3u + repetition); break;
   }
-  std::vector<FieldDecl> fields = {{"title", 10.0}, {"body", 1.0}, {"empty", 1.0}};
+  switch ((spec >> 2) & 3) {
+    case 0:
+      n &= (uint64_t{1} << m) - 1;
+      out += 'q';
+      do {
+        out += kConsonants[n % kConsonants.size()];
+        n /= kConsonants.size();
+      } while (n > 0);
+      break;
+    case 1:  // one of the first 2^14 unified ideographs at most
+      append_char(out, static_cast<char32_t>(0x4E00 + (n & ((uint64_t{1} << std::min(m, 14u)) - 1))));
+      break;
+    case 2:
+      for (unsigned b = 0; b <= m; ++b) append_char(out, (n >> b) & 1 ? 0x4E59 : 0x7532);
+      break;
+    default:
+      out += std::to_string(n & ((uint64_t{1} << m) - 1));
+  }
+}
+
+// The text `parts` write for document `document`: the repetitions that fit
+// in `limit` bytes.
+std::string expand(const std::vector<Part>& parts, uint64_t document, size_t limit) {
+  std::string out;
+  for (const Part& part : parts) {
+    for (uint64_t r = 0; r < part.times && !part.text.empty(); ++r) {
+      const size_t before = out.size();
+      for (size_t i = 0; i < part.text.size(); ++i) {
+        if (part.text[i] == '\x03') {
+          append_word(out, static_cast<uint8_t>(part.text[i + 1]), r, document);
+          ++i;
+        } else {
+          out += part.text[i];
+        }
+      }
+      if (out.size() > limit) {
+        out.resize(before);
+        return out;
+      }
+    }
+  }
+  return out;
+}
+
+struct Built {
+  std::shared_ptr<const SearchIndex> index;
+  bool valid = true;  // every text UTF-8 (texts arrive from Python as such)
+};
+
+Built make_index(std::string_view code, size_t documents, uint8_t field_byte,
+                 const std::vector<Part>& body) {
+  const size_t field_count = (1 + (field_byte & 7)) << ((field_byte >> 3) & 7);
+  const unsigned placement = field_byte >> 6;
+  std::vector<FieldDecl> fields = {{"body", 1.0}};
+  if (field_count > 1) fields.push_back({"title", 10.0});
+  for (size_t f = 2; f < field_count; ++f) fields.push_back({"f" + std::to_string(f), 1.0});
+  documents = std::min(documents, kMaxDocumentFields / fields.size());
+  Built built;
+  std::vector<StagedDocument> docs;
+  size_t text = 0;
+  size_t texts = 0;
+  for (size_t d = 0; d < documents && text < kMaxIndexText && texts < kMaxFieldTexts; ++d) {
+    StagedDocument doc;
+    doc.reference = "d" + std::to_string(d);
+    const std::string t = expand(body, d, std::min(kMaxFieldText, kMaxIndexText - text));
+    if (!utf8_valid(t)) return Built{nullptr, false};
+    auto put = [&](size_t f, std::string value) {
+      text += value.size();
+      ++texts;
+      doc.field_texts.emplace(fields[f].name, std::move(value));
+    };
+    switch (placement) {
+      case 0: put(0, t); break;
+      case 1:
+        for (size_t f = 0; f < fields.size() && text < kMaxIndexText; ++f) put(f, t);
+        break;
+      case 2: put(d % fields.size(), t); break;
+      default: {
+        put(0, t);
+        std::string own;
+        append_word(own, 0xF1, 0, d);
+        if (fields.size() > 1) put(1, std::move(own));
+      }
+    }
+    docs.push_back(std::move(doc));
+  }
   StagedDocuments staged = stage_documents(fields, docs);
-  return build_fresh_index("id", std::move(fields), language_from_spec(code).language, staged,
-                           1.2, 0.75);
+  built.index = build_fresh_index("id", std::move(fields), language_from_spec(code).language,
+                                  staged, 1.2, 0.75);
+  return built;
 }
 
 }  // namespace
@@ -78,19 +209,24 @@ std::shared_ptr<const SearchIndex> make_index(std::string_view code, const std::
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tesk;
-  if (size < 3 || size > kMaxInput) return 0;
+  if (size < 4 || size > kMaxInput) return 0;
   const std::string_view code = kLanguages[data[0] % std::size(kLanguages)];
-  const size_t documents = 1 + data[1] % 64;
-  const bool spaced = (data[1] & 64) != 0;
-  std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
-  std::string body;
-  if (!read_body(rest, spaced, body)) return 0;
-  const std::string_view query = rest;
+  const size_t documents = std::min<uint64_t>(repeats(data[1]), kMaxDocuments);
+  const uint8_t field_byte = data[2];
+  std::string_view rest(reinterpret_cast<const char*>(data + 3), size - 3);
+  std::vector<Part> body;
+  std::vector<Part> query_parts;
+  if (!read_parts(rest, false, body) || !read_parts(rest, true, query_parts)) return 0;
+  const std::string query = expand(query_parts, 0, kMaxQuery);
   if (!utf8_valid(query)) return 0;
-  const std::shared_ptr<const SearchIndex> index = make_index(code, body, documents);
-  const SearchSteps counted = count_search_steps(*index, query);
-  if (!counted.within()) {
-    std::fprintf(stderr, "unpaid work under \"%.*s\": %s\n", static_cast<int>(code.size()),
+  const Built built = make_index(code, documents, field_byte, body);
+  if (!built.valid) return 0;
+  const SearchSteps counted = count_search_steps(*built.index, query);
+  const bool steps_within = counted.within();
+  const bool bytes_within = !kMemoryMetered || counted.bytes_within();
+  if (!steps_within || !bytes_within) {
+    std::fprintf(stderr, "%s under \"%.*s\": %s\n",
+                 steps_within ? "unpaid memory" : "unpaid work", static_cast<int>(code.size()),
                  code.data(), counted.describe().c_str());
     __builtin_trap();
   }

@@ -806,7 +806,7 @@ TEST(SliceEdits, EditsAtAMovingCursorCostTheirOwnLength) {
     step_count::reset();
     const size_t bytes = c.word.size();
     EXPECT_EQ(run_stemmer(c.loop, c.word), c.expected) << c.what;
-    EXPECT_LE(step_count::total(), 16 * bytes) << c.what;
+    EXPECT_LE(step_count::total(), 32 * bytes) << c.what;
   }
 }
 

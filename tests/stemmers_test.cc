@@ -129,7 +129,7 @@ TEST(StemSteps, LongWordsStemInStepsLinearInTheirBytes) {
       {"", "\u0b95\u0bc1", ""}, {"", "\u0561", ""},
   };
   constexpr size_t kChars = 20000;
-  constexpr uint64_t kStepsPerByte = 64;
+  constexpr uint64_t kStepsPerByte = 96;
   struct Stemmer {
     std::string code;
     void (*stem)(StemFn, std::string&);

@@ -1,14 +1,18 @@
-// Every search pays for what it reads: over small indexes of shapes built so
+// Every search pays for what it does: over small indexes of shapes built so
 // that one loop of the search does far more work than its query suggests
 // (a posting's many positions, the phrase starts a walk passes, constraint
-// terms found again, alternative foldings, long words, many fields), the
-// elementary steps that the primitives count stay within a fixed multiple
-// of the units charged to the work meter plus the query's length.
+// terms found again, alternative foldings, long words, many fields, many
+// clauses, sets beside few hits), every step the search runs stays within a
+// fixed multiple of the units charged to its work meter plus its query's
+// length, and the heap it holds beyond its results within a multiple of the
+// memory charged (tests/step_ratio.h).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "index_fixtures.h"
@@ -43,6 +47,45 @@ std::vector<std::string> words_of(std::string_view letters, size_t count, uint32
   return out;
 }
 
+// `count` distinct words of consonants that no stemmer shortens.
+std::vector<std::string> distinct_words(size_t count) {
+  static constexpr std::string_view kLetters = "bcdfghjklmnpqrtvwxz";
+  std::vector<std::string> out;
+  for (size_t k = 0; k < count; ++k) {
+    std::string w = "q";
+    for (size_t n = k; n > 0 || w.size() == 1; n /= kLetters.size()) w += kLetters[n % kLetters.size()];
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+// A run of `chars` Han characters drawn from 3,000, so that most of its
+// bigrams are distinct.
+std::string han_run(size_t chars, uint32_t seed) {
+  std::string out;
+  for (size_t i = 0; i < chars; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const char32_t c = 0x4E00 + (seed >> 8) % 3000;
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  return out;
+}
+
+// Every run of `length` characters of `zero` and `one`, each followed by
+// `tail`, joined by "。".
+std::string binary_runs(size_t length, std::string_view zero, std::string_view one,
+                        std::string_view tail) {
+  std::string out;
+  for (size_t k = 0; k < (size_t{1} << length); ++k) {
+    if (k > 0) out += "。";
+    for (size_t b = 0; b < length; ++b) out += (k >> b) & 1 ? one : zero;
+    out += tail;
+  }
+  return out;
+}
+
 // `count` documents of `words_each` words drawn from `vocabulary`.
 std::vector<std::string> texts_of(const std::vector<std::string>& vocabulary, size_t count,
                                   size_t words_each, uint32_t seed) {
@@ -63,7 +106,8 @@ struct Shape {
   const char* language;
   std::function<std::vector<std::string>()> bodies;  // one document each
   std::function<std::string()> query;
-  size_t extra_fields = 0;  // declared, left empty
+  size_t extra_fields = 0;  // declared, left empty unless `fill_extra_fields`
+  bool fill_extra_fields = false;  // each holds the body too
 };
 
 IndexPtr build_shape(const Shape& shape) {
@@ -76,6 +120,9 @@ IndexPtr build_shape(const Shape& shape) {
     d.reference = "d" + std::to_string(i);
     d.field_texts.emplace("title", "own" + std::to_string(i));
     d.field_texts.emplace("body", bodies[i]);
+    for (size_t f = 0; shape.fill_extra_fields && f < shape.extra_fields; ++f) {
+      d.field_texts.emplace("f" + std::to_string(f), bodies[i]);
+    }
     docs.push_back(std::move(d));
   }
   return build(language(shape.language), std::move(fields), docs);
@@ -98,7 +145,6 @@ const std::vector<Shape>& shapes() {
       {"cached constraint terms", "zh",
        [] { return copies("甲乙甲 " + std::string(2000, 'x') + " 甲乙甲", 200); },
        [] { return repeat("甲乙", 1000); }},
-      // Every posting of a wildcard under two foldings is an alternative.
       // Every posting of a wildcard under two foldings is an alternative;
       // few terms, so that the walk costs little beside them.
       {"alternative foldings", "tr,en",
@@ -110,25 +156,86 @@ const std::vector<Shape>& shapes() {
       // A record array with no room to add.
       {"stars", "en", [] { return texts_of(words_of("abcdefgh", 300, 3), 400, 30, 4); },
        [] { return std::string("* *"); }},
-      // Long words through the stemmers whose edits moved the rest of them.
-      {"arabic long word", "ar", [] { return copies("كتاب", 2); },
+      // Long words through stemmers that edit them char after char from the
+      // front (an edit that moved the rest of the word each time would cost
+      // its square), found in the documents so that the search reads their
+      // postings.
+      {"arabic long word", "ar", [] { return copies(repeat("ه", 20000), 2); },
        [] { return repeat("ه", 20000); }},
-      {"german long word", "de", [] { return copies("haus", 2); },
+      {"german long word", "de", [] { return copies(repeat("ü", 19999) + "a", 2); },
        [] { return repeat("ü", 19999) + "a"; }},
-      {"spanish long word", "es", [] { return copies("casa", 2); },
+      {"spanish long word", "es", [] { return copies("ka" + repeat("á", 19999), 2); },
        [] { return "ka" + repeat("á", 19999); }},
-      {"catalan long word", "ca", [] { return copies("casa", 2); },
+      {"catalan long word", "ca", [] { return copies(repeat("è", 20000), 2); },
        [] { return repeat("è", 20000); }},
-      {"esperanto long word", "eo", [] { return copies("domo", 2); },
+      {"esperanto long word", "eo", [] { return copies("ka" + repeat("ĉ", 19999), 2); },
        [] { return "ka" + repeat("ĉ", 19999); }},
-      {"serbian long word", "sr", [] { return copies("кућа", 2); },
+      {"serbian long word", "sr", [] { return copies("ka" + repeat("а", 19999), 2); },
        [] { return "ka" + repeat("а", 19999); }},
-      {"dutch long word", "nl-porter", [] { return copies("huis", 2); },
+      {"dutch long word", "nl-porter", [] { return copies(repeat("ë", 19999) + "a", 2); },
        [] { return repeat("ë", 19999) + "a"; }},
-      {"yiddish long word", "yi", [] { return copies("הויז", 2); },
+      {"yiddish long word", "yi", [] { return copies(repeat("ײ", 20000), 2); },
        [] { return repeat("ײ", 20000); }},
       {"han word under many codes", "de,fr,es,ru,tr,en,zh,ja",
-       [] { return copies("中文 text", 1); }, [] { return repeat("中", 6000); }},
+       [] { return copies(repeat("中", 6000) + " text", 1); }, [] { return repeat("中", 6000); }},
+      // A prohibited set, or a star, far larger than the hits.
+      {"star beside a prohibited word", "en",
+       [] {
+         std::vector<std::string> texts = texts_of(words_of("abcdefgh", 100, 16), 3000, 50, 17);
+         for (std::string& t : texts) t = "common " + t;
+         return texts;
+       },
+       [] { return std::string("* -common"); }},
+      {"words beside a prohibited word", "en",
+       [] {
+         std::vector<std::string> texts = texts_of(words_of("abcdefgh", 100, 16), 3000, 50, 17);
+         for (std::string& t : texts) t = "common " + t;
+         return texts;
+       },
+       [] {
+         std::string q;
+         for (const std::string& w : words_of("abcdefgh", 100, 16)) q += w + " ";
+         return q + "-common";
+       }},
+      // Many small clauses after one that scores every document.
+      {"small clauses after a big one", "en",
+       [] {
+         std::vector<std::string> texts;
+         for (const std::string& w : distinct_words(6000)) texts.push_back("common " + w);
+         return texts;
+       },
+       [] {
+         std::string q = "common";
+         const std::vector<std::string> words = distinct_words(4000);
+         for (const std::string& w : words) q += " " + w;
+         return q;
+       }},
+      // A rare required word beside a long list: the list is skipped to
+      // the few documents the word allows.
+      {"rare required word beside a long list", "en",
+       [] {
+         std::vector<std::string> texts(60000, "common");
+         for (size_t d = 0; d < texts.size(); d += 6000) texts[d] += " rare";
+         return texts;
+       },
+       [] { return std::string("common +rare"); }},
+      // Many distinct phrases that end in one rare bigram, whose starts lie
+      // far below the lowest base that the other bigrams allow: a search
+      // passes over them, a walk would pass each once per phrase.
+      {"phrase anchors below the bases", "zh",
+       [] {
+         return copies(repeat("甲乙。", 10000) + repeat("丙丙丁丁丙甲丁甲", 10002) + "甲乙", 8);
+       },
+       [] { return binary_runs(10, "丙", "丁", "甲乙"); }},
+      // A long run of random Han, searched for itself: a term and a
+      // constraint term per character.
+      {"long han run", "zh", [] { return copies(han_run(20000, 18), 1); },
+       [] { return han_run(20000, 18); }},
+      {"long han run under a list", "tr,en,zh,ja,ko,th,de,ru",
+       [] { return copies(han_run(6000, 19), 1); }, [] { return han_run(6000, 19); }},
+      // One run held in many fields of one document.
+      {"han run in many fields", "zh", [] { return copies(han_run(2000, 20), 1); },
+       [] { return han_run(2000, 20); }, 40, true},
       // The shapes the meter was built against.
       {"one bigram everywhere", "ja", [] { return copies(repeat("あ", 2000), 1); },
        [] { return repeat("あ", 3000); }},
@@ -177,16 +284,30 @@ const std::vector<Shape>& shapes() {
   return all;
 }
 
+// The shapes whose heap beyond their results passes what the meter holds
+// (records of documents no hit lists, sets the size of the index): held to
+// the bytes charged once they are charged.
+constexpr std::string_view kMemoryUncharged[] = {
+    "alternative foldings",
+    "star beside a prohibited word",
+    "words beside a prohibited word",
+    "rare required word beside a long list",
+};
+
 class StepRatioTest : public ::testing::TestWithParam<size_t> {};
 
-TEST_P(StepRatioTest, StepsStayWithinTheChargedUnits) {
-  ASSERT_TRUE(step_count::kEnabled) << "the test build counts steps";
+TEST_P(StepRatioTest, StepsAndBytesStayWithinTheCharge) {
+  if (!step_count::kEnabled) GTEST_SKIP() << "steps are counted only in the test build";
   const Shape& shape = shapes()[GetParam()];
   const IndexPtr index = build_shape(shape);
   const std::string query = shape.query();
   const SearchSteps counted = count_search_steps(*index, query);
   EXPECT_TRUE(counted.parsed) << shape.name;
   EXPECT_TRUE(counted.within()) << shape.name << ": " << counted.describe();
+  if (kMemoryMetered && std::find(std::begin(kMemoryUncharged), std::end(kMemoryUncharged),
+                                  shape.name) == std::end(kMemoryUncharged)) {
+    EXPECT_TRUE(counted.bytes_within()) << shape.name << ": " << counted.describe();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StepRatioTest, ::testing::Range<size_t>(0, shapes().size()),

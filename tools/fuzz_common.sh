@@ -3,11 +3,12 @@
 #   source "$(dirname "$0")/fuzz_common.sh"; fuzz_build TARGET...
 #
 # Moves to the repository root, builds the named libFuzzer targets in
-# build/fuzz (clang, ASan + UBSan, built so that UBSan never recovers) and
-# makes any sanitizer report end the run with a failure.
+# build/fuzz, or the directory TESK_FUZZ_BUILD names (clang, ASan + UBSan,
+# built so that UBSan never recovers, steps counted), and makes any
+# sanitizer report end the run with a failure.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
-build=build/fuzz
+build=${TESK_FUZZ_BUILD:-build/fuzz}
 
 # Belt and braces with -fno-sanitize-recover=all: a report stops the run.
 export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
