@@ -231,6 +231,10 @@ constexpr size_t kDocumentsPerPosting = 16;
 // documents gathered before them.
 constexpr size_t kMergeEntriesPerPosting = 8;
 
+// A block of the many-lists merge gathers at most this many postings,
+// unless they are all of one document.
+constexpr uint64_t kBlockPostingsMax = uint64_t{1} << 17;
+
 // How many postings of a list ahead the scoring asks for document data.
 constexpr ptrdiff_t kPrefetchAhead = 8;
 
@@ -642,13 +646,21 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
   std::vector<Waiting> ordered;
   std::vector<uint32_t> bounds;
   HeldMemory gathered_held(c.meter), ordered_held(c.meter), bounds_held(c.meter);
-  for (uint64_t lo = 0; lo < rows && !live.empty(); lo += block) {
-    const DocId hi = static_cast<DocId>(std::min<uint64_t>(rows, lo + block));
-    // Room for every posting of the block, counted first.
+  DocId hi = 0;
+  for (uint64_t lo = 0; lo < rows && !live.empty(); lo = hi) {
+    // Room for every posting of the block, counted first; a block of few
+    // documents and many lists is halved until its postings are few again.
+    hi = static_cast<DocId>(std::min<uint64_t>(rows, lo + block));
     uint64_t in_block = 0;
-    for (uint32_t i : live) {
-      const Cursor& cursor = cursors[i];
-      in_block += static_cast<uint64_t>(gallop_lower_bound(cursor.doc, cursor.end, hi) - cursor.doc);
+    for (;;) {
+      in_block = 0;
+      for (uint32_t i : live) {
+        const Cursor& cursor = cursors[i];
+        in_block +=
+            static_cast<uint64_t>(gallop_lower_bound(cursor.doc, cursor.end, hi) - cursor.doc);
+      }
+      if (in_block <= kBlockPostingsMax || hi - lo <= 1) break;
+      hi = static_cast<DocId>(lo + (hi - lo) / 2);
     }
     gathered.clear();
     if (!reserve_held(gathered, in_block, gathered_held)) return false;
@@ -851,6 +863,18 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors, siz
   return steps.flush();
 }
 
+// Term at a time, every part of an alternative folding is kept until the
+// lists are read, then grouped by a copy: where the memory left does not
+// afford that, the clause is merged document at a time, which keeps a
+// document's alternatives only.
+bool affords_term_at_a_time(std::span<const ExpandedTerm> terms, const ClauseLists& lists,
+                            WorkMeter* meter) {
+  if (meter == nullptr) return true;
+  const bool alternatives =
+      std::any_of(terms.begin(), terms.end(), [](const ExpandedTerm& t) { return t.variant; });
+  return !alternatives || meter->affords(WorkMeter::kMemory, 2 * 16 * lists.postings);
+}
+
 }  // namespace
 
 void RecordedPostings::Free::operator()(uint64_t* p) const { std::free(p); }
@@ -971,7 +995,8 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
   const ClauseScoring scoring{index, params, terms, boost, allowed, state, clause_documents, meter,
                               scored};
   if (cursors.size() > kMergeMaxLists && constraints.empty() &&
-      postings * kDocumentsPerPosting >= index.document_rows()) {
+      postings * kDocumentsPerPosting >= index.document_rows() &&
+      affords_term_at_a_time(terms, lists, meter)) {
     if (scored) scored->ascending = false;
     return accumulate_clause(scoring, cursors, postings);
   }
