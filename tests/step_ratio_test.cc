@@ -137,6 +137,14 @@ const std::vector<Shape>& shapes() {
       // Each posting holds thousands of positions; the clause is repeated.
       {"positions", "en", [] { return copies(repeat("x", 3000, " "), 20); },
        [] { return repeat("x", 300, " "); }},
+      // The same, each clause with a boost of its own, so that each reads
+      // the postings.
+      {"positions under many boosts", "en", [] { return copies(repeat("x", 3000, " "), 20); },
+       [] {
+         std::string q;
+         for (int b = 1; b <= 300; ++b) q += "x^" + std::to_string(b) + " ";
+         return q;
+       }},
       // Anchor starts far below the lowest base, walked by every constraint.
       {"phrase anchors", "zh",
        [] { return copies(repeat("甲乙", 400) + repeat("乙丙", 402) + "甲乙", 20); },
