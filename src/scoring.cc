@@ -980,13 +980,15 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
   const size_t postings = static_cast<size_t>(lists.postings);
   // Room for the records this clause can add (of the lists no earlier clause
   // recorded), growing geometrically: an exact reserve per clause would copy
-  // every record gathered so far, clause after clause.
+  // every record gathered so far, clause after clause. Where documents are
+  // passed over, most postings add none, and the records grow as they come.
   size_t recording = 0;
   for (const Cursor& c : cursors) {
     if (c.record) recording += static_cast<size_t>(c.end - c.doc);
   }
   const size_t wanted = state.matches.size() + recording;
-  if (recording > 0 && state.matches.capacity() < wanted) {
+  if (allowed == nullptr && state.excluded == nullptr && recording > 0 &&
+      state.matches.capacity() < wanted) {
     state.matches.reserve(std::max(wanted, 2 * state.matches.capacity()));
   }
   if (state.scores.size() > kMergeEntriesPerPosting * postings && !use_slots(index, state)) {

@@ -32,6 +32,8 @@ constexpr uint64_t kListedTermCells = 96;
 constexpr uint64_t kStateCells = 2;
 constexpr uint64_t kRowCells = 8;
 constexpr uint64_t kSparseStateCells = 48;
+// The memory of a state the hash set of visited states keeps.
+constexpr uint64_t kSparseStateBytes = 48;
 constexpr uint64_t kDenseWordCells = 8;
 
 // A listed term of `bytes` bytes.
@@ -237,14 +239,20 @@ void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit
   // needed only for two or more markers.
   const bool track_visited = std::count(pattern.begin(), pattern.end(), ANY_RUN) >= 2;
   std::optional<VisitedStates> visited;
+  // The walk's memory: the visited set and the stack of states.
+  HeldMemory visited_held(meter);
+  HeldMemory stack_held(meter);
   if (track_visited) {
-    // The dense set is taken when the meter can pay for all of its words;
-    // beyond, each state kept in the hash set pays for itself.
+    // The dense set is taken when the meter can pay for all of its words, in
+    // cells and in memory; beyond, each state kept in the hash set pays for
+    // itself.
     const uint64_t words = VisitedStates::dense_words(node_count(), m + 1);
     bool dense = words <= VisitedStates::kUnmeteredDenseWords;
     if (meter) {
       dense = words <= UINT64_MAX / kDenseWordCells &&
+              meter->affords(WorkMeter::kMemory, words * sizeof(uint64_t)) &&
               meter->charge_if_affordable(WorkMeter::kTrieCells, words * kDenseWordCells);
+      if (dense && !visited_held.hold(words * sizeof(uint64_t))) return;
     }
     visited.emplace(node_count(), m + 1, dense);
   }
@@ -259,6 +267,12 @@ void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit
   // LIFO order keeps the prefix buffer valid: when a state is popped, every
   // state handled since it was pushed extended the same parent prefix.
   std::vector<State> stack{{0, 0, 0}};
+  // Room for `more` states on the stack, held first.
+  auto room = [&](size_t more) {
+    const size_t wanted = stack.size() + more;
+    return wanted <= stack.capacity() ||
+           reserve_held(stack, std::max(wanted, 2 * stack.capacity()), stack_held);
+  };
   std::string prefix;
   while (!stack.empty()) {
     const State s = stack.back();
@@ -266,6 +280,8 @@ void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit
     const bool fresh = !track_visited || visited->insert(s.node, s.index);
     if (!steps.step(fresh ? new_state_cells : kStateCells)) return;
     if (!fresh) continue;
+    // A state the hash set keeps: its node, the bucket's pointer and its hash.
+    if (track_visited && !visited->dense() && !visited_held.add(kSparseStateBytes)) return;
     if (s.node != 0) {
       const char32_t c = label(s.node);
       prefix.resize(s.prefix_bytes - utf8_length(c));
@@ -283,9 +299,13 @@ void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit
     const char32_t p = pattern[s.index];
     if (p != ANY_RUN) {
       const NodeId next = child(s.node, p);
-      if (next != kNoNode) stack.push_back({next, s.index + 1, s.prefix_bytes + utf8_length(p)});
+      if (next != kNoNode) {
+        if (!room(1)) return;
+        stack.push_back({next, s.index + 1, s.prefix_bytes + utf8_length(p)});
+      }
       continue;
     }
+    if (!room(1 + children_end(s.node) - children_begin(s.node))) return;
     stack.push_back({s.node, s.index + 1, s.prefix_bytes});
     step_count::add(children_end(s.node) - children_begin(s.node));
     for (NodeId c = children_begin(s.node); c < children_end(s.node); ++c) {
@@ -309,6 +329,7 @@ class EditDistanceWalk {
         visit_(visit),
         u_(utf8_decode(text)),
         n_(u_.size()),
+        rows_held_(meter),
         meter_(meter),
         steps_(meter, WorkMeter::kTrieCells) {
     // No two texts lie further apart than the longer one's length: a larger
@@ -366,6 +387,7 @@ class EditDistanceWalk {
   size_t stride_;
   ptrdiff_t shift_;
   std::vector<uint64_t> rows_;
+  HeldMemory rows_held_;
   // reach_[d]: the children of the level at depth d that are visited,
   // ascending (the order of the full walk), when looked up by character.
   std::vector<std::vector<NodeId>> reach_;
@@ -503,7 +525,15 @@ void EditDistanceWalk::run() {
     // stays within the meter too.
     const bool grows = rows_.size() < stride_ * (i + 1);
     if (!steps_.step(kRowCells + (grows ? width_ + 8 * stride_ : width_))) break;
-    if (grows) rows_.resize(stride_ * (i + 1), kInfinite);
+    if (grows) {
+      // Grown geometrically, and held from the meter first.
+      const size_t wanted = stride_ * (i + 1);
+      if (rows_.capacity() < wanted &&
+          !reserve_held(rows_, std::max(wanted, 2 * rows_.capacity()), rows_held_)) {
+        break;
+      }
+      rows_.resize(wanted, kInfinite);
+    }
     const uint64_t row_min = fill_row(node, parent, i);
     const uint64_t* row = rows_.data() + stride_ * i;
 

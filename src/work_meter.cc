@@ -58,6 +58,7 @@ bool WorkMeter::take_spare_memory(uint64_t bytes) {
   if (saturating_add(spare_, bytes) > limit_[kMemory] / 4 || !affords(kMemory, bytes)) return false;
   spare_ += bytes;
   used_[kMemory] += bytes;
+  step_count::charged_memory(bytes);
   return true;
 }
 
@@ -67,7 +68,14 @@ bool WorkMeter::take_memory(uint64_t bytes) {
     return false;
   }
   used_[kMemory] += bytes;
+  step_count::charged_memory(bytes);
   return true;
+}
+
+void WorkMeter::give_back_memory(uint64_t bytes) {
+  bytes = std::min(bytes, used_[kMemory]);
+  used_[kMemory] -= bytes;
+  step_count::released_memory(bytes);
 }
 
 QueryCostError WorkMeter::refusal() const {

@@ -80,7 +80,7 @@ class WorkMeter {
   // has none.
   bool take_spare_memory(uint64_t bytes);
   // Gives back memory taken earlier, once it is freed.
-  void give_back_memory(uint64_t bytes) { used_[kMemory] -= std::min(bytes, used_[kMemory]); }
+  void give_back_memory(uint64_t bytes);
 
   bool exhausted() const { return exhausted_; }
   // What `kind` has been charged (not the amount a refusal names).

@@ -55,7 +55,7 @@ inline constexpr uint64_t kBytesFloor = 1 << 18;
 // Whether the work meter reports the memory it holds (charged_memory and
 // released_memory of step_count.h): until it does, the bytes a search holds
 // are measured and shown but not held to the allowance.
-inline constexpr bool kMemoryMetered = false;
+inline constexpr bool kMemoryMetered = true;
 
 struct SearchSteps {
   uint64_t steps = 0;        // steps of parsing and searching
@@ -94,19 +94,13 @@ struct SearchSteps {
   }
 };
 
-// What the hits of a search need: their list and their own match records
-// (not the records of documents that no hit lists).
+// What the hits of a search keep: their list and the block of match
+// records, whose room grows as records come (a search records only the
+// postings of documents it can list).
 inline uint64_t result_bytes(const RankedHits& hits) {
-  uint64_t records = 0;
-  if (hits.block) {
-    for (const RankedHit& h : hits.ranked) {
-      for (size_t r = h.last_match; r != kNoMatchRecord; r = hits.block->records[r].previous) {
-        ++records;
-      }
-    }
-  }
-  return hits.ranked.capacity() * sizeof(RankedHit) + records * sizeof(MatchRecord) +
-         (hits.block ? sizeof(MatchBlock) : 0);
+  return hits.ranked.capacity() * sizeof(RankedHit) +
+         (hits.block ? sizeof(MatchBlock) + hits.block->records.capacity() * sizeof(MatchRecord)
+                     : 0);
 }
 
 // Parses and searches `query` on `index` (held by a shared_ptr), counting.
