@@ -96,8 +96,11 @@ def measure(index, query):
     return measure_call(lambda: len(index.search(query)))
 
 
-def measure_call(call):
-    """(seconds, MB of peak memory above the start, what `call` returned)."""
+def measure_call(call, beyond=False):
+    """(seconds, MB of peak memory above the start, what `call` returned).
+    With `beyond`, the memory is what the peak held beyond what `call`
+    returned: the results are kept while the freed heap goes back to the
+    system, so that the resident size then is the start plus the results."""
     _trim()
     try:
         with open("/proc/self/clear_refs", "w") as f:
@@ -112,33 +115,16 @@ def measure_call(call):
         result = "refused"
     seconds = time.perf_counter() - start
     peak = _status_kb("VmHWM")
-    return seconds, max(0, peak - before) / 1024, result
-
-
-def measure_beyond(call):
-    """measure_call(call), but the memory is what the peak held beyond what
-    `call` returned: the results are kept while the freed heap goes back to
-    the system, so that the resident size then is the start plus the results."""
-    _trim()
-    try:
-        with open("/proc/self/clear_refs", "w") as f:
-            f.write("5")
-    except OSError:
-        pass
-    before = _status_kb("VmRSS")
-    start = time.perf_counter()
-    try:
-        result = call()
-    except tesk.QueryError:
-        result = "refused"
-    seconds = time.perf_counter() - start
-    peak = _status_kb("VmHWM")
-    _trim()
-    results = max(0, _status_kb("VmRSS") - before)
+    results = 0
+    if beyond:
+        _trim()
+        results = max(0, _status_kb("VmRSS") - before)
     return seconds, max(0, peak - before - results) / 1024, result
 
 
-TIMEOUT = None  # seconds; set from --timeout
+def measure_beyond(call):
+    """measure_call(call, beyond=True)."""
+    return measure_call(call, beyond=True)
 
 
 def in_child(call, then=None, measure=measure_call):

@@ -77,24 +77,17 @@ void mark_lone_variants(std::vector<ExpandedTerm>& terms) {
 // Keeps the members of `into` that `other` holds, in place; the smaller list
 // is walked and each member found by galloping forward in the larger one.
 void intersect(std::vector<DocId>& into, const std::vector<DocId>& other) {
+  const bool into_walked = into.size() <= other.size();
+  const std::vector<DocId>& walked = into_walked ? into : other;
+  const std::vector<DocId>& probed = into_walked ? other : into;
   size_t kept = 0;
-  if (into.size() <= other.size()) {
-    const DocId* at = other.data();
-    const DocId* const end = other.data() + other.size();
-    for (DocId d : into) {
-      at = gallop_lower_bound(at, end, d);
-      if (at == end) break;
-      if (*at == d) into[kept++] = d;
-    }
-  } else {
-    const DocId* at = into.data();
-    const DocId* const end = into.data() + into.size();
-    for (DocId d : other) {
-      at = gallop_lower_bound(at, end, d);
-      if (at == end) break;
-      // Every member kept lies at or before where the walk has reached.
-      if (*at == d) into[kept++] = d;
-    }
+  const DocId* at = probed.data();
+  const DocId* const end = probed.data() + probed.size();
+  for (DocId d : walked) {
+    at = gallop_lower_bound(at, end, d);
+    if (at == end) break;
+    // Every member kept lies at or before where either walk has reached.
+    if (*at == d) into[kept++] = d;
   }
   into.resize(kept);
 }
