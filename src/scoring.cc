@@ -1028,6 +1028,7 @@ bool replay_once(const SearchIndex& index, const ScoredParts& scored, SearchStat
     }
     return true;
   }
+  // Making the slots may take the parts back (`dropped`): then none is added.
   if (!use_slots(index, state)) return false;
   for (const ScoredParts::Part& p : parts) state.scores[state.slot_of[p.doc]].score += p.part;
   return true;

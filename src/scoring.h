@@ -236,8 +236,8 @@ struct SearchState {
 // parts in the order they were added (documents ascending when the clause
 // was merged document at a time), so that the clause given again in the
 // query adds them again in that order, bit for bit, without reading its
-// lists. Held from the meter while it can spare them; once it cannot, the
-// parts are dropped and the clause given again is read again.
+// lists. Spare memory of the meter: once it cannot spare them, or needs
+// them back, the parts are dropped and the clause given again is read again.
 struct ScoredParts {
   struct Part {
     DocId doc;
@@ -257,6 +257,8 @@ inline constexpr uint64_t kReplayedPartsPerPosting = 4;
 
 // Adds the parts of `scored` to the scores again, in their order, and frees
 // them after the last repeat; charged to the meter; false once it runs out.
+// Where the meter takes them back before the first is added (`dropped`),
+// none is added.
 bool replay_parts(const SearchIndex& index, ScoredParts& scored, SearchState& state,
                   WorkMeter* meter);
 

@@ -236,10 +236,23 @@ struct PlannedClause {
 // A query made ready for scoring: every clause expanded and its lists found,
 // the prohibited documents gathered. Planning charges what it does to the
 // meter; the evaluation charges the rest.
-class QueryPlan {
+class QueryPlan : public WorkMeter::Reclaimer {
  public:
   QueryPlan(const SearchIndex& index, WorkMeter& meter)
-      : index_(index), meter_(meter), prohibited_(meter) {}
+      : index_(index), meter_(meter), prohibited_(meter) {
+    meter_.set_reclaimer(this);
+  }
+  ~QueryPlan() { meter_.set_reclaimer(nullptr); }
+
+  // The parts kept for repeated clauses are spare memory: dropped, the
+  // repeats read their lists again.
+  void reclaim() override {
+    for (ScoredParts& s : scored_parts_) {
+      s.dropped = true;
+      s.parts = std::vector<ScoredParts::Part>();
+      s.held.hold(0);
+    }
+  }
 
   // Plans every clause of `query`, in order; false once the meter ran out,
   // or when the postings the evaluation must read plainly pass it.
@@ -440,7 +453,8 @@ bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& 
     if (p.clause->presence == Presence::Prohibited) continue;
     if (p.repeat && !p.scored->dropped) {
       if (!replay_parts(index_, *p.scored, state, &meter_)) return false;
-      continue;
+      // Unless the parts were dropped before any was added.
+      if (!p.scored->dropped) continue;
     }
     const Expansion& e = *p.expansion;
     PhraseCache cache(e.constraint_term_ids);

@@ -55,14 +55,22 @@ bool WorkMeter::charge_if_affordable(Kind kind, uint64_t amount) {
 }
 
 bool WorkMeter::take_spare_memory(uint64_t bytes) {
-  if (saturating_add(spare_, bytes) > limit_[kMemory] / 4 || !affords(kMemory, bytes)) return false;
+  if (saturating_add(spare_, bytes) > limit_[kMemory] / 2 || !affords(kMemory, bytes)) return false;
   spare_ += bytes;
   used_[kMemory] += bytes;
   step_count::charged_memory(bytes);
   return true;
 }
 
+void WorkMeter::give_back_spare_memory(uint64_t bytes) {
+  spare_ -= std::min(bytes, spare_);
+  give_back_memory(bytes);
+}
+
 bool WorkMeter::take_memory(uint64_t bytes) {
+  if (!affords(kMemory, bytes) && spare_ > 0 && reclaimer_ != nullptr && !exhausted_) {
+    reclaimer_->reclaim();
+  }
   if (!affords(kMemory, bytes)) {
     refuse(kMemory, bytes);
     return false;

@@ -74,11 +74,22 @@ class WorkMeter {
   // Takes `bytes` of memory before they are allocated: false (and the meter
   // run out) when the search would then hold more than its limit.
   bool take_memory(uint64_t bytes);
-  // Takes `bytes` when all memory so taken stays within a quarter of the
-  // limit and the rest fits, else takes nothing and leaves the meter as it
-  // was: for memory that has a way to do without, which must not starve what
-  // has none.
+  // Spare memory is memory a search has a way to do without (it only saves
+  // work). `take_spare_memory` takes `bytes` of it when all it holds stays
+  // within half the limit and the rest fits, else takes nothing and leaves
+  // the meter as it was. Memory a search cannot do without is never refused
+  // while spare memory is held: the reclaimer is asked to free it first.
   bool take_spare_memory(uint64_t bytes);
+  void give_back_spare_memory(uint64_t bytes);
+  class Reclaimer {
+   public:
+    // Frees every piece of spare memory, giving it back.
+    virtual void reclaim() = 0;
+
+   protected:
+    ~Reclaimer() = default;
+  };
+  void set_reclaimer(Reclaimer* reclaimer) { reclaimer_ = reclaimer; }
   // Gives back memory taken earlier, once it is freed.
   void give_back_memory(uint64_t bytes);
 
@@ -103,7 +114,8 @@ class WorkMeter {
   Kind stopped_kind_ = kPostings;
   uint64_t stopped_used_ = 0;
   uint64_t stopped_limit_ = 0;
-  uint64_t spare_ = 0;  // taken by take_spare_memory, given back or not
+  uint64_t spare_ = 0;  // held of what take_spare_memory took
+  Reclaimer* reclaimer_ = nullptr;
 };
 
 // Work counted in a loop's own variable and charged to a meter a batch at a
@@ -158,7 +170,11 @@ class HeldMemory {
   bool hold(uint64_t bytes) {
     if (meter_ == nullptr) return true;
     if (bytes <= held_) {
-      meter_->give_back_memory(held_ - bytes);
+      if (spare_) {
+        meter_->give_back_spare_memory(held_ - bytes);
+      } else {
+        meter_->give_back_memory(held_ - bytes);
+      }
     } else if (!meter_->take_memory(bytes - held_)) {
       return false;
     }
@@ -167,10 +183,13 @@ class HeldMemory {
   }
   // Holds `bytes` more.
   bool add(uint64_t bytes) { return hold(bytes > UINT64_MAX - held_ ? UINT64_MAX : held_ + bytes); }
-  // Holds `bytes` in all when the meter has them to spare (take_spare_memory);
-  // otherwise holds what it held and leaves the meter as it was.
+  // Holds `bytes` in all of spare memory, when the meter has them to spare
+  // (take_spare_memory); otherwise holds what it held and leaves the meter
+  // as it was. A HeldMemory holds spare memory or the other kind, never both.
   bool hold_if_spare(uint64_t bytes) {
-    if (meter_ == nullptr || bytes <= held_) return hold(bytes);
+    spare_ = true;
+    if (meter_ == nullptr) return true;
+    if (bytes <= held_) return hold(bytes);
     if (!meter_->take_spare_memory(bytes - held_)) return false;
     held_ = bytes;
     return true;
@@ -180,6 +199,7 @@ class HeldMemory {
  private:
   WorkMeter* meter_;
   uint64_t held_ = 0;
+  bool spare_ = false;
 };
 
 // The bytes of `count` values of T, saturating.

@@ -133,5 +133,34 @@ TEST(HeldMemory, TakesBeforeAndGivesBackOnRelease) {
   EXPECT_TRUE(free_memory.hold(UINT64_MAX));
 }
 
+// Spare memory (kept only to save work) takes at most half the limit, and is
+// taken back before memory a search cannot do without is refused.
+TEST(HeldMemory, SpareMemoryIsReclaimedBeforeARefusal) {
+  WorkMeter meter(WorkLimits{1000, 1000, 1000, 100});
+  HeldMemory spare(&meter);
+  struct Reclaim : WorkMeter::Reclaimer {
+    HeldMemory* spare;
+    int calls = 0;
+    void reclaim() override {
+      ++calls;
+      spare->hold(0);
+    }
+  } reclaim;
+  reclaim.spare = &spare;
+  meter.set_reclaimer(&reclaim);
+  EXPECT_TRUE(spare.hold_if_spare(50));
+  EXPECT_FALSE(spare.hold_if_spare(51));  // more than half the limit
+  EXPECT_EQ(spare.held(), 50u);
+  HeldMemory needed(&meter);
+  EXPECT_TRUE(needed.hold(50));
+  EXPECT_EQ(reclaim.calls, 0);
+  EXPECT_TRUE(needed.add(30));  // fits only once the spare memory is back
+  EXPECT_EQ(reclaim.calls, 1);
+  EXPECT_EQ(spare.held(), 0u);
+  EXPECT_EQ(meter.used(WorkMeter::kMemory), 80u);
+  EXPECT_FALSE(needed.add(21));  // nothing left to reclaim
+  EXPECT_TRUE(meter.exhausted());
+}
+
 }  // namespace
 }  // namespace tesk
