@@ -11,8 +11,6 @@
 #include <cstring>
 #include <vector>
 
-#include "step_count.h"
-
 namespace tesk {
 
 // Appends the varint of `v` to `out`.
@@ -69,13 +67,11 @@ inline uint64_t get_varint_from(NextByte&& next_byte) {
 // Decodes the varint at `p` and moves `p` past it.
 // REQUIRES: `p` points at a varint written by put_varint.
 inline uint64_t get_varint(const uint8_t*& p) {
-  step_count::add();
   return get_varint_from([&p] { return *p++; });
 }
 
 // Moves `p` past the varint it points at, as get_varint does.
 inline void skip_varint(const uint8_t*& p) {
-  step_count::add();
   while (*p++ >= 0x80) {
   }
 }

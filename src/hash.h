@@ -14,8 +14,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "step_count.h"
-
 namespace tesk {
 
 // The two 64-bit keys of one map.
@@ -52,7 +50,6 @@ class TextHash {
   TextHash() : keys_(next_hash_keys()) {}
 
   size_t operator()(std::string_view text) const {
-    step_count::add(1 + text.size() / 16);
     return static_cast<size_t>(siphash13(keys_, text));
   }
   size_t operator()(const std::string& text) const { return (*this)(std::string_view(text)); }
@@ -71,7 +68,6 @@ class IntHash {
   IntHash() : keys_(next_hash_keys()) {}
 
   size_t operator()(uint64_t value) const {
-    step_count::add();
     return static_cast<size_t>(siphash13_u64(keys_, value));
   }
 

@@ -9,7 +9,6 @@
 #include <bit>
 
 #include "posting_codec.h"
-#include "step_count.h"
 
 namespace tesk {
 
@@ -82,7 +81,6 @@ Posting FieldPostings::Iterator::posting_of(DocId doc, const uint8_t* data) {
 }
 
 FieldPostings::Iterator& FieldPostings::Iterator::operator++() {
-  step_count::add();
   data_ = posting_code::skip(data_);
   ++doc_;
   return *this;
@@ -192,7 +190,6 @@ std::optional<TermId> InvertedIndex::find(std::string_view text) const {
   size_t mask = lookup_.size() - 1;
   size_t slot = siphash13(lookup_keys_, text) & mask;
   while (uint32_t v = lookup_[slot]) {
-    step_count::add();
     if (term_text(v - 1) == text) return v - 1;
     slot = (slot + 1) & mask;
   }

@@ -11,7 +11,6 @@
 #include "hash.h"
 #include "posting_codec.h"
 #include "stamped_table.h"
-#include "step_count.h"
 #include "utf8.h"
 
 namespace tesk {
@@ -112,18 +111,15 @@ class StartList {
   StartList(const uint64_t* first, size_t size) : first_(first), size_(size) {}
   size_t size() const { return size_; }
   uint64_t operator[](size_t i) const {
-    step_count::add();
     return first_[i];
   }
   uint64_t front() const { return (*this)[0]; }
   uint64_t back() const { return (*this)[size_ - 1]; }
   // The place of the first start not below `value`.
   size_t lower_bound(uint64_t value) const {
-    step_count::add();
     return static_cast<size_t>(std::lower_bound(first_, first_ + size_, value) - first_);
   }
   bool contains(uint64_t value) const {
-    step_count::add();
     return std::binary_search(first_, first_ + size_, value);
   }
 

@@ -19,7 +19,6 @@
 #include "hash.h"
 #include "score_params.h"
 #include "stamped_table.h"
-#include "step_count.h"
 
 namespace tesk {
 
@@ -339,7 +338,6 @@ class VariantSums {
       return i ? &entries_[*i] : nullptr;
     }
     for (Entry& e : entries_) {
-      step_count::add();
       if (e.key == key) return &e;
     }
     return nullptr;
@@ -351,7 +349,6 @@ class VariantSums {
       return g ? *g : kNone;
     }
     for (const GroupKey& k : group_keys_) {
-      step_count::add();
       if (k.key == group) return k.best;
     }
     return kNone;
@@ -833,7 +830,6 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors, siz
     for (size_t i = 1; i < bounds.size(); ++i) bounds[i] += bounds[i - 1];
     std::vector<VariantRecord> grouped(variant_records.size());
     for (const VariantRecord& r : variant_records) {
-      step_count::add();
       grouped[bounds[r.slot]++] = r;
     }
     variant_records = std::vector<VariantRecord>();

@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "step_count.h"
-
 namespace tesk {
 
 // Keys compare with ==; `Hash` maps a key to a size_t (keyed per table where
@@ -29,7 +27,6 @@ class StampedTable {
     if (size_ == 0) return nullptr;
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash_(key) & mask;; i = (i + 1) & mask) {
-      step_count::add();
       const Slot& s = slots_[i];
       if (s.generation != generation_) return nullptr;
       if (s.key == key) return &s.value;
@@ -44,7 +41,6 @@ class StampedTable {
     if (2 * (size_ + 1) > slots_.size()) grow();
     const size_t mask = slots_.size() - 1;
     for (size_t i = hash_(key) & mask;; i = (i + 1) & mask) {
-      step_count::add();
       Slot& s = slots_[i];
       if (s.generation != generation_) {
         s.key = key;

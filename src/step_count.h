@@ -50,14 +50,6 @@ inline uint64_t peak_bytes() { return 0; }
 inline void reset() {}
 #endif
 
-// Hand-placed counts from before every block was counted: they count
-// nothing now, and go as their call sites do.
-inline void add(uint64_t = 1) {}
-template <typename Less>
-Less counted(Less less) {
-  return less;
-}
-
 }  // namespace tesk::step_count
 
 #endif  // TESK_STEP_COUNT_H_

@@ -12,7 +12,6 @@
 #include <unordered_set>
 
 #include "fault.h"
-#include "step_count.h"
 #include "term_escape.h"
 #include "utf8.h"
 
@@ -187,7 +186,6 @@ TokenSet TokenSet::from_sorted_terms(std::span<const std::string_view> input) {
 TokenSet::NodeId TokenSet::child(NodeId node, char32_t c) const {
   const NodeId begin = children_begin(node);
   const NodeId end = children_end(node);
-  step_count::add();
   // Most nodes have a handful of children; a scan beats a binary search.
   if (end - begin <= 8) {
     for (NodeId i = begin; i < end; ++i) {
@@ -307,7 +305,6 @@ void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit
     }
     if (!room(1 + children_end(s.node) - children_begin(s.node))) return;
     stack.push_back({s.node, s.index + 1, s.prefix_bytes});
-    step_count::add(children_end(s.node) - children_begin(s.node));
     for (NodeId c = children_begin(s.node); c < children_end(s.node); ++c) {
       stack.push_back({c, s.index, s.prefix_bytes + utf8_length(label(c))});
     }
@@ -406,7 +403,6 @@ bool EditDistanceWalk::whole_subtree_matches(const uint64_t* row, uint64_t row_m
   if (row_min + rest > k_) return false;  // the usual case, decided at once
   steps_.step(width_);
   for (size_t t = 1; t <= width_; ++t) {
-    step_count::add();
     const int64_t j = column(i, t);
     if (row[t] >= kInfinite || j < 0 || j > static_cast<int64_t>(n_)) continue;
     if (row[t] + std::max<uint64_t>(rest, n_ - static_cast<size_t>(j)) <= k_) return true;
@@ -428,7 +424,7 @@ void EditDistanceWalk::children_in_reach(NodeId node, size_t depth) {
   const size_t hi = band_ ? std::min(n_, child_row + k_) : n_;  // exclusive
   reach_chars_.assign(u_.begin() + static_cast<ptrdiff_t>(std::min(lo, n_)),
                       u_.begin() + static_cast<ptrdiff_t>(std::max(hi, std::min(lo, n_))));
-  std::sort(reach_chars_.begin(), reach_chars_.end(), step_count::counted(std::less<char32_t>()));
+  std::sort(reach_chars_.begin(), reach_chars_.end(), std::less<char32_t>());
   reach_chars_.erase(std::unique(reach_chars_.begin(), reach_chars_.end()), reach_chars_.end());
   if (reach_.size() <= depth) reach_.resize(depth + 1);
   std::vector<NodeId>& out = reach_[depth];
@@ -455,7 +451,6 @@ uint64_t EditDistanceWalk::fill_row(NodeId node, NodeId parent, size_t i) {
   row[0] = kInfinite;
   row[width + 1] = kInfinite;
   uint64_t row_min = kInfinite;
-  step_count::add(width);
   for (size_t t = 1; t <= width; ++t) {
     const int64_t j = first_column + static_cast<int64_t>(t) - 1;
     uint64_t v;
@@ -580,7 +575,6 @@ bool TokenSet::collect_subtree(NodeId node, std::string& prefix, const TermVisit
   // Depth first with children in ascending order, the order of the walk
   // that would have reached the same terms (a clause's terms score in it).
   std::vector<Entry> stack;
-  step_count::add(children_end(node) - children_begin(node));
   for (NodeId c = children_end(node); c-- > children_begin(node);) stack.push_back({c, base});
   bool within = true;
   while (!stack.empty()) {
@@ -598,7 +592,6 @@ bool TokenSet::collect_subtree(NodeId node, std::string& prefix, const TermVisit
       within = false;
       break;
     }
-    step_count::add(children_end(e.node) - children_begin(e.node));
     for (NodeId c = children_end(e.node); c-- > children_begin(e.node);) {
       stack.push_back({c, prefix.size()});
     }

@@ -12,7 +12,6 @@
 
 #include "hash.h"
 #include "normalizer.h"
-#include "step_count.h"
 #include "utf8.h"
 
 namespace tesk {
@@ -35,7 +34,6 @@ class IndexTable {
     const size_t mask = slots_.size() - 1;
     const auto tag = static_cast<uint32_t>(hash >> 32);
     for (size_t at = tag & mask;; at = (at + 1) & mask) {
-      step_count::add();
       const Slot& slot = slots_[at];
       if (slot.index == kNone) {
         free_ = at;
@@ -62,7 +60,6 @@ class IndexTable {
     std::vector<Slot> old(slots_.size() * 2, Slot{});
     old.swap(slots_);
     const size_t mask = slots_.size() - 1;
-    step_count::add(old.size());
     for (const Slot& slot : old) {
       if (slot.index == kNone) continue;
       size_t at = slot.tag & mask;
@@ -86,7 +83,6 @@ struct TokenKeyHash {
     return h;
   }
   uint64_t operator()(std::string_view text) const {
-    step_count::add(1 + text.size() / 16);
     return siphash13(keys, text);
   }
 };
@@ -175,7 +171,6 @@ void sort_by_start(std::vector<Token>& tokens) {
     if (!b.position) return a.position.has_value();
     return a.position && a.position->start < b.position->start;
   };
-  step_count::add(tokens.size());
   if (std::is_sorted(tokens.begin(), tokens.end(), before)) return;
   std::stable_sort(tokens.begin(), tokens.end(), before);
 }

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "languages/word_case.h"
-#include "step_count.h"
 
 namespace tesk {
 namespace {
@@ -38,7 +37,6 @@ bool ends_with(std::string_view w, std::string_view suffix) {
 // followed by vowel letters.
 int measure(std::string_view s) {
   size_t n = s.size();
-  step_count::add(n);
   size_t i = 0;
   if (n > 0 && !is_vowel_letter(s[0])) {
     for (i = 1; i < n && !is_vowel_or_y(s[i]); ++i) {
@@ -58,7 +56,6 @@ int measure(std::string_view s) {
 
 // *v*: a vowel letter first, or a vowel letter or "y" anywhere after it.
 bool has_vowel(std::string_view s) {
-  step_count::add(s.size());
   if (s.empty()) return false;
   if (is_vowel_letter(s[0])) return true;
   return std::any_of(s.begin() + 1, s.end(), is_vowel_or_y);
@@ -69,7 +66,6 @@ bool has_vowel(std::string_view s) {
 // stem, not of its last three bytes.
 bool is_short_stem(std::string_view s) {
   size_t n = s.size();
-  step_count::add(n);
   if (n < 3 || is_vowel_letter(s[0])) return false;
   size_t i = 1;
   while (i < n && !is_vowel_or_y(s[i])) ++i;
@@ -248,7 +244,6 @@ bool in_stop_table(uint64_t packed) {
 void porter_stem(std::string& word) {
   lowercase_word(word, /*turkish=*/false);
   if (word.size() < 3) return;
-  step_count::add(word.size());
   for (char b : word) {
     if (static_cast<unsigned char>(b) >= 0x80) return;
   }

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "fault.h"
-#include "step_count.h"
 
 namespace tesk {
 
@@ -15,12 +14,10 @@ bool SnowballEnv::hop(int32_t n) {
   int32_t c = cursor_;
   for (; n > 0; --n) {
     if (c >= limit_) {
-      step_count::add(static_cast<uint64_t>(c - cursor_) + 1);
       return false;
     }
     c = std::min(limit_, c + char_length(char_bytes(c)[c]));
   }
-  step_count::add(static_cast<uint64_t>(c - cursor_) + 1);
   cursor_ = c;
   return true;
 }
@@ -29,14 +26,12 @@ bool SnowballEnv::hop_back(int32_t n) {
   int32_t c = cursor_;
   for (; n > 0; --n) {
     if (c <= limit_backward_) {
-      step_count::add(static_cast<uint64_t>(cursor_ - c) + 1);
       return false;
     }
     const unsigned char* p = char_bytes_before(c);
     --c;
     while (c > limit_backward_ && (p[c] & 0xC0) == 0x80) --c;
   }
-  step_count::add(static_cast<uint64_t>(cursor_ - c) + 1);
   cursor_ = c;
   return true;
 }
@@ -52,10 +47,8 @@ int32_t SnowballEnv::find(std::string_view s, int32_t from) const {
   if (f < gap && gap_len_ != 0) {
     const size_t i = search(whole.substr(0, gap), f);
     if (i != std::string_view::npos) {
-      step_count::add(i - f + s.size());
       return static_cast<int32_t>(i);
     }
-    step_count::add(gap - f);
     for (size_t a = std::max(f, gap >= s.size() ? gap - s.size() + 1 : 0); a < gap; ++a) {
       if (a + s.size() <= static_cast<size_t>(length_) &&
           equal_at(static_cast<int32_t>(a), s)) {
@@ -66,15 +59,12 @@ int32_t SnowballEnv::find(std::string_view s, int32_t from) const {
   const size_t tail_from = gap_len_ == 0 ? f : std::max(f, gap);
   const size_t i = search(whole, tail_from + gap_len_);
   if (i == std::string_view::npos) {
-    step_count::add(whole.size() - tail_from - gap_len_ + 1);
     return -1;
   }
-  step_count::add(i - tail_from - gap_len_ + s.size());
   return static_cast<int32_t>(i - gap_len_);
 }
 
 int32_t SnowballEnv::count_chars(int32_t from, int32_t to) const {
-  step_count::add(static_cast<uint64_t>(to - from));
   const std::string_view whole(buf_);
   const auto f = static_cast<size_t>(from);
   const auto t = static_cast<size_t>(to);
@@ -93,11 +83,9 @@ void SnowballEnv::move_gap(int32_t at) const {
   if (at < gap_) {
     const auto n = static_cast<size_t>(gap_ - at);
     std::memmove(b + at + gap_len_, b + at, n);
-    step_count::add(n);
   } else if (at > gap_) {
     const auto n = static_cast<size_t>(at - gap_);
     std::memmove(b + gap_, b + gap_ + gap_len_, n);
-    step_count::add(n);
   }
   gap_ = at;
 }
@@ -114,7 +102,6 @@ void SnowballEnv::grow_gap(size_t need) {
   char* b = buf_.data();
   std::memmove(b + tail_at + extra, b + tail_at, tail);
   gap_len_ += extra;
-  step_count::add(extra + tail);
 }
 
 int32_t SnowballEnv::replace_s(int32_t from, int32_t to, std::string_view s) {
@@ -129,7 +116,6 @@ int32_t SnowballEnv::replace_s(int32_t from, int32_t to, std::string_view s) {
   // replaced bytes out.
   if (chars_ >= 0) {
     chars_ += static_cast<int32_t>(utf8_count(s)) - count_chars(from, to);
-    step_count::add(s.size());
   }
   // The gap goes to the edit, takes in the replaced bytes and gives up room
   // for `s`: it ends right after the new text, where a forward loop edits
@@ -143,7 +129,6 @@ int32_t SnowballEnv::replace_s(int32_t from, int32_t to, std::string_view s) {
   gap_ = from;
   if (gap_len_ < s.size()) grow_gap(s.size());
   if (!s.empty()) std::memcpy(buf_.data() + gap_, s.data(), s.size());
-  step_count::add(s.size());
   gap_ += static_cast<int32_t>(s.size());
   gap_len_ -= s.size();
   const auto adj = static_cast<int32_t>(adjustment);
@@ -173,7 +158,6 @@ void SnowballEnv::insert(int32_t from, int32_t to, std::string_view s) {
 std::string SnowballEnv::slice_to() const {
   if (bra_ < 0 || bra_ > ket_ || ket_ > length()) internal_fault("slice outside the word");
   if (ket_ <= gap_ || bra_ >= gap_) {
-    step_count::add(static_cast<uint64_t>(ket_ - bra_));
     return std::string(as_view(char_bytes(bra_)).substr(static_cast<size_t>(bra_),
                                                         static_cast<size_t>(ket_ - bra_)));
   }
@@ -188,7 +172,6 @@ std::string SnowballEnv::slice_to() const {
     const int32_t g = std::max(bra_, gap_);
     out.append(whole.substr(static_cast<size_t>(g) + gap_len_, static_cast<size_t>(ket_ - g)));
   }
-  step_count::add(out.size());
   return out;
 }
 

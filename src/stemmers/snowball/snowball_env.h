@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "stemmers/snowball/among.h"
-#include "step_count.h"
 #include "utf8.h"
 
 namespace tesk {
@@ -148,7 +147,6 @@ class SnowballEnv {
   // False when no non-empty row of the table that `starts` was made from can
   // match at the cursor; true may still find none. REQUIRES: cursor < limit.
   bool may_match(const AmongStarts& starts) const {
-    step_count::add();
     const uint64_t bits = starts.second[byte_at(cursor_)];
     if (cursor_ + 1 >= length()) return bits != 0;
     return (bits >> (byte_at(cursor_ + 1) & 63)) & 1;
@@ -162,11 +160,9 @@ class SnowballEnv {
       const uint64_t bits = starts.second[byte_at(i)];
       if (bits == 0) continue;
       if (i + 1 >= length() || ((bits >> (byte_at(i + 1) & 63)) & 1)) {
-        step_count::add(static_cast<uint64_t>(i - cursor_) + 1);
         return true;
       }
     }
-    step_count::add(static_cast<uint64_t>(limit_ - cursor_) + 1);
     return false;
   }
 
@@ -302,19 +298,15 @@ class SnowballEnv {
 
   // The cursor forward one char. REQUIRES: cursor < limit.
   void next_char() {
-    const int32_t from = cursor_;
     // The lead byte gives the length: the byte after the char may lie
     // across the gap.
     cursor_ += char_length(char_bytes(cursor_)[cursor_]);
-    step_count::add(static_cast<uint64_t>(cursor_ - from));
   }
   // The cursor back one char. REQUIRES: cursor > 0.
   void prev_char() {
-    const int32_t from = cursor_;
     const unsigned char* p = char_bytes_before(cursor_);
     --cursor_;
     while (cursor_ > 0 && (p[cursor_] & 0xC0) == 0x80) --cursor_;
-    step_count::add(static_cast<uint64_t>(from - cursor_));
   }
 
   // Moves forward `n` chars; false with the cursor unchanged when limit comes
@@ -413,7 +405,6 @@ class SnowballEnv {
   // The bytes of `s` stand at `at`. REQUIRES: at + len(s) <= length().
   bool equal_at(int32_t at, std::string_view s) const {
     const size_t n = s.size();
-    step_count::add(n);
     if (n == 0) return true;
     const char* b = buf_.data();
     const auto a = static_cast<size_t>(at);
@@ -439,7 +430,6 @@ class SnowballEnv {
   void grow_gap(size_t need);
 
   bool test_forward(const Grouping& g, bool member) {
-    step_count::add();
     if (cursor_ >= limit_) return false;
     int32_t next;
     if (g.contains(char_at(cursor_, next)) != member) return false;
@@ -447,7 +437,6 @@ class SnowballEnv {
     return true;
   }
   bool test_backward(const Grouping& g, bool member) {
-    step_count::add();
     if (cursor_ <= limit_backward_) return false;
     int32_t start;
     if (g.contains(char_before(cursor_, start)) != member) return false;
@@ -455,7 +444,6 @@ class SnowballEnv {
     return true;
   }
   bool go_forward(const Grouping& g, bool member) {
-    const int32_t from = cursor_;
     bool stopped = false;
     while (cursor_ < limit_) {
       int32_t next;
@@ -465,11 +453,9 @@ class SnowballEnv {
       }
       cursor_ = next;
     }
-    step_count::add(static_cast<uint64_t>(cursor_ - from) + 1);
     return stopped;
   }
   bool go_backward(const Grouping& g, bool member) {
-    const int32_t from = cursor_;
     bool stopped = false;
     while (cursor_ > limit_backward_) {
       int32_t start;
@@ -479,7 +465,6 @@ class SnowballEnv {
       }
       cursor_ = start;
     }
-    step_count::add(static_cast<uint64_t>(from - cursor_) + 1);
     return stopped;
   }
 
@@ -533,7 +518,6 @@ int32_t SnowballEnv::find_among(const AmongTable<AmongDirection::kForward, Conte
     int diff = 0;
     // Bytes up to limit compared; a row that runs past it sorts after the word.
     for (const int32_t n = std::min(len, l - c); common < n; ++common) {
-      step_count::add();
       diff = word[c + common] - static_cast<unsigned char>(w[common]);
       if (diff != 0) break;
     }
@@ -551,7 +535,6 @@ int32_t SnowballEnv::find_among(const AmongTable<AmongDirection::kForward, Conte
     }
   }
   while (true) {
-    step_count::add();
     const Among<Context>& w = rows[i];
     const int32_t len = static_cast<int32_t>(w.text.size());
     if (matched_low >= len) {
@@ -586,7 +569,6 @@ int32_t SnowballEnv::find_among_b(const AmongTable<AmongDirection::kBackward, Co
     const int32_t len = static_cast<int32_t>(w.size());
     int diff = 0;
     for (const int32_t n = std::min(len, c - lb); common < n; ++common) {
-      step_count::add();
       diff = word[c - 1 - common] - static_cast<unsigned char>(w[len - 1 - common]);
       if (diff != 0) break;
     }
@@ -604,7 +586,6 @@ int32_t SnowballEnv::find_among_b(const AmongTable<AmongDirection::kBackward, Co
     }
   }
   while (true) {
-    step_count::add();
     const Among<Context>& w = rows[i];
     const int32_t len = static_cast<int32_t>(w.text.size());
     if (matched_low >= len) {
