@@ -223,7 +223,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!built.valid) return 0;
   const SearchSteps counted = count_search_steps(*built.index, query);
   const bool steps_within = counted.within();
-  const bool bytes_within = !kMemoryMetered || counted.bytes_within();
+  const bool bytes_within = counted.bytes_within();
   if (!steps_within || !bytes_within) {
     std::fprintf(stderr, "%s under \"%.*s\": %s\n",
                  steps_within ? "unpaid memory" : "unpaid work", static_cast<int>(code.size()),

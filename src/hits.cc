@@ -29,7 +29,7 @@ void record_match(MatchMap& matches, std::string_view term, std::string_view fie
 }
 
 MatchList list_matches(const MatchBlock& block, size_t last) {
-  const std::vector<MatchRecord>& all = block.records;
+  const MatchRecords& all = block.records;
   std::vector<size_t> records;
   for (size_t r = last; r != kNoMatchRecord; r = all[r].previous) records.push_back(r);
   std::sort(records.begin(), records.end(), [&](size_t a, size_t b) {

@@ -51,13 +51,41 @@ struct MatchRecord {
 
 inline constexpr size_t kNoMatchRecord = static_cast<size_t>(-1);
 
+// The match records of a search, numbered as they come, kept in chunks that
+// never move: adding records never copies the ones before, so a search
+// holds no second copy of them beside the first.
+class MatchRecords {
+ public:
+  static constexpr size_t kChunkShift = 13;
+  static constexpr size_t kChunk = size_t{1} << kChunkShift;
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const MatchRecord& operator[](size_t i) const {
+    return chunks_[i >> kChunkShift][i & (kChunk - 1)];
+  }
+  void push_back(const MatchRecord& record) {
+    if ((size_ & (kChunk - 1)) == 0) add_chunk();
+    chunks_[size_ >> kChunkShift][size_ & (kChunk - 1)] = record;
+    ++size_;
+  }
+  // The bytes the chunks take.
+  size_t allocated_bytes() const { return chunks_.size() * kChunk * sizeof(MatchRecord); }
+
+ private:
+  void add_chunk() { chunks_.push_back(std::make_unique<MatchRecord[]>(kChunk)); }
+
+  std::vector<std::unique_ptr<MatchRecord[]>> chunks_;
+  size_t size_ = 0;
+};
+
 // What the hits of one search share: the search's match records, as the
 // scoring left them, and the index they view, kept alive by the block. A
 // search makes one block and copies nothing per hit into it; the matches of
 // a hit are put in order and decoded only when asked for (`list_matches`).
 struct MatchBlock {
   std::shared_ptr<const SearchIndex> index;
-  std::vector<MatchRecord> records;
+  MatchRecords records;
 };
 
 // The matches of one hit in the order they are reported: grouped by term

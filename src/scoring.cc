@@ -424,11 +424,13 @@ void prefetch_entry(const SearchState& state, DocId doc) {
 
 // Records that `posting` of the cursor's term and field occurred in the
 // document of `entry`, unless an earlier clause recorded these postings.
-void add_record(SearchState& state, const Cursor& c, TermId term, const Posting& posting,
+// Always true: a bool, so that it chains with what can fail.
+bool add_record(SearchState& state, const Cursor& c, TermId term, const Posting& posting,
                 DocScore& entry) {
-  if (!c.record) return;
+  if (!c.record) return true;
   state.matches.push_back(MatchRecord{posting.positions, term, c.field, entry.last_match});
   entry.last_match = state.matches.size() - 1;
+  return true;
 }
 
 // What one clause's scoring needs besides its lists.
@@ -508,7 +510,7 @@ class DocumentScores {
       entry.score += part;
       if (c_.scored && !add_scored(*c_.scored, doc, part)) return false;
     }
-    add_record(c_.state, cursor, term.term, posting, entry);
+    if (!add_record(c_.state, cursor, term.term, posting, entry)) return false;
     return true;
   }
 
@@ -812,7 +814,7 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors, siz
         entry.score += part;
         if (c.scored && !add_scored(*c.scored, doc, part)) return false;
       }
-      add_record(state, cursor, term.term, posting, entry);
+      if (!add_record(state, cursor, term.term, posting, entry)) return false;
       if (c.clause_documents) c.clause_documents->push_back(doc);
     }
   }
@@ -974,19 +976,6 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
     return false;
   }
   const size_t postings = static_cast<size_t>(lists.postings);
-  // Room for the records this clause can add (of the lists no earlier clause
-  // recorded), growing geometrically: an exact reserve per clause would copy
-  // every record gathered so far, clause after clause. Where documents are
-  // passed over, most postings add none, and the records grow as they come.
-  size_t recording = 0;
-  for (const Cursor& c : cursors) {
-    if (c.record) recording += static_cast<size_t>(c.end - c.doc);
-  }
-  const size_t wanted = state.matches.size() + recording;
-  if (allowed == nullptr && state.excluded == nullptr && recording > 0 &&
-      state.matches.capacity() < wanted) {
-    state.matches.reserve(std::max(wanted, 2 * state.matches.capacity()));
-  }
   if (state.scores.size() > kMergeEntriesPerPosting * postings && !use_slots(index, state)) {
     return false;
   }

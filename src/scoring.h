@@ -225,7 +225,7 @@ struct SearchState {
   std::vector<DocScore> scores;
   std::vector<uint32_t> slot_of;
   std::vector<uint64_t> barred;  // a bit per document outside `required`, once needed
-  std::vector<MatchRecord> matches;
+  MatchRecords matches;
   RecordedPostings recorded;
   std::vector<DocId> prohibited;
   std::optional<std::vector<DocId>> required;

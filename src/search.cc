@@ -102,6 +102,7 @@ class DocumentBits {
   // Adds the documents of `lists`; false once the meter ran out.
   bool add(const SearchIndex& index, const ClauseLists& lists, WorkMeter& meter) {
     if (!meter.charge(WorkMeter::kPostings, reading_charge(lists))) return false;
+    if (lists.lists.empty()) return true;  // no member: the set stays empty
     if (words_.empty()) {
       // Zeroed once: charged as a posting a few words.
       const size_t words = index.document_rows() / 64 + 1;
@@ -433,20 +434,6 @@ bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& 
   if (scoring_clauses_ > 1 &&
       !state.recorded.enable(index_.inverted_index().group_count(), state.held)) {
     return false;
-  }
-  // Where every posting read is recorded, the match records are made room
-  // for once: a posting is recorded at most once, so they are at most the
-  // lists' postings, and at most the index's. Growing them would copy every
-  // record so far, beside the new ones.
-  if (allowed == nullptr && state.excluded == nullptr) {
-    uint64_t records = 0;
-    std::unordered_set<const FieldLists*> counted;
-    for (const PlannedClause& p : clauses_) {
-      if (p.clause->presence == Presence::Prohibited || p.repeat) continue;
-      if (counted.insert(p.lists).second) records += p.lists->lists.postings;
-    }
-    state.matches.reserve(static_cast<size_t>(
-        std::min<uint64_t>(records, index_.inverted_index().posting_count())));
   }
   const Bm25Params params = effective_bm25_params(index_.k1(), index_.b());
   for (const PlannedClause& p : clauses_) {

@@ -52,10 +52,6 @@ inline constexpr uint64_t kStepsFloor = 1 << 16;
 inline constexpr uint64_t kBytesPerChargedByte = 2;
 inline constexpr uint64_t kBytesPerQueryByte = 300;
 inline constexpr uint64_t kBytesFloor = 1 << 18;
-// Whether the work meter reports the memory it holds (charged_memory and
-// released_memory of step_count.h): until it does, the bytes a search holds
-// are measured and shown but not held to the allowance.
-inline constexpr bool kMemoryMetered = true;
 
 struct SearchSteps {
   uint64_t steps = 0;        // steps of parsing and searching
@@ -95,12 +91,10 @@ struct SearchSteps {
 };
 
 // What the hits of a search keep: their list and the block of match
-// records, whose room grows as records come (a search records only the
-// postings of documents it can list).
+// records (a search records only the postings of documents it can list).
 inline uint64_t result_bytes(const RankedHits& hits) {
   return hits.ranked.capacity() * sizeof(RankedHit) +
-         (hits.block ? sizeof(MatchBlock) + hits.block->records.capacity() * sizeof(MatchRecord)
-                     : 0);
+         (hits.block ? sizeof(MatchBlock) + hits.block->records.allocated_bytes() : 0);
 }
 
 // Parses and searches `query` on `index` (held by a shared_ptr), counting.

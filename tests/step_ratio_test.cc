@@ -292,16 +292,6 @@ const std::vector<Shape>& shapes() {
   return all;
 }
 
-// The shapes whose heap beyond their results passes what the meter holds
-// (records of documents no hit lists, sets the size of the index): held to
-// the bytes charged once they are charged.
-constexpr std::string_view kMemoryUncharged[] = {
-    "alternative foldings",
-    "star beside a prohibited word",
-    "words beside a prohibited word",
-    "rare required word beside a long list",
-};
-
 class StepRatioTest : public ::testing::TestWithParam<size_t> {};
 
 TEST_P(StepRatioTest, StepsAndBytesStayWithinTheCharge) {
@@ -312,10 +302,7 @@ TEST_P(StepRatioTest, StepsAndBytesStayWithinTheCharge) {
   const SearchSteps counted = count_search_steps(*index, query);
   EXPECT_TRUE(counted.parsed) << shape.name;
   EXPECT_TRUE(counted.within()) << shape.name << ": " << counted.describe();
-  if (kMemoryMetered && std::find(std::begin(kMemoryUncharged), std::end(kMemoryUncharged),
-                                  shape.name) == std::end(kMemoryUncharged)) {
-    EXPECT_TRUE(counted.bytes_within()) << shape.name << ": " << counted.describe();
-  }
+  EXPECT_TRUE(counted.bytes_within()) << shape.name << ": " << counted.describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StepRatioTest, ::testing::Range<size_t>(0, shapes().size()),
