@@ -12,6 +12,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "index.h"
@@ -53,11 +55,27 @@ inline constexpr size_t kNoMatchRecord = static_cast<size_t>(-1);
 
 // The match records of a search, numbered as they come, kept in chunks that
 // never move: adding records never copies the ones before, so a search
-// holds no second copy of them beside the first.
+// holds no second copy of them beside the first. Move-only.
 class MatchRecords {
  public:
   static constexpr size_t kChunkShift = 13;
   static constexpr size_t kChunk = size_t{1} << kChunkShift;
+
+  MatchRecords() = default;
+  MatchRecords(MatchRecords&& other) noexcept { *this = std::move(other); }
+  MatchRecords& operator=(MatchRecords&& other) noexcept {
+    if (this != &other) {
+      release();
+      chunks_ = std::move(other.chunks_);
+      size_ = std::exchange(other.size_, 0);
+      next_ = std::exchange(other.next_, nullptr);
+      end_ = std::exchange(other.end_, nullptr);
+    }
+    return *this;
+  }
+  MatchRecords(const MatchRecords&) = delete;
+  MatchRecords& operator=(const MatchRecords&) = delete;
+  ~MatchRecords() { release(); }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -65,18 +83,31 @@ class MatchRecords {
     return chunks_[i >> kChunkShift][i & (kChunk - 1)];
   }
   void push_back(const MatchRecord& record) {
-    if ((size_ & (kChunk - 1)) == 0) add_chunk();
-    chunks_[size_ >> kChunkShift][size_ & (kChunk - 1)] = record;
+    if (next_ == end_) add_chunk();
+    std::construct_at(next_++, record);
     ++size_;
   }
   // The bytes the chunks take.
   size_t allocated_bytes() const { return chunks_.size() * kChunk * sizeof(MatchRecord); }
 
  private:
-  void add_chunk() { chunks_.push_back(std::make_unique<MatchRecord[]>(kChunk)); }
+  static_assert(std::is_trivially_destructible_v<MatchRecord>);
+  void add_chunk() {
+    // Raw room: a record is made only where one is added.
+    auto* chunk = static_cast<MatchRecord*>(::operator new(kChunk * sizeof(MatchRecord)));
+    chunks_.push_back(chunk);
+    next_ = chunk;
+    end_ = chunk + kChunk;
+  }
+  void release() {
+    for (MatchRecord* chunk : chunks_) ::operator delete(chunk);
+    chunks_.clear();
+  }
 
-  std::vector<std::unique_ptr<MatchRecord[]>> chunks_;
+  std::vector<MatchRecord*> chunks_;
   size_t size_ = 0;
+  MatchRecord* next_ = nullptr;  // where the next record goes, in the last chunk
+  MatchRecord* end_ = nullptr;
 };
 
 // What the hits of one search share: the search's match records, as the
