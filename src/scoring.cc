@@ -427,7 +427,17 @@ void prefetch_entry(const SearchState& state, DocId doc) {
 // Always true: a bool, so that it chains with what can fail.
 bool add_record(SearchState& state, const Cursor& c, TermId term, const Posting& posting,
                 DocScore& entry) {
-  if (!c.record) return true;
+  if (!c.record || state.records_dropped) return true;
+  // A chunk at a time: with what the search holds besides, the records may
+  // fill its budget.
+  if ((state.matches.size() & (MatchRecords::kChunk - 1)) == 0 &&
+      state.matches.allocated_bytes() + MatchRecords::kChunk * sizeof(MatchRecord) +
+              (state.meter ? state.meter->used(WorkMeter::kMemory) : 0) >
+          state.records_budget) [[unlikely]] {
+    state.records_dropped = true;
+    state.matches = MatchRecords();
+    return true;
+  }
   state.matches.push_back(MatchRecord{posting.positions, term, c.field, entry.last_match});
   entry.last_match = state.matches.size() - 1;
   return true;

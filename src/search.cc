@@ -261,7 +261,10 @@ class QueryPlan : public WorkMeter::Reclaimer {
 
   // The ranked hits. REQUIRES: make() succeeded. False (and no hits) once
   // the meter ran out.
-  bool evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& hits);
+  // With the match records kept up to `records_budget` bytes: past it, they
+  // are dropped and `records_dropped` is set (the hits are then unusable).
+  bool evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& hits,
+                uint64_t records_budget, bool& records_dropped);
 
  private:
   Expansion& expansion_of(const Clause& clause);
@@ -404,8 +407,10 @@ bool QueryPlan::make(const Query& query) {
   return true;
 }
 
-bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& hits) {
+bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& hits,
+                         uint64_t records_budget, bool& records_dropped) {
   SearchState state(&meter_);
+  state.records_budget = records_budget;
   // Only documents every required clause reaches and no prohibited one does
   // can be listed. Their set is found first, by merging document lists, so
   // that the scoring passes over the rest instead of scoring and recording
@@ -451,6 +456,8 @@ bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& 
       return false;
     }
   }
+  records_dropped = state.records_dropped;
+  if (records_dropped) return true;
   if (!order_scores(state)) return false;
   if (scoring_clauses_ == 0) {
     // Every clause is prohibited: every other document is listed.
@@ -582,10 +589,29 @@ std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const Sea
   const SearchIndex& index = *shared;
   // Held for the whole call, whatever happens to other holders.
   const LanguageHandle language = index.language();
-  WorkMeter meter(search_limits(index, query.characters));
-  QueryPlan plan(index, meter);
+  const WorkLimits limits = search_limits(index, query.characters);
+  WorkMeter meter(limits);
   RankedHits hits;
-  if (!plan.make(query) || !plan.evaluate(std::move(shared), hits)) return meter.refusal();
+  bool records_dropped = false;
+  {
+    QueryPlan plan(index, meter);
+    // Match records beyond the memory limit are kept only by a search known
+    // to finish, whose results they are: one refused later would have held
+    // them for nothing.
+    // (Three quarters of the limit: what the search holds besides grows too.)
+    if (!plan.make(query) ||
+        !plan.evaluate(shared, hits, limits.memory / 4 * 3, records_dropped)) {
+      return meter.refusal();
+    }
+  }
+  if (records_dropped) {
+    // It finishes: made again, alike, recording every match.
+    WorkMeter again(limits);
+    QueryPlan plan(index, again);
+    if (!plan.make(query) || !plan.evaluate(std::move(shared), hits, UINT64_MAX, records_dropped)) {
+      return again.refusal();
+    }
+  }
   return hits;
 }
 

@@ -881,6 +881,30 @@ TEST(QueryEvaluation, DocumentsThatCannotBeHitsAreNotRecorded) {
   }
 }
 
+// Match records past the memory limit are kept only by a search known to
+// finish: it is made again, recording them, and its hits are as complete as
+// any search's.
+TEST(QueryEvaluation, RecordsBeyondTheMemoryLimitAreKeptWhenTheSearchFinishes) {
+  constexpr size_t kDocs = 60000;
+  std::vector<StagedDocument> docs;
+  for (size_t i = 0; i < kDocs; ++i) docs.push_back({"d" + std::to_string(i), {{"body", "x y z"}}, 1.0});
+  IndexPtr index = build(english(), {{"body", 1.0}}, docs);
+  // 180,000 records of 40 bytes beside an index that takes less.
+  ASSERT_LT(index->memory_bytes(), kDocs * 3 * sizeof(MatchRecord) * 3 / 4);
+  const std::vector<Found> hits = search(*index, "x y z");
+  ASSERT_EQ(hits.size(), kDocs);
+  const Bm25Params params = effective_bm25_params(1.2, 0.75);
+  const double idf = inverse_document_frequency(kDocs, kDocs);
+  const double part = bm25_part(1, 3.0, 3.0, idf, 1.0, 1.0, params);
+  const double score = ((0.0 + part) + part) + part;
+  for (const Found& h : {hits.front(), hits.back()}) {
+    EXPECT_EQ(h.score, score);
+    ASSERT_EQ(h.matches.size(), 3u);
+    EXPECT_EQ(h.matches[2].term, "z");
+    EXPECT_EQ(h.matches[2].positions, (std::vector<TokenPosition>{{4, 1}}));
+  }
+}
+
 // A search that would hold more memory than its index takes (or 300 bytes a
 // query character) is refused before it allocates it.
 TEST(QueryEvaluation, MemoryBeyondTheBoundIsRefused) {
