@@ -428,15 +428,18 @@ void prefetch_entry(const SearchState& state, DocId doc) {
 bool add_record(SearchState& state, const Cursor& c, TermId term, const Posting& posting,
                 DocScore& entry) {
   if (!c.record || state.records_dropped) return true;
-  // A chunk at a time: with what the search holds besides, the records may
-  // fill its budget.
+  // A chunk at a time: past a quarter of the budget, the records and what
+  // the search holds besides may fill it.
   if ((state.matches.size() & (MatchRecords::kChunk - 1)) == 0 &&
-      state.matches.allocated_bytes() + MatchRecords::kChunk * sizeof(MatchRecord) +
-              (state.meter ? state.meter->used(WorkMeter::kMemory) : 0) >
-          state.records_budget) [[unlikely]] {
-    state.records_dropped = true;
-    state.matches = MatchRecords();
-    return true;
+      state.records_budget != UINT64_MAX) [[unlikely]] {
+    const uint64_t records =
+        state.matches.allocated_bytes() + MatchRecords::kChunk * sizeof(MatchRecord);
+    const uint64_t held = state.meter ? state.meter->used(WorkMeter::kMemory) : 0;
+    if (records > state.records_budget / 4 && records + held > state.records_budget) {
+      state.records_dropped = true;
+      state.matches = MatchRecords();
+      return true;
+    }
   }
   state.matches.push_back(MatchRecord{posting.positions, term, c.field, entry.last_match});
   entry.last_match = state.matches.size() - 1;

@@ -231,9 +231,9 @@ struct SearchState {
   std::optional<std::vector<DocId>> required;
   const std::vector<uint64_t>* excluded = nullptr;
   // The match records are results only once the search is known to finish:
-  // once they and the memory the search holds would pass this many bytes,
-  // they are dropped and no more are kept (`records_dropped`), and the
-  // search is made again to record them.
+  // once they pass a quarter of this many bytes and, with the memory the
+  // search holds, all of it, they are dropped and no more are kept
+  // (`records_dropped`), and the search is made again to record them.
   uint64_t records_budget = UINT64_MAX;
   bool records_dropped = false;
 };
