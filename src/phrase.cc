@@ -461,11 +461,7 @@ struct PhraseCache::State {
     s.flags |= kStartsRead;
     // The posting read last is this document's.
     const PositionList positions = FieldPostings::Iterator::posting_of(doc, s.read).positions;
-    const size_t wanted = starts.size() + positions.size();
-    if (wanted > starts.capacity() &&
-        !reserve_held(starts, std::max(wanted, 2 * starts.capacity()), starts_held)) {
-      return false;
-    }
+    if (!room_held(starts, positions.size(), starts_held)) return false;
     s.begin = static_cast<uint32_t>(starts.size());
     for (TokenPosition p : positions) starts.push_back(p.start);
     auto first = starts.begin() + static_cast<ptrdiff_t>(s.begin);

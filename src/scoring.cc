@@ -92,9 +92,9 @@ double bm25_raw_unbounded(double t, double dl, double avg, double idf, double fi
 namespace {
 
 // Appends a part of `doc` to `scored`, unless the meter cannot spare the
-// memory for them any more: then they are dropped. Never fails; a bool, so that it chains.
-bool add_scored(ScoredParts& scored, DocId doc, double part) {
-  if (scored.dropped) return true;
+// memory for them any more: then they are dropped.
+void add_scored(ScoredParts& scored, DocId doc, double part) {
+  if (scored.dropped) return;
   std::vector<ScoredParts::Part>& parts = scored.parts;
   if (parts.size() == parts.capacity()) {
     const size_t grown = std::max<size_t>(16, 2 * parts.capacity());
@@ -102,12 +102,11 @@ bool add_scored(ScoredParts& scored, DocId doc, double part) {
       scored.dropped = true;
       parts = std::vector<ScoredParts::Part>();
       scored.held.hold(0);
-      return true;
+      return;
     }
     parts.reserve(grown);
   }
   parts.push_back(ScoredParts::Part{doc, part});
-  return true;
 }
 
 // One posting list of the clause: a term in a field. Small, since a clause
@@ -198,14 +197,6 @@ bool open_cursors(const InvertedIndex& index, const ClauseLists& lists, Recorded
   return true;
 }
 
-// Room for one more value in `v`, grown geometrically and held in `held`;
-// false once the meter ran out.
-template <typename Vector>
-bool make_room(Vector& v, HeldMemory& held) {
-  if (v.size() < v.capacity()) return true;
-  return reserve_held(v, std::max<size_t>(16, 2 * v.capacity()), held);
-}
-
 // Whether `doc` is one of the search's excluded documents.
 bool is_excluded(const SearchState& state, DocId doc) {
   return state.excluded != nullptr && (((*state.excluded)[doc / 64] >> (doc % 64)) & 1);
@@ -285,16 +276,15 @@ class VariantSums {
 
   // group_best: each group's largest sum (from 0.0), added to `score` in
   // order (and to `scored`, as parts of `doc`); then empty for the next
-  // document. False once the meter ran out.
-  bool add_best_to(double& score, ScoredParts* scored, DocId doc) {
-    if (best_.empty()) return true;
+  // document.
+  void add_best_to(double& score, ScoredParts* scored, DocId doc) {
+    if (best_.empty()) return;
     for (const Entry& e : entries_) best_[e.group] = std::max(best_[e.group], e.sum);
     for (double b : best_) {
       score += b;
-      if (scored && !add_scored(*scored, doc, b)) return false;
+      if (scored) add_scored(*scored, doc, b);
     }
     clear();
-    return true;
   }
 
   void clear() {
@@ -424,10 +414,9 @@ void prefetch_entry(const SearchState& state, DocId doc) {
 
 // Records that `posting` of the cursor's term and field occurred in the
 // document of `entry`, unless an earlier clause recorded these postings.
-// Always true: a bool, so that it chains with what can fail.
-bool add_record(SearchState& state, const Cursor& c, TermId term, const Posting& posting,
+void add_record(SearchState& state, const Cursor& c, TermId term, const Posting& posting,
                 DocScore& entry) {
-  if (!c.record || state.records_dropped) return true;
+  if (!c.record || state.records_dropped) return;
   // A chunk at a time: past a quarter of the budget, the records and what
   // the search holds besides may fill it.
   if ((state.matches.size() & (MatchRecords::kChunk - 1)) == 0 &&
@@ -438,12 +427,11 @@ bool add_record(SearchState& state, const Cursor& c, TermId term, const Posting&
     if (records > state.records_budget / 4 && records + held > state.records_budget) {
       state.records_dropped = true;
       state.matches = MatchRecords();
-      return true;
+      return;
     }
   }
   state.matches.push_back(MatchRecord{posting.positions, term, c.field, entry.last_match});
   entry.last_match = state.matches.size() - 1;
-  return true;
 }
 
 // What one clause's scoring needs besides its lists.
@@ -521,23 +509,21 @@ class DocumentScores {
       }
     } else {
       entry.score += part;
-      if (c_.scored && !add_scored(*c_.scored, doc, part)) return false;
+      if (c_.scored) add_scored(*c_.scored, doc, part);
     }
-    if (!add_record(c_.state, cursor, term.term, posting, entry)) return false;
+    add_record(c_.state, cursor, term.term, posting, entry);
     return true;
   }
 
-  // Puts the entry back, with its alternatives' best sums; false once the
-  // meter ran out.
-  [[gnu::always_inline]] bool end(DocScore entry) {
-    if (!variant_sums_.add_best_to(entry.score, c_.scored, entry.doc)) return false;
+  // Puts the entry back, with its alternatives' best sums.
+  [[gnu::always_inline]] void end(DocScore entry) {
+    variant_sums_.add_best_to(entry.score, c_.scored, entry.doc);
     if (in_place_) {
       c_.state.scores[slot_] = entry;
     } else {
       merged_.push_back(entry);
     }
     if (c_.clause_documents) c_.clause_documents->push_back(entry.doc);
-    return true;
   }
 
   // After the last document.
@@ -618,7 +604,7 @@ bool merge_few_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docum
       }
       queue.top_moved();
     }
-    if (!scores.end(entry)) return false;
+    scores.end(entry);
   }
   return true;
 }
@@ -740,7 +726,7 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
           return false;
         }
       }
-      if (!scores.end(entry)) return false;
+      scores.end(entry);
     }
   }
   return true;
@@ -819,15 +805,15 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors, siz
           posting_part(index, c.params, term, c.boost, cursor.field, doc, posting.tf, 1.0);
       if (term.variant) {
         if ((!term.alone && !steps.step(kVariantPartPostings)) ||
-            !make_room(variant_records, records_held)) {
+            !room_held(variant_records, 1, records_held)) {
           return false;
         }
         variant_records.push_back(VariantRecord{slot, static_cast<uint32_t>(k), part});
       } else {
         entry.score += part;
-        if (c.scored && !add_scored(*c.scored, doc, part)) return false;
+        if (c.scored) add_scored(*c.scored, doc, part);
       }
-      if (!add_record(state, cursor, term.term, posting, entry)) return false;
+      add_record(state, cursor, term.term, posting, entry);
       if (c.clause_documents) c.clause_documents->push_back(doc);
     }
   }
@@ -863,7 +849,7 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors, siz
         }
       }
       DocScore& entry = state.scores[slot];
-      if (!variant_sums.add_best_to(entry.score, c.scored, entry.doc)) return false;
+      variant_sums.add_best_to(entry.score, c.scored, entry.doc);
     }
   }
   if (c.clause_documents) {
@@ -955,7 +941,7 @@ bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTer
     const TermPostings term = index.term(terms[t].term);
     auto add = [&](const FieldPostings& list) {
       if (list.empty() || !room) return;
-      if (held && !make_room(out.lists, *held)) {
+      if (held && !room_held(out.lists, 1, *held)) {
         room = false;
         return;
       }

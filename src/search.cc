@@ -530,13 +530,9 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
   }
   auto add = [&](size_t i, TermId id, uint32_t df) {
     if (!one_term && !seen_terms.insert(id).second) return;
-    if (out.size() == out.capacity()) {
-      const size_t grown = std::max<size_t>(4, 2 * out.capacity());
-      if (held && !held->hold(bytes_of<ExpandedTerm>(grown))) {
-        room = false;
-        return;
-      }
-      out.reserve(grown);
+    if (held && !room_held(out, 1, *held)) {
+      room = false;
+      return;
     }
     out.push_back(
         ExpandedTerm{terms.variants[i], id, false, false, inverse_document_frequency(df, n)});

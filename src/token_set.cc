@@ -265,12 +265,7 @@ void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit
   // LIFO order keeps the prefix buffer valid: when a state is popped, every
   // state handled since it was pushed extended the same parent prefix.
   std::vector<State> stack{{0, 0, 0}};
-  // Room for `more` states on the stack, held first.
-  auto room = [&](size_t more) {
-    const size_t wanted = stack.size() + more;
-    return wanted <= stack.capacity() ||
-           reserve_held(stack, std::max(wanted, 2 * stack.capacity()), stack_held);
-  };
+  auto room = [&](size_t more) { return room_held(stack, more, stack_held); };
   std::string prefix;
   while (!stack.empty()) {
     const State s = stack.back();
@@ -522,12 +517,8 @@ void EditDistanceWalk::run() {
     if (!steps_.step(kRowCells + (grows ? width_ + 8 * stride_ : width_))) break;
     if (grows) {
       // Grown geometrically, and held from the meter first.
-      const size_t wanted = stride_ * (i + 1);
-      if (rows_.capacity() < wanted &&
-          !reserve_held(rows_, std::max(wanted, 2 * rows_.capacity()), rows_held_)) {
-        break;
-      }
-      rows_.resize(wanted, kInfinite);
+      if (!room_held(rows_, stride_ * (i + 1) - rows_.size(), rows_held_)) break;
+      rows_.resize(stride_ * (i + 1), kInfinite);
     }
     const uint64_t row_min = fill_row(node, parent, i);
     const uint64_t* row = rows_.data() + stride_ * i;

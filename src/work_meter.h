@@ -219,6 +219,16 @@ bool reserve_held(Vector& v, uint64_t count, HeldMemory& held) {
   return true;
 }
 
+// Room for `more` values beyond those in `v`, grown geometrically (to at
+// least 16) and held in `held`; false, growing nothing, once the meter runs
+// out.
+template <typename Vector>
+bool room_held(Vector& v, uint64_t more, HeldMemory& held) {
+  const uint64_t wanted = v.size() + more;
+  if (wanted <= v.capacity()) return true;
+  return reserve_held(v, std::max<uint64_t>({wanted, 2 * uint64_t{v.capacity()}, 16}), held);
+}
+
 }  // namespace tesk
 
 #endif  // TESK_WORK_METER_H_
