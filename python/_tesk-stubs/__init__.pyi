@@ -5,7 +5,7 @@
 # for word. That test evaluates these annotations on every Python the package
 # supports, so they use no syntax newer than 3.9 (Optional, not |).
 from collections.abc import Iterable, Mapping
-from typing import Any, Optional, final
+from typing import Any, NoReturn, Optional, final
 
 __version__: str
 __all__ = [
@@ -48,6 +48,10 @@ class IndexBuilder:
 
 @final
 class Index:
+    # Made by IndexBuilder.build() and Index.from_bytes() only: calling the
+    # class raises TypeError, so its parameter admits no value and a type
+    # checker refuses the call, naming what makes one.
+    def __new__(cls, made_by_build_or_from_bytes: NoReturn) -> Index: ...
     def search(self, query: str) -> list[Result]:
         r"""Search the index, returning hits in descending score order.
 
@@ -77,8 +81,12 @@ class Index:
         nodes, with floors of 4,194,304 postings and 16,777,216 checks and cells
         for small indexes; the three share one budget, their shares adding up to
         one and a half at most. A query whose postings plainly pass the limit is
-        refused before anything is scored. Its `start` and `end` then span the
-        whole query.
+        refused before anything is scored. Memory has a limit of its own: beyond
+        its results (the hits and their matches), a search holds at most what the
+        index takes in memory, or 300 bytes a character of the query where that is
+        more, 1 MiB at least, and one that would hold more is refused before it
+        takes it. The `start` and `end` of each of these refusals span the whole
+        query.
         """
     def to_bytes(self, *, positions: bool = True) -> bytes: ...
     @staticmethod
@@ -95,6 +103,8 @@ class Index:
 
 @final
 class Result:
+    # Made by Index.search() only; refused to a type checker as Index is.
+    def __new__(cls, made_by_search: NoReturn) -> Result: ...
     @property
     def ref(self) -> str: ...
     @property

@@ -194,8 +194,12 @@ PyMethodDef index_methods[] = {
      "nodes, with floors of 4,194,304 postings and 16,777,216 checks and cells\n"
      "for small indexes; the three share one budget, their shares adding up to\n"
      "one and a half at most. A query whose postings plainly pass the limit is\n"
-     "refused before anything is scored. Its `start` and `end` then span the\n"
-     "whole query."},
+     "refused before anything is scored. Memory has a limit of its own: beyond\n"
+     "its results (the hits and their matches), a search holds at most what the\n"
+     "index takes in memory, or 300 bytes a character of the query where that is\n"
+     "more, 1 MiB at least, and one that would hold more is refused before it\n"
+     "takes it. The `start` and `end` of each of these refusals span the whole\n"
+     "query."},
     {"to_bytes", fastcall(function_entry<kToBytes, to_bytes_body>), METH_FASTCALL | METH_KEYWORDS,
      "to_bytes($self, /, *, positions=True)\n"
      "--\n"

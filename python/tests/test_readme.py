@@ -42,6 +42,8 @@ def test_readme_block_runs(code, tmp_path):
         "1:1 ratio", "http://example.com/a", r"C:\Windows", ":)"]),
     *((query, None) for query in ["well -- known", "- -", "++", "word~", "~"]),
     ("salt +", "expecting term or field, found nothing"),
+    *((query, "boost must be numeric")
+      for query in ["e^x", "2^n", "100^", "word^", "whale^1.5.2"]),
 ])
 def test_typed_text_the_readme_calls_refused_is_refused(query, reason):
     assert f"`{query}`" in README.read_text(encoding="utf-8")

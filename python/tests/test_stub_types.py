@@ -1,12 +1,14 @@
 """The type stubs against what the module really returns: every function,
 method and attribute of the stubs is called with valid arguments and its value
 checked against its stubbed annotation, a script that uses every return value
-as its stubbed type passes mypy --strict, and every docstring of the stubs is
-the module's own, which editors show in place of help()."""
+as its stubbed type passes mypy --strict, the classes the module alone makes
+cannot be called, neither at run time nor past mypy, and every docstring of
+the stubs is the module's own, which editors show in place of help()."""
 
 import functools
 import inspect
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -144,8 +146,16 @@ CALLS = {
     "index_language": lambda s: _tesk.index_language(s.data),
 }
 
+# Index and Result are made by build(), from_bytes() and search() only; their
+# stubs' __new__ takes a parameter no value fits, so that a type checker
+# refuses the call the module refuses.
+MADE_BY_THE_MODULE = {
+    "Index.__new__": lambda: _tesk.Index(),
+    "Result.__new__": lambda: _tesk.Result(),
+}
 
-@pytest.mark.parametrize("name", sorted(set(HINTS) | set(CALLS)))
+
+@pytest.mark.parametrize("name", sorted((set(HINTS) | set(CALLS)) - set(MADE_BY_THE_MODULE)))
 def test_returned_values_match_the_stubs(name):
     assert name in HINTS, f"{name} is in the table but not in the stubs"
     assert name in CALLS, f"{name} is in the stubs but not in this table: add a call for it"
@@ -162,16 +172,38 @@ def test_stub_docstrings_are_the_module_docstrings(name):
     assert DOCS[name] == inspect.cleandoc(runtime)
 
 
-def test_a_script_typed_by_the_stubs_passes_mypy_strict(tmp_path):
-    pytest.importorskip("mypy")
+@pytest.mark.parametrize("name", sorted(MADE_BY_THE_MODULE))
+def test_classes_the_module_makes_cannot_be_called(name):
+    assert name in HINTS, f"the stubs let a type checker call {name.split('.')[0]}()"
+    with pytest.raises(TypeError, match="cannot create"):
+        MADE_BY_THE_MODULE[name]()
+
+
+def mypy_strict(script, tmp_path):
     # Checked away from the source tree, so mypy reads the installed package
     # and its stubs, as a user's code would.
-    script = shutil.copy(HERE / "stub_usage.py", tmp_path / "stub_usage.py")
-    checked = subprocess.run(
+    return subprocess.run(
         [sys.executable, "-m", "mypy", "--strict", "--no-incremental",
-         "--cache-dir", str(tmp_path / "cache"), script],
+         "--cache-dir", str(tmp_path / "cache"), str(script)],
         cwd=tmp_path, capture_output=True, text=True,
     )
+
+
+def test_a_script_typed_by_the_stubs_passes_mypy_strict(tmp_path):
+    pytest.importorskip("mypy")
+    script = shutil.copy(HERE / "stub_usage.py", tmp_path / "stub_usage.py")
+    checked = mypy_strict(script, tmp_path)
     assert checked.returncode == 0, checked.stdout + checked.stderr
     ran = subprocess.run([sys.executable, script], cwd=tmp_path, capture_output=True, text=True)
     assert ran.returncode == 0, ran.stderr
+
+
+def test_mypy_strict_refuses_to_call_index_or_result(tmp_path):
+    pytest.importorskip("mypy")
+    script = tmp_path / "calls.py"
+    script.write_text("import tesk\n\nindex = tesk.Index()\nresult = tesk.Result()\n")
+    checked = mypy_strict(script, tmp_path)
+    refused = re.findall(r"^calls\.py:(\d+): error: Missing positional argument \"(\w+)\"",
+                         checked.stdout, re.M)
+    expected = [("3", "made_by_build_or_from_bytes"), ("4", "made_by_search")]
+    assert refused == expected, checked.stdout
