@@ -30,27 +30,27 @@ void record_match(MatchMap& matches, std::string_view term, std::string_view fie
 
 MatchList list_matches(const MatchBlock& block, size_t last) {
   const MatchRecords& all = block.records;
-  std::vector<size_t> records;
-  for (size_t r = last; r != kNoMatchRecord; r = all[r].previous) records.push_back(r);
-  std::sort(records.begin(), records.end(), [&](size_t a, size_t b) {
-    return all[a].term != all[b].term ? all[a].term < all[b].term : all[a].field < all[b].field;
-  });
+  std::vector<uint32_t> records;
+  for (size_t r = last; r != kNoMatchRecord && r != kNoRecord; r = all[r].previous) {
+    records.push_back(static_cast<uint32_t>(r));
+  }
+  // Lists are numbered term by term, fields ascending within a term: their
+  // order is the report's. A document has one posting a list, so one record.
+  std::sort(records.begin(), records.end(),
+            [&](uint32_t a, uint32_t b) { return all[a].list < all[b].list; });
   const SearchIndex& index = *block.index;
+  const InvertedIndex& inverted = index.inverted_index();
   MatchList out;
-  for (size_t i = 0; i < records.size();) {
-    const MatchRecord& head = all[records[i]];
+  out.entries.reserve(records.size());
+  for (uint32_t r : records) {
+    const MatchRecord& record = all[r];
+    const FieldPostings list = inverted.list(record.list);
     const size_t first = out.positions.size();
-    size_t j = i;
-    for (; j < records.size() && all[records[j]].term == head.term &&
-           all[records[j]].field == head.field;
-         ++j) {
-      all[records[j]].positions.append_to(out.positions);
-    }
+    (*list.at(record.ordinal)).positions.append_to(out.positions);
     sort_unique_positions(out.positions, first);
-    out.entries.push_back(MatchList::Entry{index.inverted_index().term_text(head.term),
-                                           index.field_name(head.field), first,
+    out.entries.push_back(MatchList::Entry{inverted.term_text(inverted.list_term(record.list)),
+                                           index.field_name(list.field()), first,
                                            out.positions.size() - first});
-    i = j;
   }
   return out;
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "fault.h"
 #include "index.h"
 #include "token.h"
 
@@ -41,21 +42,28 @@ struct TermMatches {
 // of the entries carries no meaning.
 using MatchMap = std::vector<TermMatches>;
 
-// Where one scored posting occurred: a term in a field of the document that
-// owns the record. Records of one document form a chain through `previous`.
-// `positions` views the index.
+// Where one scored posting occurred: the posting at `ordinal` in the
+// (term, field) list numbered `list` (FieldPostings::list_id), which names
+// its term, field and positions. Records of one document form a chain
+// through `previous`. Three 32-bit numbers, since a search may record every
+// posting of its index: a list's number and a place in it are below 2^32
+// (see MatchRecords for the records' own numbers).
 struct MatchRecord {
-  PositionList positions;
-  TermId term = 0;
-  FieldId field = 0;
-  size_t previous = 0;  // kNoMatchRecord ends the chain
+  uint32_t list = 0;
+  uint32_t ordinal = 0;
+  uint32_t previous = 0;  // kNoRecord ends the chain
 };
 
+// No record: the end of a chain, or a document with no record yet.
+inline constexpr uint32_t kNoRecord = static_cast<uint32_t>(-1);
+// The same, where records are numbered in size_t (a hit's latest record).
 inline constexpr size_t kNoMatchRecord = static_cast<size_t>(-1);
 
-// The match records of a search, numbered as they come, kept in chunks that
-// never move: adding records never copies the ones before, so a search
-// holds no second copy of them beside the first. Move-only.
+// The match records of a search, numbered as they come (below kNoRecord: a
+// search records each posting of its index once, and an index of 2^32
+// postings does not fit in memory beside them), kept in chunks that never
+// move: adding records never copies the ones before, so a search holds no
+// second copy of them beside the first. Move-only.
 class MatchRecords {
  public:
   static constexpr size_t kChunkShift = 13;
@@ -84,6 +92,7 @@ class MatchRecords {
   }
   void push_back(const MatchRecord& record) {
     if (next_ == end_) add_chunk();
+    if (size_ == kNoRecord - 1) [[unlikely]] internal_fault("more than 2^32 - 2 match records");
     std::construct_at(next_++, record);
     ++size_;
   }

@@ -130,6 +130,13 @@ FieldPostings InvertedIndex::list(uint64_t list_id) const {
   return f;
 }
 
+TermId InvertedIndex::list_term(uint64_t list_id) const {
+  // term_groups_ ascends: the term is the last whose first list is not past
+  // list_id.
+  const auto it = std::upper_bound(term_groups_.begin(), term_groups_.end(), list_id);
+  return static_cast<TermId>(it - term_groups_.begin() - 1);
+}
+
 std::optional<FieldPostings> TermPostings::in_field(FieldId field) const {
   // The groups of a term are in ascending field id.
   size_t lo = 0;

@@ -240,6 +240,9 @@ class InvertedIndex {
   // The (term, field) posting list numbered `list_id` (see
   // FieldPostings::list_id). REQUIRES: list_id < group_count().
   FieldPostings list(uint64_t list_id) const;
+  // The term whose list is numbered `list_id`: a binary search over the
+  // terms' lists. REQUIRES: list_id < group_count().
+  TermId list_term(uint64_t list_id) const;
 
   // The id of the term equal to `text` byte for byte (a seeded hash lookup).
   std::optional<TermId> find(std::string_view text) const;

@@ -153,9 +153,13 @@ double score_of_key(uint64_t key) {
 struct KeyedHit {
   uint64_t key;
   DocId doc;
-  uint32_t last_match;  // kNoKeyedMatch for kNoMatchRecord
+  uint32_t last_match;  // as DocScore holds it
 };
-constexpr uint32_t kNoKeyedMatch = static_cast<uint32_t>(-1);
+
+// A document's latest record as a hit holds it.
+size_t match_of(uint32_t last_match) {
+  return last_match == kNoRecord ? kNoMatchRecord : last_match;
+}
 
 // Stable LSD radix sort of `items` by ascending key, 11 bits a pass, on the
 // keys less the smallest key, so that only the passes that the spread of the
@@ -222,15 +226,11 @@ RankedHits list_scored_hits(std::shared_ptr<const SearchIndex> index, SearchStat
   // a listing the 16-byte form cannot hold.
   std::vector<KeyedHit> keyed;
   keyed.reserve(state.scores.size());
-  bool radix = state.scores.size() <= std::numeric_limits<uint32_t>::max() &&
-               state.matches.size() < kNoKeyedMatch;
+  bool radix = state.scores.size() <= std::numeric_limits<uint32_t>::max();
   for (const DocScore& entry : state.scores) {
     if (!filter.passes(entry.doc)) continue;
     radix = radix && !std::isnan(entry.score) && !(entry.score == 0.0 && std::signbit(entry.score));
-    const uint32_t last = entry.last_match == kNoMatchRecord
-                              ? kNoKeyedMatch
-                              : static_cast<uint32_t>(entry.last_match);
-    keyed.push_back(KeyedHit{descending_score_key(entry.score), entry.doc, last});
+    keyed.push_back(KeyedHit{descending_score_key(entry.score), entry.doc, entry.last_match});
   }
   if (radix) {
     // The keys hold all the listing needs: the entries are freed before the
@@ -241,15 +241,14 @@ RankedHits list_scored_hits(std::shared_ptr<const SearchIndex> index, SearchStat
     ranked.resize(keyed.size());
     for (size_t k = 0; k < keyed.size(); ++k) {
       const KeyedHit& item = keyed[k];
-      ranked[k] = RankedHit{item.doc, score_of_key(item.key),
-                            item.last_match == kNoKeyedMatch ? kNoMatchRecord : item.last_match};
+      ranked[k] = RankedHit{item.doc, score_of_key(item.key), match_of(item.last_match)};
     }
   } else {
     PresenceFilter again(state);
     ranked.reserve(keyed.size());
     for (const DocScore& entry : state.scores) {
       if (again.passes(entry.doc)) {
-        ranked.push_back(RankedHit{entry.doc, entry.score, entry.last_match});
+        ranked.push_back(RankedHit{entry.doc, entry.score, match_of(entry.last_match)});
       }
     }
   }

@@ -114,6 +114,7 @@ void add_scored(ScoredParts& scored, DocId doc, double part) {
 struct Cursor {
   const DocId* doc;
   const DocId* end;
+  const DocId* first;  // the list's first document: a posting's place is doc - first
   FieldPostings::Iterator posting;
   uint32_t list;  // FieldPostings::list_id (below 2^32: see open_cursors)
   uint32_t term;  // index into the clause's terms
@@ -191,8 +192,9 @@ bool open_cursors(const InvertedIndex& index, const ClauseLists& lists, Recorded
     // A list's number counts the (term, field) lists of an index, each of
     // at least one posting and a 4-byte document id: below 2^32 in memory.
     if (l.list > UINT32_MAX) internal_fault("posting list number beyond 32 bits");
-    cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), postings.begin(),
-                             static_cast<uint32_t>(l.list), l.term, postings.field(), record});
+    cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), docs.data(),
+                             postings.begin(), static_cast<uint32_t>(l.list), l.term,
+                             postings.field(), record});
   }
   return true;
 }
@@ -368,11 +370,7 @@ class VariantSums {
 // False once the meter ran out.
 bool use_slots(const SearchIndex& index, SearchState& state) {
   if (!state.slot_of.empty()) return true;
-  // Made by a pass over every document: charged as a posting a few of them.
-  if (state.meter && !state.meter->charge(WorkMeter::kPostings,
-                                          index.document_rows() / kDocumentsPerPosting + 1)) {
-    return false;
-  }
+  if (state.meter && !state.meter->charge(WorkMeter::kPostings, slots_charge(index))) return false;
   if (!state.held.add(bytes_of<uint32_t>(index.document_rows()))) return false;
   state.slot_of.assign(index.document_rows(), SearchState::kNoSlot);
   for (size_t i = 0; i < state.scores.size(); ++i) {
@@ -412,26 +410,23 @@ void prefetch_entry(const SearchState& state, DocId doc) {
   if (slot != SearchState::kNoSlot) __builtin_prefetch(&state.scores[slot]);
 }
 
-// Records that `posting` of the cursor's term and field occurred in the
+// Records that the posting at `ordinal` of the cursor's list occurred in the
 // document of `entry`, unless an earlier clause recorded these postings.
-void add_record(SearchState& state, const Cursor& c, TermId term, const Posting& posting,
-                DocScore& entry) {
+void add_record(SearchState& state, const Cursor& c, uint32_t ordinal, DocScore& entry) {
   if (!c.record || state.records_dropped) return;
-  // A chunk at a time: past a quarter of the budget, the records and what
-  // the search holds besides may fill it.
-  if ((state.matches.size() & (MatchRecords::kChunk - 1)) == 0 &&
-      state.records_budget != UINT64_MAX) [[unlikely]] {
-    const uint64_t records =
+  // A chunk at a time, while the records may still be for nothing.
+  if (state.records_spare && (state.matches.size() & (MatchRecords::kChunk - 1)) == 0)
+      [[unlikely]] {
+    const uint64_t bytes =
         state.matches.allocated_bytes() + MatchRecords::kChunk * sizeof(MatchRecord);
-    const uint64_t held = state.meter ? state.meter->used(WorkMeter::kMemory) : 0;
-    if (records > state.records_budget / 4 && records + held > state.records_budget) {
-      state.records_dropped = true;
-      state.matches = MatchRecords();
+    if (!state.records_held.hold_if_spare(bytes)) {
+      state.drop_records();
       return;
     }
   }
-  state.matches.push_back(MatchRecord{posting.positions, term, c.field, entry.last_match});
-  entry.last_match = state.matches.size() - 1;
+  state.matches.push_back(
+      MatchRecord{c.list, ordinal, entry.last_match});
+  entry.last_match = static_cast<uint32_t>(state.matches.size() - 1);
 }
 
 // What one clause's scoring needs besides its lists.
@@ -487,9 +482,10 @@ class DocumentScores {
     return entry;
   }
 
-  // Adds the part of `posting`, of the cursor's term and field, to `entry`
-  // and records its match; false once the meter ran out.
-  [[gnu::always_inline]] bool add(DocScore& entry, const Cursor& cursor, const Posting& posting) {
+  // Adds the part of `posting`, the cursor's at `ordinal` in its list, to
+  // `entry` and records its match; false once the meter ran out.
+  [[gnu::always_inline]] bool add(DocScore& entry, const Cursor& cursor, const Posting& posting,
+                                  uint32_t ordinal) {
     const DocId doc = entry.doc;
     const ExpandedTerm& term = c_.terms[cursor.term];
     double factor = 1.0;
@@ -511,7 +507,7 @@ class DocumentScores {
       entry.score += part;
       if (c_.scored) add_scored(*c_.scored, doc, part);
     }
-    add_record(c_.state, cursor, term.term, posting, entry);
+    add_record(c_.state, cursor, ordinal, entry);
     return true;
   }
 
@@ -592,7 +588,10 @@ bool merge_few_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docum
     while (!queue.empty() && *queue.top().doc == doc) {
       if (!steps.step()) return false;
       Cursor& cursor = queue.top();
-      if (!scores.add(entry, cursor, *cursor.posting)) return false;
+      if (!scores.add(entry, cursor, *cursor.posting,
+                      static_cast<uint32_t>(cursor.doc - cursor.first))) {
+        return false;
+      }
       ++cursor.posting;
       ++cursor.doc;
       // The lengths and boosts of later documents are far apart in memory,
@@ -622,10 +621,12 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
   const uint64_t rows = c.index.document_rows();
   const uint64_t block =
       std::clamp<uint64_t>((rows << 16) / std::max<uint64_t>(postings, 1), 64, uint64_t{1} << 16);
-  // A posting of the block: its document, its cursor and its encoded data.
+  // A posting of the block: its document, its cursor, its place in the
+  // cursor's list and its encoded data.
   struct Waiting {
     DocId doc;
     uint32_t cursor;
+    uint32_t ordinal;
     const uint8_t* data;
   };
   const std::vector<DocId>* allowed = c.allowed;
@@ -686,7 +687,8 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
           }
         }
         if (!steps.step()) return false;
-        gathered.push_back(Waiting{*cursor.doc, i, cursor.posting.data()});
+        gathered.push_back(Waiting{*cursor.doc, i, static_cast<uint32_t>(cursor.doc - cursor.first),
+                                   cursor.posting.data()});
         ++cursor.posting;
         ++cursor.doc;
       }
@@ -722,7 +724,7 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
       for (; k < sorted->size() && (*sorted)[k].doc == doc; ++k) {
         const Waiting& w = (*sorted)[k];
         if (!scores.add(entry, cursors[w.cursor],
-                        FieldPostings::Iterator::posting_of(w.doc, w.data))) {
+                        FieldPostings::Iterator::posting_of(w.doc, w.data), w.ordinal)) {
           return false;
         }
       }
@@ -813,7 +815,7 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors, siz
         entry.score += part;
         if (c.scored) add_scored(*c.scored, doc, part);
       }
-      add_record(state, cursor, term.term, posting, entry);
+      add_record(state, cursor, static_cast<uint32_t>(cursor.doc - cursor.first), entry);
       if (c.clause_documents) c.clause_documents->push_back(doc);
     }
   }
@@ -893,6 +895,79 @@ bool RecordedPostings::mark(uint64_t list_id) {
   if (word & mask) return false;
   word |= mask;
   return true;
+}
+
+bool RecordedPostings::unmark(uint64_t list_id) {
+  if (!bits_) return true;
+  const size_t bit = static_cast<size_t>(list_id);
+  uint64_t& word = bits_[bit / 64];
+  const uint64_t mask = uint64_t{1} << (bit % 64);
+  if (!(word & mask)) return false;
+  word &= ~mask;
+  return true;
+}
+
+void SearchState::drop_records() {
+  records_dropped = true;
+  matches = MatchRecords();
+  records_held.hold(0);
+}
+
+namespace {
+
+// The first place from `at` on whose entry's document is not below `doc`,
+// found by galloping: a walk of ascending documents costs the log of its
+// gaps.
+size_t gallop_entry(const std::vector<DocScore>& scores, size_t at, DocId doc) {
+  const size_t n = scores.size();
+  if (at >= n || scores[at].doc >= doc) return at;
+  size_t low = at;  // below doc
+  size_t step = 1;
+  while (low + step < n && scores[low + step].doc < doc) {
+    low += step;
+    step *= 2;
+  }
+  const auto first = scores.begin() + static_cast<ptrdiff_t>(low + 1);
+  const auto last = scores.begin() + static_cast<ptrdiff_t>(std::min(low + step, n));
+  return static_cast<size_t>(
+      std::lower_bound(first, last, doc, [](const DocScore& e, DocId d) { return e.doc < d; }) -
+      scores.begin());
+}
+
+}  // namespace
+
+void record_clause_matches(const SearchIndex& index, const ClauseLists& lists, SearchState& state) {
+  const InvertedIndex& inverted = index.inverted_index();
+  std::vector<DocScore>& scores = state.scores;
+  for (const ClauseList& l : lists.lists) {
+    if (!state.recorded.unmark(l.list)) continue;  // an earlier clause's
+    const std::span<const DocId> docs = inverted.list(l.list).documents();
+    const uint32_t list = static_cast<uint32_t>(l.list);
+    // Both ascend: the shorter is walked, each of its documents found by
+    // galloping on in the longer.
+    if (docs.size() <= scores.size()) {
+      size_t at = 0;
+      for (size_t i = 0; i < docs.size(); ++i) {
+        at = gallop_entry(scores, at, docs[i]);
+        if (at == scores.size()) break;
+        if (scores[at].doc != docs[i]) continue;
+        DocScore& entry = scores[at];
+        state.matches.push_back(MatchRecord{list, static_cast<uint32_t>(i), entry.last_match});
+        entry.last_match = static_cast<uint32_t>(state.matches.size() - 1);
+      }
+    } else {
+      const DocId* at = docs.data();
+      const DocId* const end = docs.data() + docs.size();
+      for (DocScore& entry : scores) {
+        at = gallop_lower_bound(at, end, entry.doc);
+        if (at == end) break;
+        if (*at != entry.doc) continue;
+        state.matches.push_back(MatchRecord{list, static_cast<uint32_t>(at - docs.data()),
+                                            entry.last_match});
+        entry.last_match = static_cast<uint32_t>(state.matches.size() - 1);
+      }
+    }
+  }
 }
 
 bool order_scores(SearchState& state) {
@@ -988,6 +1063,45 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
   }
   if (clause_documents) clause_documents->reserve(postings);
   return merge_clause(scoring, cursors, constraints, cache, postings);
+}
+
+uint64_t clause_memory_bound(const SearchIndex& index, std::span<const ExpandedTerm> terms,
+                             const ClauseLists& lists, bool constraints) {
+  const uint64_t l = lists.lists.size();
+  const uint64_t p = lists.postings;
+  if (l == 0) return 0;
+  const bool alternatives =
+      std::any_of(terms.begin(), terms.end(), [](const ExpandedTerm& t) { return t.variant; });
+  const uint64_t cursors = bytes_of<Cursor>(l);
+  // The many-lists merge: per cursor its place in the live list and in the
+  // allowed documents, and a block's postings gathered, ordered (or sorted
+  // through a buffer), never more than a block of a few ids holds or a
+  // document's postings in every list; the counts of a block's documents.
+  uint64_t merge = 0;
+  if (l > kMergeScanMax) {
+    const uint64_t block = std::min(p, std::max(kBlockPostingsMax, l));
+    merge = 12 * l + 3 * 24 * block + 4 * ((uint64_t{1} << 16) + 1);
+  }
+  // Term at a time (score_clause's choice, where the memory left decides
+  // only for alternatives), each part of an alternative is kept (grown by
+  // doubling) and then grouped by a copy and the counts of every entry.
+  if (l > kMergeMaxLists && !constraints && p * kDocumentsPerPosting >= index.document_rows()) {
+    if (!alternatives) return cursors + 4096;
+    merge = std::max(merge, 48 * p + 256 + 4 * (uint64_t{index.document_rows()} + 1));
+  }
+  return cursors + merge + 4096;
+}
+
+uint64_t slots_charge(const SearchIndex& index) {
+  return index.document_rows() / kDocumentsPerPosting + 1;
+}
+
+uint64_t scores_memory_bound(const SearchIndex& index) {
+  // The score list and the one merged beside it, the slots, the documents
+  // outside the required ones, the places that order the entries, and the
+  // listed documents of a search with no scoring clause.
+  const uint64_t rows = index.document_rows();
+  return (2 * sizeof(DocScore) + 3 * sizeof(uint32_t)) * rows + 8 * (rows / 64 + 2) + 4096;
 }
 
 namespace {

@@ -177,8 +177,8 @@ bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTer
 // match record.
 struct DocScore {
   DocId doc = 0;
+  uint32_t last_match = kNoRecord;
   double score = 0.0;
-  size_t last_match = kNoMatchRecord;
 };
 
 // Which (term, field) posting lists a search has recorded matches for, so
@@ -192,6 +192,8 @@ class RecordedPostings {
   bool enable(size_t list_count, HeldMemory& held);
   // True when the list was not marked before (always when disabled); marks it.
   bool mark(uint64_t list_id);
+  // True when the list was marked (always when disabled); unmarks it.
+  bool unmark(uint64_t list_id);
 
  private:
   struct Free {
@@ -205,18 +207,18 @@ class RecordedPostings {
 // (even with parts of 0.0), in ascending id unless `slot_of` is in use (then
 // in order of arrival, with slot_of[doc] its index or kNoSlot); `order_scores`
 // puts it back in id order. Each such document has at least one record in
-// `matches`, and each (document, term, field) posting is recorded once
-// however many clauses reach it. `prohibited` and `required` are ascending
-// and hold no repeats; `required` is absent until the first required clause.
-// A document of `excluded` (a bit each), when set, is never scored: no
-// clause reaches it. The memory of everything but the matches (which the
-// hits keep) is held from the meter given, if any.
+// `matches` (unless `records_dropped`), and each (document, term, field)
+// posting is recorded once however many clauses reach it. `prohibited` and
+// `required` are ascending and hold no repeats; `required` is absent until
+// the first required clause. A document of `excluded` (a bit each), when
+// set, is never scored: no clause reaches it. The memory of everything but
+// the matches (which the hits keep) is held from the meter given, if any.
 struct SearchState {
   static constexpr uint32_t kNoSlot = static_cast<uint32_t>(-1);
 
   SearchState() = default;
   explicit SearchState(WorkMeter* meter)
-      : meter(meter), held(meter), scores_held(meter), required_held(meter) {}
+      : meter(meter), held(meter), scores_held(meter), required_held(meter), records_held(meter) {}
 
   WorkMeter* meter = nullptr;
   HeldMemory held;         // slot_of, barred, recorded, prohibited and the like
@@ -230,14 +232,18 @@ struct SearchState {
   std::vector<DocId> prohibited;
   std::optional<std::vector<DocId>> required;
   const std::vector<uint64_t>* excluded = nullptr;
-  // The match records are results only once the search is known to finish:
-  // once they pass a quarter of this many bytes and, with the memory the
-  // search holds, all of it, they are dropped and no more are kept
-  // (`records_dropped`), and the search is made again to record them.
-  uint64_t records_budget = UINT64_MAX;
+  // The match records are the search's results once it is known to finish.
+  // Until then, where it may still be refused (`records_spare`), they are
+  // spare memory of the meter: once it cannot spare them, or needs them
+  // back, they are dropped and no more are kept (`records_dropped`), and
+  // `record_matches` makes them once the scores are final.
+  bool records_spare = false;
   bool records_dropped = false;
-};
+  HeldMemory records_held;
 
+  // Frees the records and keeps no more.
+  void drop_records();
+};
 // What a clause added to the scores, addition by addition: each document's
 // parts in the order they were added (documents ascending when the clause
 // was merged document at a time), so that the clause given again in the
@@ -271,6 +277,29 @@ bool replay_parts(const SearchIndex& index, ScoredParts& scored, SearchState& st
 // Puts `state.scores` in ascending document id and stops using `slot_of`;
 // false once the meter ran out.
 bool order_scores(SearchState& state);
+
+// Records the matches of `lists` (a scoring clause's, given in the order
+// the clauses were scored) for the documents of `state.scores`, as scoring
+// them would have: each list the first time a clause of the search reached
+// it (the marks of `state.recorded`, which this clears). For a search whose
+// records were dropped, once its scores are final and in ascending id.
+// Charges nothing: the search has finished.
+void record_clause_matches(const SearchIndex& index, const ClauseLists& lists, SearchState& state);
+
+// The most memory that scoring a clause of `terms` and `lists` (with or
+// without phrase constraints) may hold beyond the score list and the slots,
+// whichever way score_clause takes: for a search that must know before it
+// starts whether it can run out.
+uint64_t clause_memory_bound(const SearchIndex& index, std::span<const ExpandedTerm> terms,
+                             const ClauseLists& lists, bool constraints);
+
+// What making the slots of a search of `index` charges, in postings: a pass
+// over every document, a posting a few of them. A search makes them once.
+uint64_t slots_charge(const SearchIndex& index);
+
+// The most memory the score list, the slots and the sets beside them may
+// hold in a search of `index`.
+uint64_t scores_memory_bound(const SearchIndex& index);
 
 // Scores one optional or required clause: every posting of `lists` (of the
 // clause's `terms`) adds its part, (phrase factor x `boost`) x `bm25_part`,

@@ -247,11 +247,16 @@ class QueryPlan : public WorkMeter::Reclaimer {
 
   // The parts kept for repeated clauses are spare memory: dropped, the
   // repeats read their lists again.
+  // So are match records that may still be for nothing: dropped, they are
+  // made once the scores are final.
   void reclaim() override {
     for (ScoredParts& s : scored_parts_) {
       s.dropped = true;
       s.parts = std::vector<ScoredParts::Part>();
       s.held.hold(0);
+    }
+    if (state_ != nullptr && state_->records_spare && !state_->records_dropped) {
+      state_->drop_records();
     }
   }
 
@@ -261,12 +266,15 @@ class QueryPlan : public WorkMeter::Reclaimer {
 
   // The ranked hits. REQUIRES: make() succeeded. False (and no hits) once
   // the meter ran out.
-  // With the match records kept up to `records_budget` bytes: past it, they
-  // are dropped and `records_dropped` is set (the hits are then unusable).
-  bool evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& hits,
-                uint64_t records_budget, bool& records_dropped);
+  bool evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& hits);
 
  private:
+  // Whether scoring cannot run the meter out, from what is known before it
+  // starts: no phrase constraint (whose checks only verifying tells), the
+  // most postings each clause can charge and the most memory its way of
+  // scoring can hold.
+  bool finishes_for_certain() const;
+
   Expansion& expansion_of(const Clause& clause);
   FieldLists& lists_of(Expansion& expansion, const Clause& clause);
 
@@ -284,6 +292,7 @@ class QueryPlan : public WorkMeter::Reclaimer {
   std::deque<ScoredParts> scored_parts_;
   DocumentBits prohibited_;
   size_t scoring_clauses_ = 0;
+  SearchState* state_ = nullptr;  // while evaluating
 };
 
 Expansion& QueryPlan::expansion_of(const Clause& clause) {
@@ -407,10 +416,33 @@ bool QueryPlan::make(const Query& query) {
   return true;
 }
 
-bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& hits,
-                         uint64_t records_budget, bool& records_dropped) {
+bool QueryPlan::finishes_for_certain() const {
+  const uint64_t rows = index_.document_rows();
+  uint64_t postings = slots_charge(index_);
+  uint64_t memory = 0;
+  for (const PlannedClause& p : clauses_) {
+    if (p.clause->presence == Presence::Prohibited) continue;
+    if (!p.expansion->terms.constraints.empty()) return false;
+    const ClauseLists& lists = p.lists->lists;
+    // A repeat adds its parts again (a walk of the scores at most) or, once
+    // they are dropped, reads its lists again.
+    uint64_t charge = scoring_charge(lists);
+    if (p.repeat) charge = saturating_add(charge, rows / kReplayedPartsPerPosting + 2);
+    postings = saturating_add(postings, charge);
+    memory = std::max(memory, clause_memory_bound(index_, p.expansion->expanded, lists, false));
+  }
+  memory = saturating_add(memory, scores_memory_bound(index_));
+  return meter_.affords(WorkMeter::kPostings, postings) &&
+         meter_.affords(WorkMeter::kMemory, memory);
+}
+
+bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& hits) {
   SearchState state(&meter_);
-  state.records_budget = records_budget;
+  state_ = &state;
+  struct Done {
+    QueryPlan* plan;
+    ~Done() { plan->state_ = nullptr; }
+  } done{this};
   // Only documents every required clause reaches and no prohibited one does
   // can be listed. Their set is found first, by merging document lists, so
   // that the scoring passes over the rest instead of scoring and recording
@@ -440,6 +472,10 @@ bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& 
       !state.recorded.enable(index_.inverted_index().group_count(), state.held)) {
     return false;
   }
+  // Every record belongs to a hit once the search finishes. A search that
+  // may still be refused keeps them only as memory it can spare, so that a
+  // refusal holds no more than its limit.
+  state.records_spare = !finishes_for_certain();
   const Bm25Params params = effective_bm25_params(index_.k1(), index_.b());
   for (const PlannedClause& p : clauses_) {
     if (p.clause->presence == Presence::Prohibited) continue;
@@ -456,9 +492,18 @@ bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& 
       return false;
     }
   }
-  records_dropped = state.records_dropped;
-  if (records_dropped) return true;
   if (!order_scores(state)) return false;
+  // Finished: the records are results now.
+  state.records_spare = false;
+  state.records_held.hold(0);
+  if (state.records_dropped) {
+    for (DocScore& entry : state.scores) entry.last_match = kNoRecord;
+    for (const PlannedClause& p : clauses_) {
+      if (p.clause->presence != Presence::Prohibited && !p.repeat) {
+        record_clause_matches(index_, p.lists->lists, state);
+      }
+    }
+  }
   if (scoring_clauses_ == 0) {
     // Every clause is prohibited: every other document is listed.
     if (!prohibited_.empty() && !prohibited_.to_list(state.prohibited, state.held)) return false;
@@ -587,27 +632,9 @@ std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const Sea
   const LanguageHandle language = index.language();
   const WorkLimits limits = search_limits(index, query.characters);
   WorkMeter meter(limits);
+  QueryPlan plan(index, meter);
   RankedHits hits;
-  bool records_dropped = false;
-  {
-    QueryPlan plan(index, meter);
-    // Match records beyond the memory limit are kept only by a search known
-    // to finish, whose results they are: one refused later would have held
-    // them for nothing.
-    // (Three quarters of the limit: what the search holds besides grows too.)
-    if (!plan.make(query) ||
-        !plan.evaluate(shared, hits, limits.memory / 4 * 3, records_dropped)) {
-      return meter.refusal();
-    }
-  }
-  if (records_dropped) {
-    // It finishes: made again, alike, recording every match.
-    WorkMeter again(limits);
-    QueryPlan plan(index, again);
-    if (!plan.make(query) || !plan.evaluate(std::move(shared), hits, UINT64_MAX, records_dropped)) {
-      return again.refusal();
-    }
-  }
+  if (!plan.make(query) || !plan.evaluate(std::move(shared), hits)) return meter.refusal();
   return hits;
 }
 

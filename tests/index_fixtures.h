@@ -117,6 +117,7 @@ struct FoundMatch {
   std::string term;
   std::string field;
   std::vector<TokenPosition> positions;
+  friend bool operator==(const FoundMatch&, const FoundMatch&) = default;
 };
 struct Found {
   std::string ref;

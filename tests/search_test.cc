@@ -448,7 +448,7 @@ TEST(ListScoredHits, OrdersAsTheHitSortAndKeepsEveryScoreBit) {
       std::vector<Hit> expected;
       for (size_t d = 0; d < n; ++d) {
         const double score = pool[rng() % 6];
-        state.scores.push_back(DocScore{static_cast<DocId>(d), score, kNoMatchRecord});
+        state.scores.push_back(DocScore{static_cast<DocId>(d), kNoRecord, score});
         expected.push_back(Hit{index->document_ref(static_cast<DocId>(d)), {}, score});
       }
       sort_hits_by_score(expected);
@@ -881,27 +881,57 @@ TEST(QueryEvaluation, DocumentsThatCannotBeHitsAreNotRecorded) {
   }
 }
 
-// Match records past the memory limit are kept only by a search known to
-// finish: it is made again, recording them, and its hits are as complete as
-// any search's.
-TEST(QueryEvaluation, RecordsBeyondTheMemoryLimitAreKeptWhenTheSearchFinishes) {
-  constexpr size_t kDocs = 60000;
+// 2,000 documents that each hold 300 words once: a wildcard over them
+// records more than the index takes in memory.
+IndexPtr many_postings_index(std::string_view code, std::string_view prefix) {
+  std::string text(prefix);
+  for (int t = 0; t < 300; ++t) text += " t" + std::to_string(t);
   std::vector<StagedDocument> docs;
-  for (size_t i = 0; i < kDocs; ++i) docs.push_back({"d" + std::to_string(i), {{"body", "x y z"}}, 1.0});
-  IndexPtr index = build(english(), {{"body", 1.0}}, docs);
-  // 180,000 records of 40 bytes beside an index that takes less.
-  ASSERT_LT(index->memory_bytes(), kDocs * 3 * sizeof(MatchRecord) * 3 / 4);
-  const std::vector<Found> hits = search(*index, "x y z");
-  ASSERT_EQ(hits.size(), kDocs);
-  const Bm25Params params = effective_bm25_params(1.2, 0.75);
-  const double idf = inverse_document_frequency(kDocs, kDocs);
-  const double part = bm25_part(1, 3.0, 3.0, idf, 1.0, 1.0, params);
-  const double score = ((0.0 + part) + part) + part;
-  for (const Found& h : {hits.front(), hits.back()}) {
-    EXPECT_EQ(h.score, score);
-    ASSERT_EQ(h.matches.size(), 3u);
-    EXPECT_EQ(h.matches[2].term, "z");
-    EXPECT_EQ(h.matches[2].positions, (std::vector<TokenPosition>{{4, 1}}));
+  for (int i = 0; i < 2000; ++i) docs.push_back({numbered("d", i), {{"body", text}}, 1.0});
+  return build(language(code), {{"body", 1.0}}, docs);
+}
+
+// A search known to finish before it scores keeps every record, past the
+// memory limit: they are its results.
+TEST(QueryEvaluation, RecordsBeyondTheMemoryLimitAreKeptByASearchSureToFinish) {
+  IndexPtr index = many_postings_index("en", "x");
+  ASSERT_LT(index->memory_bytes(), 2000 * 300 * sizeof(MatchRecord));
+  const RankedHits hits = ranked(*index, "t*");
+  ASSERT_EQ(hits.ranked.size(), 2000u);
+  EXPECT_EQ(hits.block->records.size(), 2000u * 300);
+  const std::vector<Found> all = found(hits);
+  EXPECT_EQ(all.front().matches.size(), 300u);
+  EXPECT_EQ(all.back().matches.size(), 300u);
+}
+
+// A search that may still be refused (its phrase checks are not known
+// before it verifies) holds its records as spare memory; past what the
+// meter spares they are dropped and made once the scores are final, with
+// the matches that recording them as they came gives.
+TEST(QueryEvaluation, DroppedRecordsAreMadeOnceTheScoresAreFinal) {
+  IndexPtr index = many_postings_index("zh", "中文字");
+  const std::vector<Found> together = search(*index, "中文字 t*");
+  const std::vector<Found> phrase = search(*index, "中文字");
+  const std::vector<Found> star = search(*index, "t*");
+  ASSERT_EQ(together.size(), 2000u);
+  ASSERT_EQ(phrase.size(), 2000u);
+  ASSERT_EQ(star.size(), 2000u);
+  const RankedHits hits = ranked(*index, "中文字 t*");
+  EXPECT_EQ(hits.block->records.size(), 2000u * 302);
+  for (size_t i : {size_t{0}, size_t{999}, size_t{1999}}) {
+    std::vector<FoundMatch> expected = phrase[i].matches;
+    for (const Found& s : star) {
+      if (s.ref == together[i].ref) {
+        expected.insert(expected.end(), s.matches.begin(), s.matches.end());
+      }
+    }
+    std::vector<FoundMatch> matches = together[i].matches;
+    auto order = [](const FoundMatch& a, const FoundMatch& b) {
+      return std::tie(a.term, a.field) < std::tie(b.term, b.field);
+    };
+    std::sort(expected.begin(), expected.end(), order);
+    std::sort(matches.begin(), matches.end(), order);
+    EXPECT_EQ(matches, expected) << together[i].ref;
   }
 }
 
