@@ -116,7 +116,7 @@ struct Cursor {
   const DocId* end;
   const DocId* first;  // the list's first document: a posting's place is doc - first
   FieldPostings::Iterator posting;
-  uint32_t list;  // FieldPostings::list_id (below 2^32: see open_cursors)
+  uint32_t list;  // FieldPostings::list_id (below 2^32: see ClauseList)
   uint32_t term;  // index into the clause's terms
   FieldId field;
   bool record;  // false when an earlier clause recorded these postings
@@ -182,20 +182,18 @@ class CursorQueue {
   size_t top_ = 0;              // into live_
 };
 
+// The cursor at the start of `l`, marking its postings recorded.
+Cursor open_cursor(const InvertedIndex& index, const ClauseList& l, RecordedPostings& recorded) {
+  const FieldPostings postings = index.list(l.list);
+  std::span<const DocId> docs = postings.documents();
+  return Cursor{docs.data(), docs.data() + docs.size(), docs.data(), postings.begin(), l.list,
+                l.term,      postings.field(),         recorded.mark(l.list)};
+}
+
 bool open_cursors(const InvertedIndex& index, const ClauseLists& lists, RecordedPostings& recorded,
                   std::vector<Cursor>& cursors, HeldMemory& held) {
   if (!reserve_held(cursors, lists.lists.size(), held)) return false;
-  for (const ClauseList& l : lists.lists) {
-    const FieldPostings postings = index.list(l.list);
-    std::span<const DocId> docs = postings.documents();
-    const bool record = recorded.mark(l.list);
-    // A list's number counts the (term, field) lists of an index, each of
-    // at least one posting and a 4-byte document id: below 2^32 in memory.
-    if (l.list > UINT32_MAX) internal_fault("posting list number beyond 32 bits");
-    cursors.push_back(Cursor{docs.data(), docs.data() + docs.size(), docs.data(),
-                             postings.begin(), static_cast<uint32_t>(l.list), l.term,
-                             postings.field(), record});
-  }
+  for (const ClauseList& l : lists.lists) cursors.push_back(open_cursor(index, l, recorded));
   return true;
 }
 
@@ -758,7 +756,7 @@ bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
 // term-then-field order; alternatives are summed after all lists. The
 // per-document tables live as long as the search, so each such clause costs
 // its postings. False once the meter ran out.
-bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors, size_t postings) {
+bool accumulate_clause(const ClauseScoring& c, const ClauseLists& lists, size_t postings) {
   const SearchIndex& index = c.index;
   SearchState& state = c.state;
   if (!use_slots(index, state) || !reserve_entries(index, state, postings)) return false;
@@ -773,17 +771,25 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors, siz
     barred = &state.barred;
   }
   // Small, since a wildcard under two foldings makes one per posting: the
-  // document's slot, and the cursor, which names the term and the field.
+  // document's slot, and the list, which names the term and the field.
   struct VariantRecord {
     uint32_t slot;
-    uint32_t cursor;
+    uint32_t list;  // into lists.lists
     double part;
   };
+  // Made at their most, every posting of an alternative's list: grown, they
+  // would take twice that for a moment.
+  uint64_t variant_postings = 0;
+  for (const ClauseList& l : lists.lists) {
+    if (c.terms[l.term].variant) variant_postings += index.inverted_index().list(l.list).size();
+  }
   std::vector<VariantRecord> variant_records;
   HeldMemory records_held(c.meter);
+  if (!reserve_held(variant_records, variant_postings, records_held)) return false;
   MeteredSteps steps(c.meter, WorkMeter::kPostings);
-  for (size_t k = 0; k < cursors.size(); ++k) {
-    Cursor& cursor = cursors[k];
+  // A list at a time: no cursor is kept beyond its list.
+  for (size_t k = 0; k < lists.lists.size(); ++k) {
+    Cursor cursor = open_cursor(index.inverted_index(), lists.lists[k], state.recorded);
     // Every posting of the list is read, allowed or not.
     if (!steps.step(1 + static_cast<uint64_t>(cursor.end - cursor.doc))) return false;
     const ExpandedTerm& term = c.terms[cursor.term];
@@ -806,10 +812,7 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors, siz
       const double part =
           posting_part(index, c.params, term, c.boost, cursor.field, doc, posting.tf, 1.0);
       if (term.variant) {
-        if ((!term.alone && !steps.step(kVariantPartPostings)) ||
-            !room_held(variant_records, 1, records_held)) {
-          return false;
-        }
+        if (!term.alone && !steps.step(kVariantPartPostings)) return false;
         variant_records.push_back(VariantRecord{slot, static_cast<uint32_t>(k), part});
       } else {
         entry.score += part;
@@ -842,12 +845,12 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors, siz
       const uint32_t slot = grouped[i].slot;
       for (; i < grouped.size() && grouped[i].slot == slot; ++i) {
         const VariantRecord& r = grouped[i];
-        const Cursor& cursor = cursors[r.cursor];
-        const ExpandedTerm& term = c.terms[cursor.term];
+        const ClauseList& l = lists.lists[r.list];
+        const ExpandedTerm& term = c.terms[l.term];
         if (term.solo) {
           variant_sums.add_solo(r.part);
         } else {
-          variant_sums.add(cursor.field, *term.variant, r.part);
+          variant_sums.add(index.inverted_index().list(l.list).field(), *term.variant, r.part);
         }
       }
       DocScore& entry = state.scores[slot];
@@ -862,16 +865,23 @@ bool accumulate_clause(const ClauseScoring& c, std::vector<Cursor>& cursors, siz
   return steps.flush();
 }
 
-// Term at a time, every part of an alternative folding is kept until the
-// lists are read, then grouped by a copy: where the memory left does not
-// afford that, the clause is merged document at a time, which keeps a
-// document's alternatives only.
-bool affords_term_at_a_time(std::span<const ExpandedTerm> terms, const ClauseLists& lists,
-                            WorkMeter* meter) {
-  if (meter == nullptr) return true;
+// What term at a time holds for the parts of alternative foldings: each
+// one kept until the lists are read, then grouped by a copy and the counts
+// of every entry.
+uint64_t term_at_a_time_bytes(const SearchIndex& index, std::span<const ExpandedTerm> terms,
+                              const ClauseLists& lists) {
   const bool alternatives =
       std::any_of(terms.begin(), terms.end(), [](const ExpandedTerm& t) { return t.variant; });
-  return !alternatives || meter->affords(WorkMeter::kMemory, 2 * 16 * lists.postings);
+  if (!alternatives) return 0;
+  return 2 * 16 * lists.postings + 4 * (uint64_t{index.document_rows()} + 1) + 256;
+}
+
+// Where the memory left does not afford term at a time, the clause is
+// merged document at a time, which keeps a document's alternatives only.
+bool affords_term_at_a_time(const SearchIndex& index, std::span<const ExpandedTerm> terms,
+                            const ClauseLists& lists, WorkMeter* meter) {
+  return meter == nullptr ||
+         meter->affords(WorkMeter::kMemory, term_at_a_time_bytes(index, terms, lists));
 }
 
 }  // namespace
@@ -1020,7 +1030,9 @@ bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTer
         room = false;
         return;
       }
-      out.lists.push_back(ClauseList{static_cast<uint32_t>(t), list.list_id()});
+      if (list.list_id() > UINT32_MAX) internal_fault("posting list number beyond 32 bits");
+      out.lists.push_back(
+          ClauseList{static_cast<uint32_t>(t), static_cast<uint32_t>(list.list_id())});
       out.postings += list.size();
       if (terms[t].variant && !terms[t].alone) out.variant_postings += list.size();
     };
@@ -1044,22 +1056,22 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
                   std::vector<DocId>* clause_documents, WorkMeter* meter,
                   ScoredParts* scored) {
   if (lists.lists.empty()) return meter == nullptr || !meter->exhausted();
-  std::vector<Cursor> cursors;
-  HeldMemory cursors_held(meter);
-  if (!open_cursors(index.inverted_index(), lists, state.recorded, cursors, cursors_held)) {
-    return false;
-  }
   const size_t postings = static_cast<size_t>(lists.postings);
   if (state.scores.size() > kMergeEntriesPerPosting * postings && !use_slots(index, state)) {
     return false;
   }
   const ClauseScoring scoring{index, params, terms, boost, allowed, state, clause_documents, meter,
                               scored};
-  if (cursors.size() > kMergeMaxLists && constraints.empty() &&
+  if (lists.lists.size() > kMergeMaxLists && constraints.empty() &&
       postings * kDocumentsPerPosting >= index.document_rows() &&
-      affords_term_at_a_time(terms, lists, meter)) {
+      affords_term_at_a_time(index, terms, lists, meter)) {
     if (scored) scored->ascending = false;
-    return accumulate_clause(scoring, cursors, postings);
+    return accumulate_clause(scoring, lists, postings);
+  }
+  std::vector<Cursor> cursors;
+  HeldMemory cursors_held(meter);
+  if (!open_cursors(index.inverted_index(), lists, state.recorded, cursors, cursors_held)) {
+    return false;
   }
   if (clause_documents) clause_documents->reserve(postings);
   return merge_clause(scoring, cursors, constraints, cache, postings);
@@ -1082,12 +1094,12 @@ uint64_t clause_memory_bound(const SearchIndex& index, std::span<const ExpandedT
     const uint64_t block = std::min(p, std::max(kBlockPostingsMax, l));
     merge = 12 * l + 3 * 24 * block + 4 * ((uint64_t{1} << 16) + 1);
   }
-  // Term at a time (score_clause's choice, where the memory left decides
-  // only for alternatives), each part of an alternative is kept (grown by
-  // doubling) and then grouped by a copy and the counts of every entry.
+  // Term at a time: score_clause's choice, where the memory left decides
+  // only for alternatives.
   if (l > kMergeMaxLists && !constraints && p * kDocumentsPerPosting >= index.document_rows()) {
-    if (!alternatives) return cursors + 4096;
-    merge = std::max(merge, 48 * p + 256 + 4 * (uint64_t{index.document_rows()} + 1));
+    // No cursor is kept beyond its list.
+    if (!alternatives) return 4096;
+    merge = std::max(merge, term_at_a_time_bytes(index, terms, lists));
   }
   return cursors + merge + 4096;
 }
@@ -1150,58 +1162,63 @@ std::vector<DocId> clause_documents(const SearchIndex& index, const ClauseLists&
     return {};
   }
   const size_t total = static_cast<size_t>(clause.postings);
-  // The list of documents, and the spans and merge buffers (or the marks of
-  // every document) that make it.
+  const InvertedIndex& inverted = index.inverted_index();
+  std::vector<DocId> docs;
+  if (clause.lists.size() > kMergeMaxLists && total * kDocumentsPerPosting >= index.document_rows()) {
+    // Many lists over many documents: a mark per document, then the marked
+    // ones, counted first so that the list is made at its size.
+    HeldMemory working(meter);
+    if (!working.hold(index.document_rows())) return {};
+    std::vector<uint8_t> reached(index.document_rows(), 0);
+    for (const ClauseList& l : clause.lists) {
+      for (DocId d : inverted.list(l.list).documents()) reached[d] = 1;
+    }
+    const size_t count = static_cast<size_t>(std::count(reached.begin(), reached.end(), 1));
+    if (held && !held->hold(bytes_of<DocId>(count))) return {};
+    docs.reserve(count);
+    for (size_t d = 0; d < reached.size(); ++d) {
+      if (reached[d]) docs.push_back(static_cast<DocId>(d));
+    }
+    return docs;
+  }
+  // The list of documents, and the spans and merge buffers that make it.
   HeldMemory working(meter);
   if ((held && !held->hold(bytes_of<DocId>(total))) ||
       !working.hold(bytes_of<std::span<const DocId>>(clause.lists.size()) +
-                    std::max(bytes_of<DocId>(total) / 2 + bytes_of<size_t>(clause.lists.size()),
-                             uint64_t{index.document_rows()}))) {
+                    bytes_of<DocId>(total) / 2 + 2 * bytes_of<size_t>(clause.lists.size() + 1))) {
     return {};
   }
   std::vector<std::span<const DocId>> lists;
   lists.reserve(clause.lists.size());
-  for (const ClauseList& l : clause.lists) {
-    lists.push_back(index.inverted_index().list(l.list).documents());
-  }
-  std::vector<DocId> docs;
+  for (const ClauseList& l : clause.lists) lists.push_back(inverted.list(l.list).documents());
   if (lists.size() == 1) {
     // One list is already ascending and distinct.
     docs.assign(lists[0].begin(), lists[0].end());
-  } else if (lists.size() <= kMergeMaxLists ||
-             total * kDocumentsPerPosting < index.document_rows()) {
-    // The lists are ascending runs: merging neighbouring runs pairwise costs
-    // log(lists) passes, where sorting the concatenation costs log(total).
-    docs.reserve(total);
-    std::vector<size_t> bounds = {0};
-    for (std::span<const DocId> l : lists) {
-      docs.insert(docs.end(), l.begin(), l.end());
-      bounds.push_back(docs.size());
-    }
-    while (bounds.size() > 2) {
-      std::vector<size_t> merged_bounds = {0};
-      for (size_t r = 0; r + 1 < bounds.size(); r += 2) {
-        if (r + 2 < bounds.size()) {
-          std::inplace_merge(docs.begin() + static_cast<ptrdiff_t>(bounds[r]),
-                             docs.begin() + static_cast<ptrdiff_t>(bounds[r + 1]),
-                             docs.begin() + static_cast<ptrdiff_t>(bounds[r + 2]));
-          merged_bounds.push_back(bounds[r + 2]);
-        } else {
-          merged_bounds.push_back(bounds[r + 1]);
-        }
-      }
-      bounds = std::move(merged_bounds);
-    }
-    docs.erase(std::unique(docs.begin(), docs.end()), docs.end());
-  } else {
-    std::vector<uint8_t> reached(index.document_rows(), 0);
-    for (std::span<const DocId> l : lists) {
-      for (DocId d : l) reached[d] = 1;
-    }
-    for (size_t d = 0; d < reached.size(); ++d) {
-      if (reached[d]) docs.push_back(static_cast<DocId>(d));
-    }
+    return docs;
   }
+  // The lists are ascending runs: merging neighbouring runs pairwise costs
+  // log(lists) passes, where sorting the concatenation costs log(total).
+  docs.reserve(total);
+  std::vector<size_t> bounds = {0};
+  for (std::span<const DocId> l : lists) {
+    docs.insert(docs.end(), l.begin(), l.end());
+    bounds.push_back(docs.size());
+  }
+  while (bounds.size() > 2) {
+    std::vector<size_t> merged_bounds = {0};
+    for (size_t r = 0; r + 1 < bounds.size(); r += 2) {
+      if (r + 2 < bounds.size()) {
+        std::inplace_merge(docs.begin() + static_cast<ptrdiff_t>(bounds[r]),
+                           docs.begin() + static_cast<ptrdiff_t>(bounds[r + 1]),
+                           docs.begin() + static_cast<ptrdiff_t>(bounds[r + 2]));
+        merged_bounds.push_back(bounds[r + 2]);
+      } else {
+        merged_bounds.push_back(bounds[r + 1]);
+      }
+    }
+    bounds = std::move(merged_bounds);
+  }
+  docs.erase(std::unique(docs.begin(), docs.end()), docs.end());
   return docs;
 }
 

@@ -130,9 +130,11 @@ struct ClauseFields {
 };
 
 // One posting list a clause reads: a term of its expansion in one field.
+// (A list's number counts the (term, field) lists of an index, each of at
+// least one posting and a 4-byte document id: below 2^32 in memory.)
 struct ClauseList {
   uint32_t term;  // index into the clause's expanded terms
-  uint64_t list;  // FieldPostings::list_id, found through InvertedIndex::list
+  uint32_t list;  // FieldPostings::list_id, found through InvertedIndex::list
 };
 
 // The non-empty posting lists of a clause's terms in its fields, in
