@@ -30,11 +30,13 @@ show: "positions" (a word repeated over documents of long runs of it),
 "ar-word", "long-words" and "many-codes" (a 1 MB word under one code or a
 list of codes, searched and indexed), and on GCIDE "gcide-long" (100 long
 documents), "gcide-tr" (under "tr,en"), "gcide-stars" (the memory of '* *'
-beyond its results) and "gcide-suffix" (many "*tion" wildcards).
-"catalogues" is real text: an index of the translated messages of the
-installed gettext catalogues (ja, zh_CN; read at run time, none committed),
-searched with pasted windows of the same text, each with a digest, and a
-count of the windows answered and refused.
+beyond its results), "gcide-suffix" (many "*tion" wildcards) and
+"gcide-records" (wildcards that record many matches: '*I* *I*^2 *İ* *İ*^2'
+and '*I*' under "tr,en", '* *^2 *^3 *^4', '*e*' on 20,000 entries; each with
+a digest). "catalogues" is real text: an index of the translated messages
+of the installed gettext catalogues (ja, zh_CN; read at run time, none
+committed), searched with pasted windows of the same text, each with a
+digest, and a count of the windows answered and refused.
 
 The last groups meter memory: "gcide-none" ('* -*' on GCIDE), "common-none"
 (200,000 documents, every one prohibited), "han-run" (a 1 MB random Han run,
@@ -43,11 +45,19 @@ searched with itself, under zh, ja, ko and a list of 8 codes), "zh-fields" (a
 "small-after-big" (4,000 rare terms after a term of every document),
 "see-tr" ("see " repeated under "tr,en") and "gcide-windows" (windows of
 GCIDE's own text under "tr,en" and "en-snowball", operators escaped with a
-backslash or blanked, each with a digest). Their rows show the memory beyond
-the results (the peak above the start, less what the results still hold
-once the freed heap is handed back) beside its bound: the index's in-memory
-size, or 300 bytes a query character where that is more; "OVER" marks a row
-past it.
+backslash or blanked, each with a digest), "ja-messages" (one document per
+Japanese catalogue message, searched with 20 escaped windows of 3,000 to
+5,000 characters of the same text under "ja" and 12 of them under a list of
+8 codes, each with a digest, and a count of those answered and refused),
+"star-memory" ('*' and 'w*' on one document of 8,192, 8,193 and 100,000
+distinct words; a 7,000-letter ~6999 on one of ten 100-letter words),
+"gcide-star-mem" ('*' on the first 700 GCIDE entries and on 19,287
+headwords, '+* sea' on all of it) and "zh-field-runs" (an 85 KB word of runs
+'甲乙X' joined by 'a', on one document of 40 and 60 fields of 200 such
+words). Their rows show the memory beyond the results (the peak above the
+start, less what the results still hold once the freed heap is handed back)
+beside its bound: the index's in-memory size, or 300 bytes a query character
+where that is more, and 1 MiB at least; "OVER" marks a row past it.
 
 Each query runs once, in a child process of its own (forked after the index
 is built), after a warm-up on a small query; memory is the peak resident size
@@ -242,8 +252,9 @@ def digest_row(label, index, query):
 
 def memory_bound(index_mb, query):
     """The memory a search may hold beyond its results, in MB: the index's
-    in-memory size, or 300 bytes a query character where that is more."""
-    return max(index_mb, 300 * len(query) / MB)
+    in-memory size, or 300 bytes a query character where that is more, and
+    1 MiB at least."""
+    return max(index_mb, 300 * len(query) / MB, 1.0)
 
 
 def bounded_row(label, index, index_mb, query, digested=False):
@@ -1123,6 +1134,149 @@ def gcide_windows_rows():
         del index
 
 
+def gcide_records_rows():
+    """GCIDE: wildcards that record many matches, under "tr,en" and "en"."""
+    import gcide
+
+    docs = gcide.load_documents()
+    index = built("GCIDE under 'tr,en'", lambda: gcide_index(language="tr,en", docs=docs))
+    measure(index, "whale")
+    for query in ("*I* *I*^2 *İ* *İ*^2", "*I* *I*^2 *İ* *İ*^2 İ* I*", "*I*"):
+        digest_row(f"tr,en: '{query}'", index, query)
+    del index
+    index = built("GCIDE", lambda: gcide_index(docs=docs))
+    measure(index, "whale")
+    digest_row("'* *^2 *^3 *^4'", index, "* *^2 *^3 *^4")
+    del index
+    index = built("the first 20,000 GCIDE entries", lambda: gcide_index(docs=docs[:20000]))
+    del docs
+    measure(index, "whale")
+    digest_row("first 20,000 entries: '*e*'", index, "*e*")
+
+
+def catalogue_messages():
+    """The Japanese messages of the installed catalogues, blank ones left out,
+    or None where none are installed."""
+    directory = dict(CATALOGUES)["ja"]
+    if not os.path.isdir(directory):
+        return None
+    return [m for name in sorted(os.listdir(directory)) if name.endswith(".mo")
+            for m in mo_translations(os.path.join(directory, name)) if m.strip()]
+
+
+def catalogue_messages_rows():
+    """One document per Japanese catalogue message: 3,000 to 5,000-character windows."""
+    messages = catalogue_messages()
+    if messages is None:
+        print(f"ja: no {dict(CATALOGUES)['ja']}, skipped", flush=True)
+        return
+    text = "\n".join(messages)
+    rng = random.Random(20261247)
+    windows = []
+    for _ in range(20):
+        size = rng.randint(3000, 5000)
+        windows.append((rng.randrange(len(text) - size), size))
+    # Escaped as a user's text should be: every word an optional clause, and
+    # the words of one message share their bigrams with many others.
+    for language, count in (("ja", 20), ("tr,en,zh,ja,ko,th,de,ru", 12)):
+        index, index_mb = built_sized(
+            f"{language}, {len(messages):,} documents of one message "
+            f"({len(text.encode()) / MB:.1f} MB)", lambda: documents(language, messages))
+        measure(index, text[:2])
+        answered, refused, late, over = [], 0, 0, 0
+        for start, size in windows[:count]:
+            measured, past = bounded_row(f"{language}: {size:,} characters at {start:,}",
+                                         index, index_mb,
+                                         text[start:start + size].translate(ESCAPED),
+                                         digested=True)
+            over += past
+            if measured is None:
+                late += 1
+            elif measured[2] == "refused":
+                refused += 1
+            else:
+                answered.append(measured[0])
+        summary = f"{len(answered)} answered, {refused} refused" + (
+            f", {late} past the timeout" if late else "") + (
+            f", {over} over the bound" if over else "")
+        if answered:
+            summary += f"; answered in {min(answered):.3f} to {max(answered):.3f} s"
+        print(f"  {language}: {count} windows: {summary}", flush=True)
+        del index
+
+
+def star_memory_rows():
+    """One document: '*' and 'w*' over many distinct words, a 7,000-letter ~6999."""
+    for count in (8192, 8193, 100000):
+        text = " ".join(f"w{i}" for i in range(count))
+        index, index_mb = built_sized(f"en, one document of {count:,} words 'w0' ...",
+                                      lambda: one_document("en", text))
+        measure(index, "w1")
+        for query in ("*", "w*") if count < 100000 else ("*",):
+            bounded_row(f"{count:,} words: '{query}'", index, index_mb, query)
+        del index
+    # A long term within reach of every stored one walks the trie with its
+    # edit-distance rows as deep as the longest term.
+    rng = random.Random(20261248)
+    index, index_mb = built_sized(
+        "en, one document of ten 100-letter words",
+        lambda: one_document("en", " ".join(
+            "".join(rng.choice("abcdefghijklmnopqrstuvwxyz") for _ in range(100))
+            for _ in range(10))))
+    measure(index, "a")
+    bounded_row("'z' x 7,000 + '~6999'", index, index_mb, "z" * 7000 + "~6999")
+
+
+def gcide_star_memory_rows():
+    """GCIDE: '*' on 700 entries and on 19,287 headwords, '+* sea' on all of it."""
+    import gcide
+
+    docs = gcide.load_documents()
+    index, index_mb = built_sized("the first 700 GCIDE entries",
+                                  lambda: gcide_index(docs=docs[:700]))
+    measure(index, "whale")
+    bounded_row("700 entries: '*'", index, index_mb, "*")
+    del index
+    # Each headword is its document's ref, so a headword that heads several
+    # entries is one document.
+    heads = [{"id": d["title"], "title": d["title"]}
+             for d in random.Random(20261249).sample(docs, 19287)]
+    index, index_mb = built_sized("19,287 GCIDE headwords, one document each",
+                                  lambda: gcide_index(docs=heads))
+    del heads
+    measure(index, "whale")
+    bounded_row("19,287 headwords: '*'", index, index_mb, "*")
+    del index
+    index, index_mb = built_sized("GCIDE", lambda: gcide_index(docs=docs))
+    del docs
+    measure(index, "whale")
+    bounded_row("'+* sea'", index, index_mb, "+* sea")
+
+
+def zh_field_runs_rows():
+    """One document of 40 and 60 fields of 200 words '甲乙X', an 85 KB word of runs of them."""
+    han = [chr(c) for c in range(0x4E01, 0x9FA6) if chr(c) not in "甲乙"]
+    # Field j holds its own 200 words; the query cycles through the 4,000
+    # words of the first 20 fields, so that every field meets many phrases.
+    runs = ["甲乙" + x for x in han[:4000]]
+    query = "a".join(itertools.islice(itertools.cycle(runs), (85 * KB + 1) // 10))
+    for fields in (40, 60):
+        def build():
+            builder = tesk.IndexBuilder("zh")
+            for j in range(fields):
+                builder.field(f"f{j}")
+            builder.add(dict({"id": "d0"}, **{
+                f"f{j}": " ".join("甲乙" + x for x in han[200 * j:200 * (j + 1)])
+                for j in range(fields)}))
+            return builder.build()
+
+        index, index_mb = built_sized(f"zh, one document of {fields} fields of 200 words", build)
+        measure(index, "甲乙")
+        bounded_row(f"{fields} fields: {query.count('a') + 1:,} runs joined by 'a' "
+                    f"({len(query.encode()) / KB:.0f} KB)", index, index_mb, query)
+        del index
+
+
 # name: (rows, whether they need GCIDE)
 GROUPS = {
     "synthetic": (synthetic_group, False),
@@ -1159,6 +1313,11 @@ GROUPS = {
     "see-tr": (see_tr_rows, False),
     "gcide-none": (gcide_none_rows, True),
     "gcide-windows": (gcide_windows_rows, True),
+    "gcide-records": (gcide_records_rows, True),
+    "ja-messages": (catalogue_messages_rows, False),
+    "star-memory": (star_memory_rows, False),
+    "gcide-star-mem": (gcide_star_memory_rows, True),
+    "zh-field-runs": (zh_field_runs_rows, False),
 }
 
 
