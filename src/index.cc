@@ -254,6 +254,14 @@ std::optional<DocId> SearchIndex::find_document(std::string_view reference) cons
 void SearchIndex::finish_derived() {
   std::vector<double> averages = average_field_lengths(field_lengths_, fields_.size());
   for (size_t f = 0; f < fields_.size(); ++f) fields_[f].average_length = averages[f];
+  longest_document_tokens_ = 0;
+  for (size_t d = 0; d < document_rows(); ++d) {
+    uint64_t tokens = 0;
+    for (uint64_t length : field_lengths(static_cast<DocId>(d))) {
+      tokens = length > UINT64_MAX - tokens ? UINT64_MAX : tokens + length;
+    }
+    longest_document_tokens_ = std::max(longest_document_tokens_, tokens);
+  }
   std::vector<std::string> names;
   names.reserve(fields_.size());
   for (const Field& f : fields_) names.push_back(f.name);

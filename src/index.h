@@ -362,6 +362,8 @@ class SearchIndex : public std::enable_shared_from_this<SearchIndex> {
   // The BM25 N: raised per new document, lowered per removal, never
   // recomputed (so it may differ from document_rows()).
   uint64_t document_count() const { return document_count_; }
+  // The most tokens one document holds, its fields together.
+  uint64_t longest_document_tokens() const { return longest_document_tokens_; }
   double k1() const { return k1_; }
   double b() const { return b_; }
   const LanguageHandle& language() const { return language_; }
@@ -388,7 +390,7 @@ class SearchIndex : public std::enable_shared_from_this<SearchIndex> {
   };
 
   SearchIndex() = default;
-  void finish_derived();  // averages, trie and field table
+  void finish_derived();  // averages, longest document, trie and field table
 
   std::vector<std::string> field_names_;
   std::vector<Field> fields_;
@@ -398,6 +400,7 @@ class SearchIndex : public std::enable_shared_from_this<SearchIndex> {
   std::vector<double> doc_boosts_;
   std::vector<uint64_t> field_lengths_;   // document-major, field_count() wide
   uint64_t document_count_ = 0;
+  uint64_t longest_document_tokens_ = 0;
   double k1_ = 1.2;
   double b_ = 0.75;
   LanguageHandle language_;

@@ -95,14 +95,13 @@ namespace {
 // it lies a few postings after the last one read.
 constexpr uint64_t kPresenceChecks = 2;
 constexpr uint64_t kPostingReadChecks = 6;
-// Looking up a constraint's result (a keyed hash and a probe or two).
+// Looking up a constraint's result (its field's place and a read).
 constexpr uint64_t kResultLookupChecks = 2;
 
 // Tables keyed by an id or a pair of ids.
 template <typename V>
 using IdTable = StampedTable<uint64_t, V, IntHash>;
 
-uint64_t pair_key(uint64_t high, FieldId field) { return (high << 32) | field; }
 
 // One term's sorted distinct starts in a field of the document at hand.
 // Reading a start and searching for one are steps.
@@ -231,14 +230,16 @@ struct PhraseCache::State {
   std::vector<uint32_t> holding_begin;
   std::vector<uint32_t> holding;
 
-  // Per field verified, a slot per distinct term.
+  // Per field verified, a slot per distinct term and a result per
+  // constraint: (stamp << 1) | verified, of the document at hand when its
+  // stamp is `stamp` (0: none yet).
   std::vector<FieldId> slot_fields;
   std::vector<std::vector<Slot>> slots;
+  std::vector<std::vector<uint64_t>> results;
 
   bool has_doc = false;
   DocId doc = 0;
   uint32_t stamp = 0;
-  IdTable<bool> results;  // (constraint, field) -> verified, of the document at hand
   std::vector<uint64_t> starts;  // of the document at hand
   HeldMemory starts_held;
 
@@ -250,7 +251,6 @@ struct PhraseCache::State {
     has_doc = true;
     doc = d;
     ++stamp;
-    results.clear();
     starts.clear();
   }
 
@@ -266,10 +266,16 @@ struct PhraseCache::State {
     // Every array below, at its largest: a distinct term per position.
     constexpr uint64_t kPerEntry = sizeof(uint32_t) * 2 + sizeof(ConstraintTerm) +
                                    sizeof(TermId) + sizeof(uint32_t) * 4;
-    if (!held.hold(kPerEntry * entries + DistinctIds::bytes_for(entries) +
-                   sizeof(uint32_t) * 4 * (constraints.size() + 1))) {
-      return false;
-    }
+    const uint64_t kept = kPerEntry * entries + DistinctIds::bytes_for(entries) +
+                          sizeof(uint32_t) * 4 * (constraints.size() + 1);
+    // And while they are made: the constraints by hash (a table of 16-byte
+    // slots, at most half full, its old slots beside the new as it grows),
+    // the chains of equal hashes, where each one's terms begin, and a
+    // constraint's places and each term's place.
+    const uint64_t making = 3 * 16 * 2 * (uint64_t{constraints.size()} + 1) +
+                            (sizeof(uint32_t) + sizeof(size_t)) * constraints.size() +
+                            2 * sizeof(uint32_t) * entries;
+    if (!held.hold(kept + making)) return false;
     distinct_of.reserve(entries);
     // At most a distinct term a position: made room for once, not grown.
     term_ids.reserve(entries);
@@ -389,22 +395,48 @@ struct PhraseCache::State {
         holding[next[cterms[t].id]++] = static_cast<uint32_t>(k);
       }
     }
-    return true;
+    return held.hold(kept);
   }
 
-  // The slots of `field`, made (and held) the first time it is verified,
-  // at a phrase check a few slots; null once the meter ran out.
-  std::vector<Slot>* slots_of(FieldId field, MeteredSteps& checks) {
+  static constexpr size_t kNoField = static_cast<size_t>(-1);
+
+  // The place of `field` among the fields verified, or kNoField.
+  size_t field_place(FieldId field) const {
     for (size_t f = 0; f < slot_fields.size(); ++f) {
-      if (slot_fields[f] == field) return &slots[f];
+      if (slot_fields[f] == field) return f;
     }
-    if (!checks.step(term_ids.size() / 4 + 1) ||
-        !held.add(bytes_of<Slot>(term_ids.size()) + sizeof(std::vector<Slot>))) {
-      return nullptr;
+    return kNoField;
+  }
+
+  // The place of `field`, its slots and results made (and held) the first
+  // time it is verified, at a phrase check a few of them; kNoField once the
+  // meter ran out.
+  size_t make_field(FieldId field, MeteredSteps& checks) {
+    if (const size_t f = field_place(field); f != kNoField) return f;
+    const size_t constraints = copies.size();
+    if (!checks.step((term_ids.size() + constraints) / 4 + 1) ||
+        !held.add(bytes_of<Slot>(term_ids.size()) + bytes_of<uint64_t>(constraints) +
+                  sizeof(std::vector<Slot>) + sizeof(std::vector<uint64_t>) +
+                  sizeof(FieldId))) {
+      return kNoField;
     }
     slot_fields.push_back(field);
     slots.emplace_back(term_ids.size());
-    return &slots.back();
+    results.emplace_back(constraints, 0);
+    return slot_fields.size() - 1;
+  }
+
+  // The stored result of constraint `k` in the field at place `f` for the
+  // document at hand, or nullopt.
+  std::optional<bool> result(size_t f, size_t k) const {
+    if (f == kNoField || k >= results[f].size()) return std::nullopt;
+    const uint64_t r = results[f][k];
+    if ((r >> 1) != stamp) return std::nullopt;
+    return (r & 1) != 0;
+  }
+  void set_result(size_t f, size_t k, bool verified) {
+    if (k >= results[f].size()) results[f].resize(k + 1, 0);
+    results[f][k] = (uint64_t{stamp} << 1) | (verified ? 1 : 0);
   }
 
   // Whether the list of distinct term `id` in `field` holds the document at
@@ -476,9 +508,9 @@ struct PhraseCache::State {
   // lacks.
   bool verify(const PhraseConstraint& c, size_t k, FieldId field, const InvertedIndex& index,
               MeteredSteps& checks) {
-    std::vector<Slot>* field_slots = slots_of(field, checks);
-    if (field_slots == nullptr) return false;
-    std::vector<Slot>& sl = *field_slots;
+    const size_t f = make_field(field, checks);
+    if (f == kNoField) return false;
+    std::vector<Slot>& sl = slots[f];
     const std::span<const ConstraintTerm> d(cterms.data() + cterm_begin[k],
                                             cterm_begin[k + 1] - cterm_begin[k]);
     // The rarest first: most documents lack one of its terms.
@@ -548,13 +580,14 @@ PhraseCache::State& PhraseCache::state(WorkMeter* meter) {
 
 std::optional<bool> PhraseCache::find(size_t constraint, FieldId field, DocId doc) const {
   if (!state_ || !state_->has_doc || doc != state_->doc) return std::nullopt;
-  const bool* found = state_->results.find(pair_key(constraint, field));
-  return found ? std::optional<bool>(*found) : std::nullopt;
+  return state_->result(state_->field_place(field), constraint);
 }
 
 void PhraseCache::store(size_t constraint, FieldId field, DocId doc, bool verified) {
-  state(nullptr).move_to(doc);
-  state_->results.put(pair_key(constraint, field), verified);
+  State& s = state(nullptr);
+  s.move_to(doc);
+  MeteredSteps checks(nullptr, WorkMeter::kPhraseChecks);
+  s.set_result(s.make_field(field, checks), constraint, verified);
 }
 
 bool PhraseConstraint::verify(const InvertedIndex& index, FieldId field, DocId doc) const {
@@ -579,18 +612,20 @@ double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache&
   // Doubling is exact up to the largest power of two and then infinite,
   // whatever the order of the verified constraints.
   int verified = 0;
+  size_t f = s.field_place(field);
   for (uint32_t h = s.holding_begin[distinct]; h < s.holding_begin[distinct + 1]; ++h) {
     const uint32_t k = s.holding[h];
     if (!checks.step(kResultLookupChecks)) return 1.0;
-    const uint64_t key = pair_key(k, field);
-    const bool* known = s.results.find(key);
+    const std::optional<bool> known = s.result(f, k);
     bool result;
     if (known) {
       result = *known;
     } else {
       result = s.verify(constraints[k], k, field, index, checks);
       if (meter && meter->exhausted()) return 1.0;
-      s.results.put(key, result);
+      // Verifying made the field's place.
+      f = s.field_place(field);
+      s.set_result(f, k, result);
     }
     // Equal constraints verify alike.
     if (result) verified = std::min<int>(2048, verified + static_cast<int>(s.copies[k]));

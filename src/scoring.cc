@@ -247,12 +247,22 @@ double posting_part(const SearchIndex& index, const Bm25Params& params, const Ex
 // arrived.
 class VariantSums {
  public:
-  void add(FieldId field, const TermVariant& variant, double part) {
+  // What a part may take at most: its sum, group and best sum (vectors that
+  // double, their old room beside the new while they grow) and a slot in
+  // each table (at most half full, doubled the same way).
+  static constexpr uint64_t kPartBytes = 3 * (40 + 32 + sizeof(double)) + 2 * 3 * 2 * 40;
+
+  explicit VariantSums(WorkMeter* meter) : held_(meter) {}
+
+  // Adds a part; false (nothing added) once the meter cannot hold the room
+  // for it.
+  [[nodiscard]] bool add(FieldId field, const TermVariant& variant, double part) {
     const Key key{variant.group, variant.variant, field};
     if (Entry* e = find_sum(key)) {
       e->sum += part;
-      return;
+      return true;
     }
+    if (!room()) return false;
     const Key group{variant.group, 0, field};
     uint32_t g = find_group(group);
     if (g == kNone) {
@@ -267,12 +277,17 @@ class VariantSums {
     } else if (entries_.size() >= kScanned) {
       index_all();
     }
+    return true;
   }
 
   // The part of a term that is alone in its group (the only term of the
   // clause there): its group's sum is the part, so it needs no table. Its
   // group still counts in the order of first parts.
-  void add_solo(double part) { best_.push_back(std::max(0.0, part)); }
+  [[nodiscard]] bool add_solo(double part) {
+    if (!room()) return false;
+    best_.push_back(std::max(0.0, part));
+    return true;
+  }
 
   // group_best: each group's largest sum (from 0.0), added to `score` in
   // order (and to `scored`, as parts of `doc`); then empty for the next
@@ -321,6 +336,21 @@ class VariantSums {
   static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
   // Up to this many sums a scan finds them faster than a keyed hash.
   static constexpr size_t kScanned = 8;
+  // What a part may take at most: its sum, group and best sum (vectors that
+  // double, their old room beside the new while they grow) and a slot in
+  // each table (at most half full, doubled the same way).
+
+  // Room for one more part of the document at hand, held before any of
+  // the vectors or tables grows: what was held stays for the next
+  // documents, as the room does.
+  bool room() {
+    const uint64_t parts = entries_.size() + best_.size();
+    if (parts < held_parts_) return true;
+    const uint64_t more = std::max<uint64_t>(16, 2 * held_parts_);
+    if (!held_.hold(more * kPartBytes)) return false;
+    held_parts_ = more;
+    return true;
+  }
 
   Entry* find_sum(const Key& key) {
     if (indexed_) {
@@ -361,6 +391,8 @@ class VariantSums {
   std::vector<GroupKey> group_keys_;  // per group but the solo ones, in that order
   std::vector<double> best_;           // per group, in order of its first part
   bool indexed_ = false;
+  HeldMemory held_;
+  uint64_t held_parts_ = 0;
 };
 
 // From now on the scores are found through `slot_of` (and stay in order of
@@ -453,7 +485,8 @@ class DocumentScores {
         steps_(steps),
         in_place_(!c.state.slot_of.empty()),
         old_(c.state.scores),
-        merged_held_(c.meter) {}
+        merged_held_(c.meter),
+        variant_sums_(c.meter) {}
 
   // Room for the entries of `postings` more; false once the meter ran out.
   bool reserve(size_t postings) {
@@ -496,10 +529,10 @@ class DocumentScores {
         posting_part(c_.index, c_.params, term, c_.boost, cursor.field, doc, posting.tf, factor);
     if (term.variant) {
       if (term.solo) {
-        variant_sums_.add_solo(part);
+        if (!variant_sums_.add_solo(part)) return false;
       } else {
         if (!term.alone && !steps_.step(kVariantPartPostings)) return false;
-        variant_sums_.add(cursor.field, *term.variant, part);
+        if (!variant_sums_.add(cursor.field, *term.variant, part)) return false;
       }
     } else {
       entry.score += part;
@@ -840,18 +873,19 @@ bool accumulate_clause(const ClauseScoring& c, const ClauseLists& lists, size_t 
     }
     variant_records = std::vector<VariantRecord>();
     records_held.hold(0);
-    VariantSums variant_sums;
+    VariantSums variant_sums(c.meter);
     for (size_t i = 0; i < grouped.size();) {
       const uint32_t slot = grouped[i].slot;
       for (; i < grouped.size() && grouped[i].slot == slot; ++i) {
         const VariantRecord& r = grouped[i];
         const ClauseList& l = lists.lists[r.list];
         const ExpandedTerm& term = c.terms[l.term];
-        if (term.solo) {
-          variant_sums.add_solo(r.part);
-        } else {
-          variant_sums.add(index.inverted_index().list(l.list).field(), *term.variant, r.part);
-        }
+        const bool added =
+            term.solo
+                ? variant_sums.add_solo(r.part)
+                : variant_sums.add(index.inverted_index().list(l.list).field(), *term.variant,
+                                   r.part);
+        if (!added) return false;
       }
       DocScore& entry = state.scores[slot];
       variant_sums.add_best_to(entry.score, c.scored, entry.doc);
@@ -1078,7 +1112,8 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
 }
 
 uint64_t clause_memory_bound(const SearchIndex& index, std::span<const ExpandedTerm> terms,
-                             const ClauseLists& lists, bool constraints) {
+                             const ClauseLists& lists, bool constraints,
+                             uint64_t document_tokens) {
   const uint64_t l = lists.lists.size();
   const uint64_t p = lists.postings;
   if (l == 0) return 0;
@@ -1093,6 +1128,11 @@ uint64_t clause_memory_bound(const SearchIndex& index, std::span<const ExpandedT
   if (l > kMergeScanMax) {
     const uint64_t block = std::min(p, std::max(kBlockPostingsMax, l));
     merge = 12 * l + 3 * 24 * block + 4 * ((uint64_t{1} << 16) + 1);
+  }
+  // A document's alternatives: two parts at most a posting (its sum and its
+  // group's), a posting at most a token of the document, their room doubled.
+  if (alternatives) {
+    merge += (4 * std::min(l, document_tokens) + 16) * VariantSums::kPartBytes;
   }
   // Term at a time: score_clause's choice, where the memory left decides
   // only for alternatives.

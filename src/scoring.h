@@ -290,10 +290,12 @@ void record_clause_matches(const SearchIndex& index, const ClauseLists& lists, S
 
 // The most memory that scoring a clause of `terms` and `lists` (with or
 // without phrase constraints) may hold beyond the score list and the slots,
-// whichever way score_clause takes: for a search that must know before it
-// starts whether it can run out.
+// whichever way score_clause takes, where no document holds more than
+// `document_tokens` tokens: for a search that must know before it starts
+// whether it can run out.
 uint64_t clause_memory_bound(const SearchIndex& index, std::span<const ExpandedTerm> terms,
-                             const ClauseLists& lists, bool constraints);
+                             const ClauseLists& lists, bool constraints,
+                             uint64_t document_tokens);
 
 // What making the slots of a search of `index` charges, in postings: a pass
 // over every document, a posting a few of them. A search makes them once.

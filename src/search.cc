@@ -429,7 +429,8 @@ bool QueryPlan::finishes_for_certain() const {
     uint64_t charge = scoring_charge(lists);
     if (p.repeat) charge = saturating_add(charge, rows / kReplayedPartsPerPosting + 2);
     postings = saturating_add(postings, charge);
-    memory = std::max(memory, clause_memory_bound(index_, p.expansion->expanded, lists, false));
+    memory = std::max(memory, clause_memory_bound(index_, p.expansion->expanded, lists, false,
+                                                  index_.longest_document_tokens()));
   }
   memory = saturating_add(memory, scores_memory_bound(index_));
   return meter_.affords(WorkMeter::kPostings, postings) &&

@@ -210,13 +210,17 @@ uint64_t bytes_of(uint64_t count) {
 
 // Reserves room for `count` values in `v`, taken first in `held` (which then
 // holds the vector's capacity); false, reserving nothing, once the meter
-// runs out.
+// runs out. While the values move to the new room, the old room is still
+// held beside it.
 template <typename Vector>
 bool reserve_held(Vector& v, uint64_t count, HeldMemory& held) {
-  count = std::max<uint64_t>(count, v.capacity());
-  if (!held.hold(bytes_of<typename Vector::value_type>(count))) return false;
+  using T = typename Vector::value_type;
+  const uint64_t old = v.capacity();
+  if (count <= old) return held.hold(bytes_of<T>(old));
+  const uint64_t moving = bytes_of<T>(count) + bytes_of<T>(old);
+  if (!held.hold(std::max(moving, held.held()))) return false;
   v.reserve(static_cast<size_t>(count));
-  return true;
+  return held.hold(bytes_of<T>(count));
 }
 
 // Room for `more` values beyond those in `v`, grown geometrically (to at
