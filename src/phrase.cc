@@ -96,7 +96,7 @@ namespace {
 constexpr uint64_t kPresenceChecks = 2;
 constexpr uint64_t kPostingReadChecks = 6;
 // Looking up a constraint's result (its field's place and a read).
-constexpr uint64_t kResultLookupChecks = 2;
+constexpr uint64_t kResultLookupChecks = 1;
 
 // Tables keyed by an id or a pair of ids.
 template <typename V>

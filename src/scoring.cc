@@ -17,6 +17,7 @@
 
 #include "fault.h"
 #include "hash.h"
+#include "posting_codec.h"
 #include "score_params.h"
 #include "stamped_table.h"
 
@@ -109,17 +110,28 @@ void add_scored(ScoredParts& scored, DocId doc, double part) {
   parts.push_back(ScoredParts::Part{doc, part});
 }
 
-// One posting list of the clause: a term in a field. Small, since a clause
-// may read one per term of a long run.
+// One posting list of the clause: a term in a field, read from the index or
+// from its kept parts. Small, since a clause may read one per term of a long
+// run.
 struct Cursor {
   const DocId* doc;
   const DocId* end;
-  const DocId* first;  // the list's first document: a posting's place is doc - first
-  FieldPostings::Iterator posting;
+  const DocId* first;   // the first document: a posting's place is doc - first
+  const uint8_t* data;  // the encoded posting of *doc; null where kept parts are read
+  SharedLists::Kept* kept;  // the parts read, or kept while the list is read; or null
   uint32_t list;  // FieldPostings::list_id (below 2^32: see ClauseList)
   uint32_t term;  // index into the clause's terms
   FieldId field;
-  bool record;  // false when an earlier clause recorded these postings
+  bool record;      // false when an earlier clause recorded these postings
+  bool reads_kept;  // `kept` holds the parts read
+
+  uint32_t ordinal() const { return static_cast<uint32_t>(doc - first); }
+
+  // To the next posting.
+  void advance() {
+    ++doc;
+    if (data != nullptr) data = posting_code::skip(data);
+  }
 
   // Moves to the first posting whose document is not below `doc`: decoding
   // forward over a few postings, a jump through the index's offsets over
@@ -127,17 +139,17 @@ struct Cursor {
   void skip_to(DocId doc, const InvertedIndex& index) {
     constexpr ptrdiff_t kStepMax = 8;
     const DocId* target = gallop_lower_bound(this->doc, end, doc);
-    if (target - this->doc <= kStepMax) {
-      for (; this->doc != target; ++this->doc) ++posting;
+    if (data == nullptr || target - this->doc <= kStepMax) {
+      while (this->doc != target) advance();
     } else {
       this->doc = target;
-      if (target != end) {
-        const FieldPostings postings = index.list(list);
-        posting = postings.at(static_cast<size_t>(target - postings.documents().data()));
-      }
+      if (target != end) data = index.list(list).at(static_cast<size_t>(target - first)).data();
     }
   }
 };
+
+// The term frequency of the encoded posting at `data`.
+uint32_t tf_of(const uint8_t* data) { return static_cast<uint32_t>(get_varint(data) >> 2); }
 
 // The cursors of a clause of few lists that are not at their end, scanned
 // for the one at the smallest document (the lowest cursor index among
@@ -182,20 +194,54 @@ class CursorQueue {
   size_t top_ = 0;              // into live_
 };
 
-// The cursor at the start of `l`, marking its postings recorded.
-Cursor open_cursor(const InvertedIndex& index, const ClauseList& l, RecordedPostings& recorded) {
+// The cursor at the start of `l`, marking its postings recorded: on its
+// kept parts where another clause kept them, and the meter leaves `reserve`
+// bytes beside them.
+Cursor open_cursor(const InvertedIndex& index, const ClauseList& l, SearchState& state,
+                   uint64_t reserve) {
   const FieldPostings postings = index.list(l.list);
   std::span<const DocId> docs = postings.documents();
-  return Cursor{docs.data(), docs.data() + docs.size(), docs.data(), postings.begin(), l.list,
-                l.term,      postings.field(),         recorded.mark(l.list)};
+  Cursor c{docs.data(),     docs.data() + docs.size(), docs.data(), postings.begin().data(),
+           nullptr,         l.list,                    l.term,      postings.field(),
+           state.recorded.mark(l.list), false};
+  if (state.shared != nullptr) {
+    c.kept = state.shared->open(l.list, docs.size(), reserve, c.reads_kept);
+    if (c.reads_kept) {
+      c.doc = c.first = c.kept->docs.data();
+      c.end = c.doc + c.kept->docs.size();
+      c.data = nullptr;
+    }
+  }
+  return c;
 }
 
-bool open_cursors(const InvertedIndex& index, const ClauseLists& lists, RecordedPostings& recorded,
-                  std::vector<Cursor>& cursors, HeldMemory& held) {
+void close_cursor(SearchState& state, const Cursor& c) {
+  if (c.kept != nullptr) state.shared->close(*c.kept, c.list, c.reads_kept);
+}
+
+bool open_cursors(const InvertedIndex& index, const ClauseLists& lists, SearchState& state,
+                  uint64_t reserve, std::vector<Cursor>& cursors, HeldMemory& held) {
   if (!reserve_held(cursors, lists.lists.size(), held)) return false;
-  for (const ClauseList& l : lists.lists) cursors.push_back(open_cursor(index, l, recorded));
+  for (const ClauseList& l : lists.lists) {
+    cursors.push_back(open_cursor(index, l, state, reserve));
+  }
   return true;
 }
+
+// The steps of reading postings: one a posting of the index, a fraction of
+// one a kept part.
+class ReadSteps {
+ public:
+  explicit ReadSteps(MeteredSteps& steps) : steps_(steps) {}
+  [[gnu::always_inline]] bool step(const Cursor& c) {
+    if (!c.reads_kept) return steps_.step();
+    return ++kept_ % SharedLists::kKeptReadsPerPosting != 0 || steps_.step();
+  }
+
+ private:
+  MeteredSteps& steps_;
+  uint64_t kept_ = 0;
+};
 
 // Whether `doc` is one of the search's excluded documents.
 bool is_excluded(const SearchState& state, DocId doc) {
@@ -228,14 +274,26 @@ constexpr uint64_t kBlockPostingsMax = uint64_t{1} << 17;
 // How many postings of a list ahead the scoring asks for document data.
 constexpr ptrdiff_t kPrefetchAhead = 8;
 
-// The part of one posting: (phrase factor x clause boost) x the rounded BM25
-// part; the factor and boost are applied after the rounding.
-double posting_part(const SearchIndex& index, const Bm25Params& params, const ExpandedTerm& term,
-                    double boost, FieldId field, DocId doc, uint32_t tf, double factor) {
+// The rounded BM25 part of one posting, the same in every clause: a
+// clause's part is (phrase factor x clause boost) x this, the factor and
+// boost applied after the rounding.
+double posting_bm25(const SearchIndex& index, const Bm25Params& params, const ExpandedTerm& term,
+                    FieldId field, DocId doc, uint32_t tf) {
   const double dl = static_cast<double>(index.field_length(doc, field));
-  return weighted_part(factor * boost,
-                       bm25_part(tf, dl, index.average_field_length(field), term.idf,
-                                 index.field_boost(field), index.document_boost(doc), params));
+  return bm25_part(tf, dl, index.average_field_length(field), term.idf, index.field_boost(field),
+                   index.document_boost(doc), params);
+}
+
+// The rounded BM25 part of the cursor's posting of `doc` at `ordinal`: kept,
+// or made (and kept where the cursor keeps them).
+[[gnu::always_inline]] inline double cursor_bm25(const SearchIndex& index, const Bm25Params& params,
+                                                 const ExpandedTerm& term, SearchState& state,
+                                                 const Cursor& c, const uint8_t* data,
+                                                 uint32_t ordinal, DocId doc) {
+  if (c.reads_kept) return c.kept->parts[ordinal];
+  const double bm25 = posting_bm25(index, params, term, c.field, doc, tf_of(data));
+  if (c.kept != nullptr) state.shared->keep(*c.kept, doc, bm25);
+  return bm25;
 }
 
 // The alternatives of one document: per field, group and variant the sum of
@@ -513,9 +571,10 @@ class DocumentScores {
     return entry;
   }
 
-  // Adds the part of `posting`, the cursor's at `ordinal` in its list, to
-  // `entry` and records its match; false once the meter ran out.
-  [[gnu::always_inline]] bool add(DocScore& entry, const Cursor& cursor, const Posting& posting,
+  // Adds the part of the cursor's posting at `ordinal` (encoded at `data`,
+  // unless its parts are kept) to `entry` and records its match; false once
+  // the meter ran out.
+  [[gnu::always_inline]] bool add(DocScore& entry, const Cursor& cursor, const uint8_t* data,
                                   uint32_t ordinal) {
     const DocId doc = entry.doc;
     const ExpandedTerm& term = c_.terms[cursor.term];
@@ -525,8 +584,9 @@ class DocumentScores {
                              c_.index.inverted_index(), c_.meter);
       if (c_.meter && c_.meter->exhausted()) return false;
     }
-    const double part =
-        posting_part(c_.index, c_.params, term, c_.boost, cursor.field, doc, posting.tf, factor);
+    const double part = weighted_part(
+        factor * c_.boost,
+        cursor_bm25(c_.index, c_.params, term, c_.state, cursor, data, ordinal, doc));
     if (term.variant) {
       if (term.solo) {
         if (!variant_sums_.add_solo(part)) return false;
@@ -583,6 +643,7 @@ class DocumentScores {
 // postings in term-then-field order. False once the meter ran out.
 bool merge_few_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, DocumentScores& scores,
                      MeteredSteps& steps) {
+  ReadSteps reads(steps);
   const SearchIndex& index = c.index;
   const std::vector<DocId>* allowed = c.allowed;
   CursorQueue queue(cursors);
@@ -596,9 +657,7 @@ bool merge_few_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docum
       // No hit can hold it: its postings are passed over, unscored.
       while (!queue.empty() && *queue.top().doc == doc) {
         if (!steps.step()) return false;
-        Cursor& cursor = queue.top();
-        ++cursor.posting;
-        ++cursor.doc;
+        queue.top().advance();
         queue.top_moved();
       }
       continue;
@@ -617,14 +676,11 @@ bool merge_few_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docum
     }
     DocScore entry = scores.begin(doc);
     while (!queue.empty() && *queue.top().doc == doc) {
-      if (!steps.step()) return false;
       Cursor& cursor = queue.top();
-      if (!scores.add(entry, cursor, *cursor.posting,
-                      static_cast<uint32_t>(cursor.doc - cursor.first))) {
+      if (!reads.step(cursor) || !scores.add(entry, cursor, cursor.data, cursor.ordinal())) {
         return false;
       }
-      ++cursor.posting;
-      ++cursor.doc;
+      cursor.advance();
       // The lengths and boosts of later documents are far apart in memory,
       // and so are their entries when found through the slots.
       if (cursor.end - cursor.doc > kPrefetchAhead) {
@@ -676,6 +732,7 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
   std::vector<Waiting> ordered;
   std::vector<uint32_t> bounds;
   HeldMemory gathered_held(c.meter), ordered_held(c.meter), bounds_held(c.meter);
+  ReadSteps reads(steps);
   DocId hi = 0;
   for (uint64_t lo = 0; lo < rows && !live.empty(); lo = hi) {
     // Room for every posting of the block, counted first; a block of few
@@ -700,8 +757,7 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
       while (cursor.doc != cursor.end && *cursor.doc < hi) {
         if (is_excluded(c.state, *cursor.doc)) {
           if (!steps.step()) return false;
-          ++cursor.posting;
-          ++cursor.doc;
+          cursor.advance();
           continue;
         }
         if (allowed) {
@@ -717,11 +773,9 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
             continue;
           }
         }
-        if (!steps.step()) return false;
-        gathered.push_back(Waiting{*cursor.doc, i, static_cast<uint32_t>(cursor.doc - cursor.first),
-                                   cursor.posting.data()});
-        ++cursor.posting;
-        ++cursor.doc;
+        if (!reads.step(cursor)) return false;
+        gathered.push_back(Waiting{*cursor.doc, i, cursor.ordinal(), cursor.data});
+        cursor.advance();
       }
       if (cursor.doc != cursor.end) live[kept++] = i;
     }
@@ -754,8 +808,7 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
       DocScore entry = scores.begin(doc);
       for (; k < sorted->size() && (*sorted)[k].doc == doc; ++k) {
         const Waiting& w = (*sorted)[k];
-        if (!scores.add(entry, cursors[w.cursor],
-                        FieldPostings::Iterator::posting_of(w.doc, w.data), w.ordinal)) {
+        if (!scores.add(entry, cursors[w.cursor], w.data, w.ordinal)) {
           return false;
         }
       }
@@ -789,7 +842,8 @@ bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
 // term-then-field order; alternatives are summed after all lists. The
 // per-document tables live as long as the search, so each such clause costs
 // its postings. False once the meter ran out.
-bool accumulate_clause(const ClauseScoring& c, const ClauseLists& lists, size_t postings) {
+bool accumulate_clause(const ClauseScoring& c, const ClauseLists& lists, size_t postings,
+                       uint64_t reserve) {
   const SearchIndex& index = c.index;
   SearchState& state = c.state;
   if (!use_slots(index, state) || !reserve_entries(index, state, postings)) return false;
@@ -822,11 +876,20 @@ bool accumulate_clause(const ClauseScoring& c, const ClauseLists& lists, size_t 
   MeteredSteps steps(c.meter, WorkMeter::kPostings);
   // A list at a time: no cursor is kept beyond its list.
   for (size_t k = 0; k < lists.lists.size(); ++k) {
-    Cursor cursor = open_cursor(index.inverted_index(), lists.lists[k], state.recorded);
+    Cursor cursor = open_cursor(index.inverted_index(), lists.lists[k], state, reserve);
+    struct Close {
+      SearchState& state;
+      const Cursor& cursor;
+      ~Close() { close_cursor(state, cursor); }
+    } close{state, cursor};
     // Every posting of the list is read, allowed or not.
-    if (!steps.step(1 + static_cast<uint64_t>(cursor.end - cursor.doc))) return false;
+    const uint64_t postings = static_cast<uint64_t>(cursor.end - cursor.doc);
+    if (!steps.step(1 + (cursor.reads_kept ? postings / SharedLists::kKeptReadsPerPosting
+                                           : postings))) {
+      return false;
+    }
     const ExpandedTerm& term = c.terms[cursor.term];
-    for (; cursor.doc != cursor.end; ++cursor.doc, ++cursor.posting) {
+    for (; cursor.doc != cursor.end; cursor.advance()) {
       const DocId doc = *cursor.doc;
       // Two steps: the slot of a document further ahead, then the entry of
       // a nearer one, whose slot was asked for earlier.
@@ -839,11 +902,11 @@ bool accumulate_clause(const ClauseScoring& c, const ClauseLists& lists, size_t 
         index.prefetch_document(later, cursor.field);
       }
       if (barred && (((*barred)[doc / 64] >> (doc % 64)) & 1)) continue;
-      const Posting posting = *cursor.posting;
       const uint32_t slot = entry_slot(state, doc);
       DocScore& entry = state.scores[slot];
-      const double part =
-          posting_part(index, c.params, term, c.boost, cursor.field, doc, posting.tf, 1.0);
+      const double part = weighted_part(
+          c.boost,
+          cursor_bm25(index, c.params, term, state, cursor, cursor.data, cursor.ordinal(), doc));
       if (term.variant) {
         if (!term.alone && !steps.step(kVariantPartPostings)) return false;
         variant_records.push_back(VariantRecord{slot, static_cast<uint32_t>(k), part});
@@ -851,7 +914,7 @@ bool accumulate_clause(const ClauseScoring& c, const ClauseLists& lists, size_t 
         entry.score += part;
         if (c.scored) add_scored(*c.scored, doc, part);
       }
-      add_record(state, cursor, static_cast<uint32_t>(cursor.doc - cursor.first), entry);
+      add_record(state, cursor, cursor.ordinal(), entry);
       if (c.clause_documents) c.clause_documents->push_back(doc);
     }
   }
@@ -949,6 +1012,93 @@ bool RecordedPostings::unmark(uint64_t list_id) {
   if (!(word & mask)) return false;
   word &= ~mask;
   return true;
+}
+
+void SharedLists::Free::operator()(uint32_t* p) const { std::free(p); }
+
+bool SharedLists::count(const InvertedIndex& index, const ClauseLists& lists, uint64_t& charge) {
+  if (!lists_) {
+    const uint64_t count = index.group_count() + 1;
+    if (!held_.hold(bytes_of<uint32_t>(count))) return false;
+    // calloc: pages of lists no clause reads stay untouched.
+    lists_.reset(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t))));
+    if (!lists_) throw std::bad_alloc();
+  }
+  ++clauses_;
+  charge = 0;
+  for (const ClauseList& l : lists.lists) {
+    uint32_t& reads = lists_[l.list];
+    const uint64_t size = index.list(l.list).size();
+    // Read before: its parts may be kept by then, and read for a fraction.
+    charge += 1 + (reads != 0 && size >= kKeptPostingsMin ? size / kKeptReadsPerPosting : size);
+    if (reads < 0xFF) ++reads;
+  }
+  return meter_ == nullptr || meter_->charge(WorkMeter::kPostings, lists.lists.size() / 8 + 1);
+}
+
+SharedLists::Kept* SharedLists::open(uint64_t list, uint64_t size, uint64_t reserve, bool& reads) {
+  reads = false;
+  if (!lists_) return nullptr;
+  uint32_t& slot = lists_[list];
+  uint32_t left = slot & 0xFF;
+  // This read; a list read more often than counted is kept to the end.
+  if (left != 0 && left != 0xFF) --left;
+  slot = (slot & ~uint32_t{0xFF}) | left;
+  if (const uint32_t place = slot >> 8; place != 0) {
+    Kept& k = kept_[place - 1];
+    if (!k.complete || k.dropped || k.read ||
+        (meter_ != nullptr && !meter_->affords_keeping(k.held.held(), reserve))) {
+      return nullptr;
+    }
+    k.held.keep();
+    k.read = true;
+    reads = true;
+    return &k;
+  }
+  if (left == 0 || size < kKeptPostingsMin || kept_.size() >= (uint32_t{1} << 24) - 1) {
+    return nullptr;
+  }
+  // Room for every posting, taken at once: no more parts than postings are
+  // kept, and none is copied as they come.
+  Kept& k = kept_.emplace_back(meter_);
+  slot |= static_cast<uint32_t>(kept_.size()) << 8;
+  if (!k.held.hold_if_spare(size * (sizeof(DocId) + sizeof(double)))) {
+    k.dropped = true;
+    return nullptr;
+  }
+  k.docs.reserve(static_cast<size_t>(size));
+  k.parts.reserve(static_cast<size_t>(size));
+  return &k;
+}
+
+void SharedLists::keep(Kept& kept, DocId doc, double part) {
+  if (kept.dropped) return;
+  kept.docs.push_back(doc);
+  kept.parts.push_back(part);
+}
+
+void SharedLists::close(Kept& kept, uint64_t list, bool reads) {
+  const bool more = (lists_[list] & 0xFF) != 0;
+  if (reads) {
+    kept.read = false;
+    if (!more || !kept.held.spare_again()) drop(kept);
+    return;
+  }
+  if (!kept.dropped) kept.complete = true;
+  if (!more) drop(kept);
+}
+
+void SharedLists::drop(Kept& kept) {
+  kept.dropped = true;
+  kept.docs = std::vector<DocId>();
+  kept.parts = std::vector<double>();
+  kept.held.hold(0);
+}
+
+void SharedLists::reclaim() {
+  for (Kept& k : kept_) {
+    if (!k.read && !k.dropped) drop(k);
+  }
 }
 
 void SearchState::drop_records() {
@@ -1096,15 +1246,29 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
   }
   const ClauseScoring scoring{index, params, terms, boost, allowed, state, clause_documents, meter,
                               scored};
+  // What reading kept parts must leave beside them: what the clause may hold.
+  const uint64_t reserve =
+      state.shared == nullptr
+          ? 0
+          : clause_memory_bound(index, terms, lists, !constraints.empty(),
+                                index.longest_document_tokens()) +
+                scores_memory_bound(index);
   if (lists.lists.size() > kMergeMaxLists && constraints.empty() &&
       postings * kDocumentsPerPosting >= index.document_rows() &&
       affords_term_at_a_time(index, terms, lists, meter)) {
     if (scored) scored->ascending = false;
-    return accumulate_clause(scoring, lists, postings);
+    return accumulate_clause(scoring, lists, postings, reserve);
   }
   std::vector<Cursor> cursors;
   HeldMemory cursors_held(meter);
-  if (!open_cursors(index.inverted_index(), lists, state.recorded, cursors, cursors_held)) {
+  struct Close {
+    SearchState& state;
+    const std::vector<Cursor>& cursors;
+    ~Close() {
+      for (const Cursor& c : cursors) close_cursor(state, c);
+    }
+  } close{state, cursors};
+  if (!open_cursors(index.inverted_index(), lists, state, reserve, cursors, cursors_held)) {
     return false;
   }
   if (clause_documents) clause_documents->reserve(postings);

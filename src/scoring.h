@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <span>
@@ -204,6 +205,70 @@ class RecordedPostings {
   std::unique_ptr<uint64_t[], Free> bits_;
 };
 
+// The posting lists that several scoring clauses of a search read, and the
+// parts kept of them: the first clause to read such a list (of at least
+// kKeptPostingsMin postings) keeps each posting's rounded BM25 part with its
+// document, the same for every clause, so that the later ones add theirs
+// from it (their own phrase factor and boost applied, in their own order)
+// instead of decoding the list and its documents' lengths again. A clause
+// reads a list's kept parts for a fraction of a posting each. The kept
+// parts are spare memory of the meter: once it cannot spare them, or needs
+// them back, they are dropped and the later clauses read the list again.
+// While a clause reads them they are its own memory, and the meter does not
+// take them back; they are spare again after it, and freed once no clause
+// is left to read them.
+class SharedLists {
+ public:
+  static constexpr uint64_t kKeptPostingsMin = 8;
+  static constexpr uint64_t kKeptReadsPerPosting = 4;
+
+  struct Kept {
+    explicit Kept(WorkMeter* meter) : held(meter) {}
+    std::vector<DocId> docs;
+    std::vector<double> parts;
+    HeldMemory held;
+    bool complete = false;  // every part its first clause scored is kept
+    bool dropped = false;
+    bool read = false;  // a clause reads it now
+  };
+
+  explicit SharedLists(WorkMeter* meter) : meter_(meter), held_(meter) {}
+  SharedLists(const SharedLists&) = delete;
+  SharedLists& operator=(const SharedLists&) = delete;
+
+  // Counts a scoring clause's lists, in the order the clauses are scored;
+  // the postings a later read of `lists` is charged at least, whether or not
+  // their parts are kept. False once the meter ran out.
+  bool count(const InvertedIndex& index, const ClauseLists& lists, uint64_t& charge);
+
+  // A clause opens list `list` of `size` postings: the parts to read it
+  // from, where they are kept and the meter leaves `reserve` bytes beside
+  // them; or else where its parts are to be kept while it is read (null:
+  // neither). Sets `reads` to which.
+  Kept* open(uint64_t list, uint64_t size, uint64_t reserve, bool& reads);
+  // Keeps the part of a posting of `doc`, unless the meter cannot spare
+  // the room: then the list's parts are dropped.
+  void keep(Kept& kept, DocId doc, double part);
+  // After the clause that opened `kept` for `list`.
+  void close(Kept& kept, uint64_t list, bool reads);
+  // Frees every kept list no clause reads now.
+  void reclaim();
+
+ private:
+  struct Free {
+    void operator()(uint32_t* p) const;
+  };
+  void drop(Kept& kept);
+
+  WorkMeter* meter_;
+  HeldMemory held_;
+  // Per list, the reads still to come (up to 255) and its kept parts' place
+  // in kept_ plus one (0: none) above them; made once two clauses score.
+  std::unique_ptr<uint32_t[], Free> lists_;
+  std::deque<Kept> kept_;
+  size_t clauses_ = 0;
+};
+
 // The accumulator of one search. Documents are index ids, never copied
 // references. `scores` holds every document that a scoring clause reached
 // (even with parts of 0.0), in ascending id unless `slot_of` is in use (then
@@ -234,6 +299,7 @@ struct SearchState {
   std::vector<DocId> prohibited;
   std::optional<std::vector<DocId>> required;
   const std::vector<uint64_t>* excluded = nullptr;
+  SharedLists* shared = nullptr;  // lists several clauses read, when given
   // The match records are the search's results once it is known to finish.
   // Until then, where it may still be refused (`records_spare`), they are
   // spare memory of the meter: once it cannot spare them, or needs them

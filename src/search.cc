@@ -240,7 +240,7 @@ struct PlannedClause {
 class QueryPlan : public WorkMeter::Reclaimer {
  public:
   QueryPlan(const SearchIndex& index, WorkMeter& meter)
-      : index_(index), meter_(meter), prohibited_(meter) {
+      : index_(index), meter_(meter), prohibited_(meter), shared_(&meter) {
     meter_.set_reclaimer(this);
   }
   ~QueryPlan() { meter_.set_reclaimer(nullptr); }
@@ -258,6 +258,7 @@ class QueryPlan : public WorkMeter::Reclaimer {
     if (state_ != nullptr && state_->records_spare && !state_->records_dropped) {
       state_->drop_records();
     }
+    shared_.reclaim();
   }
 
   // Plans every clause of `query`, in order; false once the meter ran out,
@@ -292,6 +293,8 @@ class QueryPlan : public WorkMeter::Reclaimer {
   std::deque<ScoredParts> scored_parts_;
   DocumentBits prohibited_;
   size_t scoring_clauses_ = 0;
+  SharedLists shared_;
+  bool sharing_ = false;  // two or more scoring clauses read their lists
   SearchState* state_ = nullptr;  // while evaluating
 };
 
@@ -367,6 +370,7 @@ bool QueryPlan::make(const Query& query) {
   }
   clauses_.reserve(query.clauses.size());
   uint64_t scoring_postings = 0;
+  uint64_t repeat_postings = 0;  // of the repeated clauses, among scoring_postings
   uint64_t required_postings = 0;
   bool any_required = false;
   for (const Clause& clause : query.clauses) {
@@ -395,6 +399,7 @@ bool QueryPlan::make(const Query& query) {
         charge = lists.lists.postings / kReplayedPartsPerPosting + 1;
         clauses_.push_back(PlannedClause{&clause, &expansion, &lists, false, earlier.scored, true});
         scoring_postings = saturating_add(scoring_postings, charge);
+        repeat_postings = saturating_add(repeat_postings, charge);
         continue;
       }
       scoring_postings = saturating_add(scoring_postings, charge);
@@ -405,6 +410,23 @@ bool QueryPlan::make(const Query& query) {
       }
     }
     clauses_.push_back(PlannedClause{&clause, &expansion, &lists, first_set});
+  }
+  // Lists that several scoring clauses read have their parts kept: a later
+  // read costs a fraction of a posting.
+  size_t reading = 0;
+  for (const PlannedClause& p : clauses_) {
+    reading += p.clause->presence != Presence::Prohibited && !p.repeat;
+  }
+  if (reading >= 2) {
+    sharing_ = true;
+    scoring_postings = repeat_postings;
+    for (const PlannedClause& p : clauses_) {
+      if (p.clause->presence == Presence::Prohibited || p.repeat) continue;
+      uint64_t charge = 0;
+      if (!shared_.count(index_.inverted_index(), p.lists->lists, charge)) return false;
+      charge = saturating_add(charge, kVariantPartPostings * p.lists->lists.variant_postings);
+      scoring_postings = saturating_add(scoring_postings, charge);
+    }
   }
   // The fast refusal: what the evaluation reads for certain, the required
   // clauses' documents or, without them, every scoring clause's postings.
@@ -477,6 +499,7 @@ bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& 
   // may still be refused keeps them only as memory it can spare, so that a
   // refusal holds no more than its limit.
   state.records_spare = !finishes_for_certain();
+  if (sharing_) state.shared = &shared_;
   const Bm25Params params = effective_bm25_params(index_.k1(), index_.b());
   for (const PlannedClause& p : clauses_) {
     if (p.clause->presence == Presence::Prohibited) continue;

@@ -63,9 +63,9 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
 // (WorkMeter).
 struct SearchLimits {
   static constexpr uint64_t kPostingsPerPosting = 5;
-  static constexpr uint64_t kPostingsFloor = uint64_t{1} << 22;
+  static constexpr uint64_t kPostingsFloor = uint64_t{1} << 23;
   static constexpr uint64_t kPhraseChecksPerPosting = 4;
-  static constexpr uint64_t kPhraseChecksFloor = uint64_t{1} << 24;
+  static constexpr uint64_t kPhraseChecksFloor = 3 * (uint64_t{1} << 23);
   static constexpr uint64_t kTrieCellsPerNode = 80;
   static constexpr uint64_t kTrieCellsFloor = uint64_t{1} << 24;
   // Memory beyond the results: the index's own size, or this much a

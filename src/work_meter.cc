@@ -67,6 +67,19 @@ void WorkMeter::give_back_spare_memory(uint64_t bytes) {
   give_back_memory(bytes);
 }
 
+void WorkMeter::keep_spare_memory(uint64_t bytes) { spare_ -= std::min(bytes, spare_); }
+
+bool WorkMeter::make_spare(uint64_t bytes) {
+  if (saturating_add(spare_, bytes) > limit_[kMemory] / 2) return false;
+  spare_ += bytes;
+  return true;
+}
+
+bool WorkMeter::affords_keeping(uint64_t bytes, uint64_t reserve) const {
+  const uint64_t kept = used_[kMemory] - std::min(spare_, used_[kMemory]);
+  return !exhausted_ && saturating_add(saturating_add(kept, bytes), reserve) <= limit_[kMemory];
+}
+
 bool WorkMeter::take_memory(uint64_t bytes) {
   if (!affords(kMemory, bytes) && spare_ > 0 && reclaimer_ != nullptr && !exhausted_) {
     reclaimer_->reclaim();

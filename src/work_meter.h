@@ -90,6 +90,15 @@ class WorkMeter {
     ~Reclaimer() = default;
   };
   void set_reclaimer(Reclaimer* reclaimer) { reclaimer_ = reclaimer; }
+  // Spare memory that the search now cannot do without: the reclaimer is
+  // not asked for it any more. `make_spare` makes it spare again when all
+  // the spare memory then stays within half the limit (else it changes
+  // nothing and returns false).
+  void keep_spare_memory(uint64_t bytes);
+  bool make_spare(uint64_t bytes);
+  // Whether `bytes` of spare memory, kept, would leave `reserve` bytes of
+  // the limit beside all the memory the search cannot do without.
+  bool affords_keeping(uint64_t bytes, uint64_t reserve) const;
   // Gives back memory taken earlier, once it is freed.
   void give_back_memory(uint64_t bytes);
 
@@ -195,6 +204,18 @@ class HeldMemory {
     return true;
   }
   uint64_t held() const { return held_; }
+  // Spare memory held becomes memory the search cannot do without
+  // (WorkMeter::keep_spare_memory), and back (make_spare; false, changing
+  // nothing, where the meter cannot spare it).
+  void keep() {
+    if (meter_ != nullptr && spare_) meter_->keep_spare_memory(held_);
+    spare_ = false;
+  }
+  bool spare_again() {
+    if (meter_ != nullptr && !spare_ && !meter_->make_spare(held_)) return false;
+    spare_ = true;
+    return true;
+  }
 
  private:
   WorkMeter* meter_;

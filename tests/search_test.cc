@@ -857,6 +857,71 @@ TEST(QueryEvaluation, ARepeatedClauseAddsItsPartsAgainInOrder) {
   }
 }
 
+// Clauses that read a list an earlier clause read add their parts from the
+// parts it kept, each with its own boost and phrase factor: the scores are
+// those of reading the lists again, bit for bit. A clause of one part a
+// document scores what it adds, so each hit's score is the sum, in the
+// query's order, of its scores in the clauses searched alone (the first
+// clause may add several parts), and its matches are theirs.
+TEST(QueryEvaluation, ClausesReadingAListAgainAddThePartsKeptOfIt) {
+  struct Case {
+    const char* language;
+    std::vector<const char*> clauses;
+  };
+  const Case cases[] = {
+      {"en", {"whale^2", "sea", "whale^3", "whale"}},
+      {"en", {"+sea", "whale^0.5", "-ship", "whale^1.5"}},
+      {"zh", {"北京大学", "大学^2", "北京^3", "大学"}},
+  };
+  const char* const texts[] = {"whale sea", "whale whale ship", "sea 北京大学 whale",
+                               "北京 大学 whale sea sea", "大学北京 whale"};
+  for (const Case& c : cases) {
+    std::vector<StagedDocument> docs;
+    for (int i = 0; i < 60; ++i) {
+      docs.push_back({numbered("d", i), {{"body", texts[i % 5]}}, 1.0 + 0.125 * (i % 7)});
+    }
+    IndexPtr index = build(language(c.language), {{"body", 1.0}}, docs);
+    std::string query;
+    std::map<std::string, double> sums;
+    std::map<std::string, std::vector<FoundMatch>> matches;
+    std::optional<std::set<std::string>> required;
+    std::set<std::string> prohibited;
+    for (const char* clause : c.clauses) {
+      query += std::string(query.empty() ? "" : " ") + clause;
+      std::set<std::string> refs;
+      for (const Found& h : search(*index, clause[0] == '-' || clause[0] == '+' ? clause + 1 : clause)) {
+        refs.insert(h.ref);
+        if (clause[0] == '-') continue;
+        sums[h.ref] += h.score;
+        for (const FoundMatch& m : h.matches) {
+          auto& kept = matches[h.ref];
+          if (std::find(kept.begin(), kept.end(), m) == kept.end()) kept.push_back(m);
+        }
+      }
+      if (clause[0] == '-') prohibited.insert(refs.begin(), refs.end());
+      if (clause[0] == '+') required = refs;
+    }
+    const std::vector<Found> hits = search(*index, query);
+    size_t expected = 0;
+    for (const auto& [ref, sum] : sums) {
+      expected += !prohibited.contains(ref) && (!required || required->contains(ref));
+    }
+    ASSERT_EQ(hits.size(), expected) << query;
+    for (const Found& h : hits) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(h.score), std::bit_cast<uint64_t>(sums[h.ref]))
+          << query << " " << h.ref;
+      std::vector<FoundMatch> got = h.matches;
+      std::vector<FoundMatch>& want = matches[h.ref];
+      auto order = [](const FoundMatch& a, const FoundMatch& b) {
+        return std::tie(a.term, a.field) < std::tie(b.term, b.field);
+      };
+      std::sort(got.begin(), got.end(), order);
+      std::sort(want.begin(), want.end(), order);
+      EXPECT_EQ(got, want) << query << " " << h.ref;
+    }
+  }
+}
+
 // A prohibited document, or one outside a required clause, is never scored:
 // the only match records kept are those of the hits.
 TEST(QueryEvaluation, DocumentsThatCannotBeHitsAreNotRecorded) {

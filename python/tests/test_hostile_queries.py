@@ -130,9 +130,9 @@ def test_phrase_queries_keep_their_results(han_index_and_queries, name):
 # is what the other kinds left of the floor: all of it, or nearly. Each
 # refused query stands beside a real one of the same shape, which runs.
 REFUSED = [
-    # 400 stars read every posting 400 times (after a few trie cells).
-    (" ".join(["*"] * 400), " ".join(["*"] * 3),
-     r"query would score at least (\d+) postings, more than the limit of (\d+)", 4194304, 0.99),
+    # 800 stars add every posting's part 800 times (after a few trie cells).
+    (" ".join(["*"] * 800), " ".join(["*"] * 3),
+     r"query would score at least (\d+) postings, more than the limit of (\d+)", 8388608, 0.99),
     # A 40,000-letter term within reach of every prefix: a full row per node.
     ("z" * 40000 + "~39999", "abcdefghabcdefghabcd~99",
      r"query would visit at least (\d+) trie cells, more than the limit of (\d+)", 16777216, 0.99),
@@ -161,11 +161,11 @@ def test_work_beyond_the_limit_is_refused_with_the_whole_query_as_span(index_and
 
 
 def test_phrase_checks_are_counted_where_they_are_made():
-    # Twelve thousand distinct runs that begin alike: each scored posting
+    # Eighteen thousand distinct runs that begin alike: each scored posting
     # looks up every constraint that holds it, each document verifies every
     # one of them. Counted before scoring this was nothing; counted where it
     # is done it passes the limit, while ten runs answer at once, and so do
-    # twelve thousand copies of one run, which verify as one. One document
+    # eighteen thousand copies of one run, which verify as one. One document
     # holds every pair of kana, so that every constraint can stand somewhere
     # (one with a term the index lacks is never verified).
     kana = [chr(c) for c in range(0x3041, 0x3097)]
@@ -175,37 +175,43 @@ def test_phrase_checks_are_counted_where_they_are_made():
     builder.add({"id": "pairs", "body": " ".join(a + b for a in kana for b in kana)})
     index = builder.build()
     assert len(index.search("あいうx" * 10)) == 601
-    assert len(index.search("あいうx" * 12000)) == 601
+    assert len(index.search("あいうx" * 18000)) == 601
     runs = ("あいう" + a + b + c for a in kana for b in kana for c in kana)
-    assert_refused(index, "x".join(itertools.islice(runs, 12000)),
+    assert_refused(index, "x".join(itertools.islice(runs, 18000)),
                    r"query would make at least (\d+) phrase checks, more than the limit of (\d+)",
-                   16777216, 1.0)
+                   25165824, 1.0)
 
 
 def test_a_refusal_states_no_more_than_the_query_would_do(index_and_queries):
-    # 40,000 clauses of a common word, each boosted apart: the refusal comes
-    # before scoring, and the work it names is no more than the clauses
-    # would read. The same clause given again only adds its parts again, so
-    # 40,000 copies of one are answered.
+    # Clauses of a common word, each boosted apart: the refusal comes before
+    # scoring, and the work it names is no more than the clauses would read.
+    # The same clause given again only adds its parts again, so 40,000
+    # copies of one are answered; boosted apart, each later one reads the
+    # parts kept of the word's lists, a quarter of a posting each, so it
+    # takes some eight times the limit's postings in all to be refused.
     index, _ = index_and_queries
     words, _, _ = corpus()
     word = max(words[:50], key=lambda w: len(index.search(w)))
     postings = sum(len(fields) for h in index.search(word) for fields in h.matches.values())
     assert len(index.search(" ".join([word] * 40000))) == len(index.search(word))
-    boosted = " ".join(f"{word}^{i + 1}" for i in range(40000))
+    clauses = 8 * 8388608 // postings
+    boosted = " ".join(f"{word}^{i + 1}" for i in range(clauses))
     error = pytest.raises(tesk.QueryError, index.search, boosted).value
     counted = int(re.search(r"at least (\d+) postings", str(error)).group(1))
     # Each clause's lists and postings, and the field walk of their one
     # expansion.
-    assert 4194304 < counted <= 40000 * (postings + 2) + 8
+    assert 8388608 < counted <= clauses * (postings + 2) + 8
 
 
 def test_the_kinds_of_work_share_one_budget(index_and_queries):
     index, _ = index_and_queries
-    # Each of the two takes about 80% of its limit alone; together they pass
-    # the one and a half limits the kinds share.
+    # Each of the two takes most of its limit alone (the cells some 80%, the
+    # stars some 90%); together they pass the one and a half limits the
+    # kinds share.
     cells = "z" * 7000 + "~6999"
-    stars = " ".join(f"*^{i + 1}" for i in range(70))  # apart: none adds another's parts
+    # Boosted apart, none adds another's parts, but each later one reads the
+    # parts kept of the lists the first read, where the meter spares them.
+    stars = " ".join(f"*^{i + 1}" for i in range(460))
     for alone in (cells, stars):
         index.search(alone)
     with pytest.raises(tesk.QueryError, match="postings, more than the limit of"):
