@@ -718,13 +718,29 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
   };
   const std::vector<DocId>* allowed = c.allowed;
   const DocId* const allowed_end = allowed ? allowed->data() + allowed->size() : nullptr;
+  // The cursors wait in the block of their next document, in a chain per
+  // block, so that a block visits only the cursors with a posting in it;
+  // a block's cursors are put back in ascending order, so that the postings
+  // of a document are gathered in term-then-field order.
+  constexpr uint32_t kNone = static_cast<uint32_t>(-1);
+  const uint64_t blocks = rows / block + 1;
   HeldMemory held(c.meter);
-  if (!held.hold(bytes_of<uint32_t>(cursors.size()) +
+  if (!held.hold(bytes_of<uint32_t>(2 * uint64_t{cursors.size()} + blocks) +
                  (allowed ? bytes_of<const DocId*>(cursors.size()) : 0))) {
     return false;
   }
-  std::vector<uint32_t> live(cursors.size());
-  for (uint32_t i = 0; i < live.size(); ++i) live[i] = i;
+  std::vector<uint32_t> chain_head(static_cast<size_t>(blocks), kNone);
+  std::vector<uint32_t> chain_next(cursors.size(), kNone);
+  auto wait = [&](uint32_t i) {
+    const size_t b = static_cast<size_t>(*cursors[i].doc / block);
+    chain_next[i] = chain_head[b];
+    chain_head[b] = i;
+  };
+  for (uint32_t i = static_cast<uint32_t>(cursors.size()); i-- > 0;) {
+    if (cursors[i].doc != cursors[i].end) wait(i);
+  }
+  std::vector<uint32_t> live;
+  live.reserve(cursors.size());
   // Per cursor, its place in *allowed.
   std::vector<const DocId*> next_allowed(allowed ? cursors.size() : 0,
                                          allowed ? allowed->data() : nullptr);
@@ -734,85 +750,98 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
   HeldMemory gathered_held(c.meter), ordered_held(c.meter), bounds_held(c.meter);
   ReadSteps reads(steps);
   DocId hi = 0;
-  for (uint64_t lo = 0; lo < rows && !live.empty(); lo = hi) {
-    // Room for every posting of the block, counted first; a block of few
-    // documents and many lists is halved until its postings are few again.
-    hi = static_cast<DocId>(std::min<uint64_t>(rows, lo + block));
-    uint64_t in_block = 0;
-    for (;;) {
-      in_block = 0;
-      for (uint32_t i : live) {
-        const Cursor& cursor = cursors[i];
-        in_block +=
-            static_cast<uint64_t>(gallop_lower_bound(cursor.doc, cursor.end, hi) - cursor.doc);
-      }
-      if (in_block <= kBlockPostingsMax || hi - lo <= 1) break;
-      hi = static_cast<DocId>(lo + (hi - lo) / 2);
-    }
-    gathered.clear();
-    if (!reserve_held(gathered, in_block, gathered_held)) return false;
-    size_t kept = 0;
-    for (uint32_t i : live) {
-      Cursor& cursor = cursors[i];
-      while (cursor.doc != cursor.end && *cursor.doc < hi) {
-        if (is_excluded(c.state, *cursor.doc)) {
-          if (!steps.step()) return false;
-          cursor.advance();
-          continue;
+  for (uint64_t b = 0; b < blocks; ++b) {
+    live.clear();
+    for (uint32_t i = chain_head[b]; i != kNone; i = chain_next[i]) live.push_back(i);
+    if (live.empty()) continue;
+    std::sort(live.begin(), live.end());
+    const uint64_t block_end = std::min<uint64_t>(rows, (b + 1) * block);
+    for (uint64_t lo = b * block; lo < block_end && !live.empty(); lo = hi) {
+      // Room for every posting of the block, counted first; a block of few
+      // documents and many lists is halved until its postings are few again.
+      hi = static_cast<DocId>(block_end);
+      uint64_t in_block = 0;
+      for (;;) {
+        in_block = 0;
+        for (uint32_t i : live) {
+          const Cursor& cursor = cursors[i];
+          in_block +=
+              static_cast<uint64_t>(gallop_lower_bound(cursor.doc, cursor.end, hi) - cursor.doc);
         }
-        if (allowed) {
-          const DocId*& a = next_allowed[i];
-          a = gallop_lower_bound(a, allowed_end, *cursor.doc);
-          if (a == allowed_end) {
-            cursor.doc = cursor.end;  // nothing left to score
-            break;
-          }
-          if (*a != *cursor.doc) {
+        if (in_block <= kBlockPostingsMax || hi - lo <= 1) break;
+        hi = static_cast<DocId>(lo + (hi - lo) / 2);
+      }
+      gathered.clear();
+      if (!reserve_held(gathered, in_block, gathered_held)) return false;
+      size_t kept = 0;
+      for (uint32_t i : live) {
+        Cursor& cursor = cursors[i];
+        while (cursor.doc != cursor.end && *cursor.doc < hi) {
+          if (is_excluded(c.state, *cursor.doc)) {
             if (!steps.step()) return false;
-            cursor.skip_to(*a, c.index.inverted_index());
+            cursor.advance();
             continue;
           }
+          if (allowed) {
+            const DocId*& a = next_allowed[i];
+            a = gallop_lower_bound(a, allowed_end, *cursor.doc);
+            if (a == allowed_end) {
+              cursor.doc = cursor.end;  // nothing left to score
+              break;
+            }
+            if (*a != *cursor.doc) {
+              if (!steps.step()) return false;
+              cursor.skip_to(*a, c.index.inverted_index());
+              continue;
+            }
+          }
+          if (!reads.step(cursor)) return false;
+          gathered.push_back(Waiting{*cursor.doc, i, cursor.ordinal(), cursor.data});
+          cursor.advance();
         }
-        if (!reads.step(cursor)) return false;
-        gathered.push_back(Waiting{*cursor.doc, i, cursor.ordinal(), cursor.data});
-        cursor.advance();
+        // On in this block, or waiting in the block of its next document.
+        if (cursor.doc == cursor.end) continue;
+        if (*cursor.doc < block_end) {
+          live[kept++] = i;
+        } else {
+          wait(i);
+        }
       }
-      if (cursor.doc != cursor.end) live[kept++] = i;
-    }
-    live.resize(kept);
-    if (gathered.empty()) continue;
-    const DocId first = static_cast<DocId>(lo);
-    const std::vector<Waiting>* sorted = &ordered;
-    if (gathered.size() * 16 < hi - first) {
-      // A sparse block: sorting its few postings costs less than counting
-      // over every document of the block. The sort takes a buffer of their
-      // size.
-      HeldMemory buffer(c.meter);
-      if (!buffer.hold(bytes_of<Waiting>(gathered.size()))) return false;
-      std::stable_sort(gathered.begin(), gathered.end(),
-                       [](const Waiting& x, const Waiting& y) { return x.doc < y.doc; });
-      sorted = &gathered;
-    } else {
-      if (!reserve_held(bounds, static_cast<uint64_t>(hi - first) + 1, bounds_held) ||
-          !reserve_held(ordered, gathered.size(), ordered_held)) {
-        return false;
-      }
-      bounds.assign(static_cast<size_t>(hi - first) + 1, 0);
-      for (const Waiting& w : gathered) ++bounds[w.doc - first + 1];
-      for (size_t d = 1; d < bounds.size(); ++d) bounds[d] += bounds[d - 1];
-      ordered.resize(gathered.size());
-      for (const Waiting& w : gathered) ordered[bounds[w.doc - first]++] = w;
-    }
-    for (size_t k = 0; k < sorted->size();) {
-      const DocId doc = (*sorted)[k].doc;
-      DocScore entry = scores.begin(doc);
-      for (; k < sorted->size() && (*sorted)[k].doc == doc; ++k) {
-        const Waiting& w = (*sorted)[k];
-        if (!scores.add(entry, cursors[w.cursor], w.data, w.ordinal)) {
+      live.resize(kept);
+      if (gathered.empty()) continue;
+      const DocId first = static_cast<DocId>(lo);
+      const std::vector<Waiting>* sorted = &ordered;
+      if (gathered.size() * 16 < hi - first) {
+        // A sparse block: sorting its few postings costs less than counting
+        // over every document of the block. The sort takes a buffer of their
+        // size.
+        HeldMemory buffer(c.meter);
+        if (!buffer.hold(bytes_of<Waiting>(gathered.size()))) return false;
+        std::stable_sort(gathered.begin(), gathered.end(),
+                         [](const Waiting& x, const Waiting& y) { return x.doc < y.doc; });
+        sorted = &gathered;
+      } else {
+        if (!reserve_held(bounds, static_cast<uint64_t>(hi - first) + 1, bounds_held) ||
+            !reserve_held(ordered, gathered.size(), ordered_held)) {
           return false;
         }
+        bounds.assign(static_cast<size_t>(hi - first) + 1, 0);
+        for (const Waiting& w : gathered) ++bounds[w.doc - first + 1];
+        for (size_t d = 1; d < bounds.size(); ++d) bounds[d] += bounds[d - 1];
+        ordered.resize(gathered.size());
+        for (const Waiting& w : gathered) ordered[bounds[w.doc - first]++] = w;
       }
-      scores.end(entry);
+      for (size_t k = 0; k < sorted->size();) {
+        const DocId doc = (*sorted)[k].doc;
+        DocScore entry = scores.begin(doc);
+        for (; k < sorted->size() && (*sorted)[k].doc == doc; ++k) {
+          const Waiting& w = (*sorted)[k];
+          if (!scores.add(entry, cursors[w.cursor], w.data, w.ordinal)) {
+            return false;
+          }
+        }
+        scores.end(entry);
+      }
     }
   }
   return true;
@@ -1055,7 +1084,10 @@ SharedLists::Kept* SharedLists::open(uint64_t list, uint64_t size, uint64_t rese
     reads = true;
     return &k;
   }
-  if (left == 0 || size < kKeptPostingsMin || kept_.size() >= (uint32_t{1} << 24) - 1) {
+  // Kept only where a later clause could read them as this one would.
+  if (left == 0 || size < kKeptPostingsMin || kept_.size() >= (uint32_t{1} << 24) - 1 ||
+      (meter_ != nullptr &&
+       !meter_->affords_keeping(size * (sizeof(DocId) + sizeof(double)), reserve))) {
     return nullptr;
   }
   // Room for every posting, taken at once: no more parts than postings are
@@ -1137,6 +1169,17 @@ void record_clause_matches(const SearchIndex& index, const ClauseLists& lists, S
     if (!state.recorded.unmark(l.list)) continue;  // an earlier clause's
     const std::span<const DocId> docs = inverted.list(l.list).documents();
     const uint32_t list = static_cast<uint32_t>(l.list);
+    if (!state.slot_of.empty()) {
+      // Each document's entry found through its slot.
+      for (size_t i = 0; i < docs.size(); ++i) {
+        const uint32_t slot = state.slot_of[docs[i]];
+        if (slot == SearchState::kNoSlot) continue;
+        DocScore& entry = scores[slot];
+        state.matches.push_back(MatchRecord{list, static_cast<uint32_t>(i), entry.last_match});
+        entry.last_match = static_cast<uint32_t>(state.matches.size() - 1);
+      }
+      continue;
+    }
     // Both ascend: the shorter is walked, each of its documents found by
     // galloping on in the longer.
     if (docs.size() <= scores.size()) {
@@ -1291,7 +1334,8 @@ uint64_t clause_memory_bound(const SearchIndex& index, std::span<const ExpandedT
   uint64_t merge = 0;
   if (l > kMergeScanMax) {
     const uint64_t block = std::min(p, std::max(kBlockPostingsMax, l));
-    merge = 12 * l + 3 * 24 * block + 4 * ((uint64_t{1} << 16) + 1);
+    merge = 16 * l + 4 * (index.document_rows() / 64 + 1) + 3 * 24 * block +
+            4 * ((uint64_t{1} << 16) + 1);
   }
   // A document's alternatives: two parts at most a posting (its sum and its
   // group's), a posting at most a token of the document, their room doubled.

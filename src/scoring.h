@@ -350,8 +350,9 @@ bool order_scores(SearchState& state);
 // the clauses were scored) for the documents of `state.scores`, as scoring
 // them would have: each list the first time a clause of the search reached
 // it (the marks of `state.recorded`, which this clears). For a search whose
-// records were dropped, once its scores are final and in ascending id.
-// Charges nothing: the search has finished.
+// records were dropped, once its scores are final and in ascending id; the
+// entries are found through `state.slot_of` when it is set (their places),
+// else by a walk. Charges nothing: the search has finished.
 void record_clause_matches(const SearchIndex& index, const ClauseLists& lists, SearchState& state);
 
 // The most memory that scoring a clause of `terms` and `lists` (with or

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <new>
 #include <tuple>
 #include <memory>
 #include <string>
@@ -522,11 +524,21 @@ bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& 
   state.records_held.hold(0);
   if (state.records_dropped) {
     for (DocScore& entry : state.scores) entry.last_match = kNoRecord;
+    // The entries' places, where the meter has room for them: the slots
+    // the scores held while they were made.
+    if (meter_.affords(WorkMeter::kMemory, bytes_of<uint32_t>(index_.document_rows())) &&
+        state.held.add(bytes_of<uint32_t>(index_.document_rows()))) {
+      state.slot_of.assign(index_.document_rows(), SearchState::kNoSlot);
+      for (size_t i = 0; i < state.scores.size(); ++i) {
+        state.slot_of[state.scores[i].doc] = static_cast<uint32_t>(i);
+      }
+    }
     for (const PlannedClause& p : clauses_) {
       if (p.clause->presence != Presence::Prohibited && !p.repeat) {
         record_clause_matches(index_, p.lists->lists, state);
       }
     }
+    state.slot_of = std::vector<uint32_t>();
   }
   if (scoring_clauses_ == 0) {
     // Every clause is prohibited: every other document is listed.
@@ -588,7 +600,19 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
   const bool one_term =
       std::count_if(terms.terms.begin(), terms.terms.end(),
                     [](const std::string& t) { return !t.empty(); }) <= 1;
-  std::unordered_set<TermId, IntHash> seen_terms;
+  // The terms listed so far, a bit each, from zeroed memory whose pages
+  // stay untouched until a term in them is listed.
+  struct FreeBits {
+    void operator()(uint64_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint64_t[], FreeBits> seen;
+  HeldMemory seen_held(meter);
+  if (!one_term) {
+    const size_t words = inverted.term_count() / 64 + 1;
+    if (!seen_held.hold(bytes_of<uint64_t>(words))) return out;
+    seen.reset(static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t))));
+    if (!seen) throw std::bad_alloc();
+  }
   if (exact_ids) exact_ids->assign(terms.terms.size(), kNoTerm);
   bool room = true;
   // An exact clause finds at most one index term a search-time term.
@@ -598,7 +622,12 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
     if (room) out.reserve(most);
   }
   auto add = [&](size_t i, TermId id, uint32_t df) {
-    if (!one_term && !seen_terms.insert(id).second) return;
+    if (!one_term) {
+      uint64_t& word = seen[id / 64];
+      const uint64_t bit = uint64_t{1} << (id % 64);
+      if (word & bit) return;
+      word |= bit;
+    }
     if (held && !room_held(out, 1, *held)) {
       room = false;
       return;
