@@ -267,9 +267,19 @@ constexpr size_t kDocumentsPerPosting = 16;
 // documents gathered before them.
 constexpr size_t kMergeEntriesPerPosting = 8;
 
-// A block of the many-lists merge gathers at most this many postings,
-// unless they are all of one document.
-constexpr uint64_t kBlockPostingsMax = uint64_t{1} << 17;
+// A posting gathered by a block of the many-lists merge: its document, its
+// cursor, its place in the cursor's list and its encoded data.
+struct Waiting {
+  DocId doc;
+  uint32_t cursor;
+  uint32_t ordinal;
+  const uint8_t* data;
+};
+
+// A block of the many-lists merge gathers some quarter megabyte of
+// postings, and at most twice that, unless they are all of one document.
+constexpr uint64_t kBlockPostings = (uint64_t{1} << 18) / sizeof(Waiting);
+constexpr uint64_t kBlockPostingsMax = 2 * kBlockPostings;
 
 // How many postings of a list ahead the scoring asks for document data.
 constexpr ptrdiff_t kPrefetchAhead = 8;
@@ -703,19 +713,11 @@ bool merge_few_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docum
 // the few-lists merge visits them. False once the meter ran out.
 bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, DocumentScores& scores,
                       MeteredSteps& steps, size_t postings) {
-  // Blocks of some 64 Ki postings, so that a block's postings stay few
-  // whatever the clause reads.
+  // Blocks of some kBlockPostings postings, so that a block's postings stay
+  // few whatever the clause reads.
   const uint64_t rows = c.index.document_rows();
-  const uint64_t block =
-      std::clamp<uint64_t>((rows << 16) / std::max<uint64_t>(postings, 1), 64, uint64_t{1} << 16);
-  // A posting of the block: its document, its cursor, its place in the
-  // cursor's list and its encoded data.
-  struct Waiting {
-    DocId doc;
-    uint32_t cursor;
-    uint32_t ordinal;
-    const uint8_t* data;
-  };
+  const uint64_t block = std::clamp<uint64_t>(
+      rows * kBlockPostings / std::max<uint64_t>(postings, 1), 64, uint64_t{1} << 16);
   const std::vector<DocId>* allowed = c.allowed;
   const DocId* const allowed_end = allowed ? allowed->data() + allowed->size() : nullptr;
   // The cursors wait in the block of their next document, in a chain per
@@ -1333,8 +1335,8 @@ uint64_t clause_memory_bound(const SearchIndex& index, std::span<const ExpandedT
   // document's postings in every list; the counts of a block's documents.
   uint64_t merge = 0;
   if (l > kMergeScanMax) {
-    const uint64_t block = std::min(p, std::max(kBlockPostingsMax, l));
-    merge = 16 * l + 4 * (index.document_rows() / 64 + 1) + 3 * 24 * block +
+    const uint64_t block = std::min(p, std::max(kBlockPostingsMax, std::min(l, document_tokens)));
+    merge = 16 * l + 4 * (index.document_rows() / 64 + 1) + 3 * sizeof(Waiting) * block +
             4 * ((uint64_t{1} << 16) + 1);
   }
   // A document's alternatives: two parts at most a posting (its sum and its
