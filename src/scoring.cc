@@ -99,7 +99,7 @@ void add_scored(ScoredParts& scored, DocId doc, double part) {
   std::vector<ScoredParts::Part>& parts = scored.parts;
   if (parts.size() == parts.capacity()) {
     const size_t grown = std::max<size_t>(16, 2 * parts.capacity());
-    if (!scored.held.hold_if_spare(bytes_of<ScoredParts::Part>(grown))) {
+    if (!scored.held.hold_if_spare(bytes_of<ScoredParts::Part>(grown), true)) {
       scored.dropped = true;
       parts = std::vector<ScoredParts::Part>();
       scored.held.hold(0);
@@ -315,11 +315,12 @@ double posting_bm25(const SearchIndex& index, const Bm25Params& params, const Ex
 // arrived.
 class VariantSums {
  public:
-  // What a part may take at most: its sum, group and best sum (vectors that
-  // double, their old room beside the new while they grow) and a slot in
-  // each table (at most half full, doubled the same way).
-  static constexpr uint64_t kPartBytes = 3 * (40 + 32 + sizeof(double)) + 2 * 3 * 2 * 40;
-
+  // What a part takes at most, where the vectors and tables are at their
+  // largest for the parts they hold: its sum, group and best sum (vectors
+  // twice as large as what they hold, their old room beside the new while
+  // they grow) and a slot in each table (at most half full, doubled the
+  // same way).
+  static constexpr uint64_t kPartBytes = 3 * (40 + 32 + sizeof(double)) + 2 * 3 * 2 * 48;
   explicit VariantSums(WorkMeter* meter) : held_(meter) {}
 
   // Adds a part; false (nothing added) once the meter cannot hold the room
@@ -404,20 +405,24 @@ class VariantSums {
   static constexpr uint32_t kNone = static_cast<uint32_t>(-1);
   // Up to this many sums a scan finds them faster than a keyed hash.
   static constexpr size_t kScanned = 8;
-  // What a part may take at most: its sum, group and best sum (vectors that
-  // double, their old room beside the new while they grow) and a slot in
-  // each table (at most half full, doubled the same way).
 
   // Room for one more part of the document at hand, held before any of
-  // the vectors or tables grows: what was held stays for the next
+  // the vectors or tables grows: what they take, and what those that may
+  // grow next make beside their old room. What was held stays for the next
   // documents, as the room does.
   bool room() {
-    const uint64_t parts = entries_.size() + best_.size();
-    if (parts < held_parts_) return true;
-    const uint64_t more = std::max<uint64_t>(16, 2 * held_parts_);
-    if (!held_.hold(more * kPartBytes)) return false;
-    held_parts_ = more;
-    return true;
+    auto vector_growth = [](const auto& v) -> uint64_t {
+      using T = typename std::decay_t<decltype(v)>::value_type;
+      return v.size() < v.capacity() ? 0 : std::max<uint64_t>(1, 2 * v.capacity()) * sizeof(T);
+    };
+    const uint64_t now = entries_.capacity() * sizeof(Entry) +
+                         group_keys_.capacity() * sizeof(GroupKey) +
+                         best_.capacity() * sizeof(double) + sums_.bytes() + groups_.bytes();
+    const uint64_t growth = vector_growth(entries_) + vector_growth(group_keys_) +
+                            vector_growth(best_) + sums_.growth_bytes() + groups_.growth_bytes();
+    if (now + growth <= held_.held()) return true;
+    // A quarter more, so that the meter is not asked at every part.
+    return held_.hold(now + growth + (now + growth) / 4);
   }
 
   Entry* find_sum(const Key& key) {
@@ -460,7 +465,6 @@ class VariantSums {
   std::vector<double> best_;           // per group, in order of its first part
   bool indexed_ = false;
   HeldMemory held_;
-  uint64_t held_parts_ = 0;
 };
 
 // From now on the scores are found through `slot_of` (and stay in order of
@@ -813,7 +817,10 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
       if (gathered.empty()) continue;
       const DocId first = static_cast<DocId>(lo);
       const std::vector<Waiting>* sorted = &ordered;
-      if (gathered.size() * 16 < hi - first) {
+      if (hi - first == 1) {
+        // One document: its postings were gathered in order.
+        sorted = &gathered;
+      } else if (gathered.size() * 16 < hi - first) {
         // A sparse block: sorting its few postings costs less than counting
         // over every document of the block. The sort takes a buffer of their
         // size.

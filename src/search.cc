@@ -257,6 +257,12 @@ class QueryPlan : public WorkMeter::Reclaimer {
       s.parts = std::vector<ScoredParts::Part>();
       s.held.hold(0);
     }
+    reclaim_lesser();
+  }
+  // The parts kept for repeated clauses save a clause's whole work: the
+  // records (made again from the lists at the end) and the parts kept of
+  // lists give way to them.
+  void reclaim_lesser() override {
     if (state_ != nullptr && state_->records_spare && !state_->records_dropped) {
       state_->drop_records();
     }

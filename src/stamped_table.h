@@ -58,6 +58,14 @@ class StampedTable {
 
   size_t size() const { return size_; }
 
+  // The bytes of its slots, and those the next `put` of a new key makes
+  // beside them when it grows the table (0 when it does not).
+  size_t bytes() const { return slots_.capacity() * sizeof(Slot); }
+  size_t growth_bytes() const {
+    if (2 * (size_ + 1) <= slots_.size()) return 0;
+    return (slots_.empty() ? 16 : 2 * slots_.size()) * sizeof(Slot);
+  }
+
   // Empties the table; the memory stays for the next document.
   void clear() {
     ++generation_;

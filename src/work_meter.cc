@@ -54,8 +54,12 @@ bool WorkMeter::charge_if_affordable(Kind kind, uint64_t amount) {
   return true;
 }
 
-bool WorkMeter::take_spare_memory(uint64_t bytes) {
-  if (saturating_add(spare_, bytes) > limit_[kMemory] / 2 || !affords(kMemory, bytes)) return false;
+bool WorkMeter::take_spare_memory(uint64_t bytes, bool first) {
+  auto room = [&] {
+    return saturating_add(spare_, bytes) <= limit_[kMemory] / 2 && affords(kMemory, bytes);
+  };
+  if (!room() && first && reclaimer_ != nullptr && !exhausted_) reclaimer_->reclaim_lesser();
+  if (!room()) return false;
   spare_ += bytes;
   used_[kMemory] += bytes;
   step_count::charged_memory(bytes);
@@ -81,8 +85,10 @@ bool WorkMeter::affords_keeping(uint64_t bytes, uint64_t reserve) const {
 }
 
 bool WorkMeter::take_memory(uint64_t bytes) {
+  // The spare memory that saves the least work goes first.
   if (!affords(kMemory, bytes) && spare_ > 0 && reclaimer_ != nullptr && !exhausted_) {
-    reclaimer_->reclaim();
+    reclaimer_->reclaim_lesser();
+    if (!affords(kMemory, bytes) && spare_ > 0) reclaimer_->reclaim();
   }
   if (!affords(kMemory, bytes)) {
     refuse(kMemory, bytes);

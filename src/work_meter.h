@@ -79,12 +79,16 @@ class WorkMeter {
   // within half the limit and the rest fits, else takes nothing and leaves
   // the meter as it was. Memory a search cannot do without is never refused
   // while spare memory is held: the reclaimer is asked to free it first.
-  bool take_spare_memory(uint64_t bytes);
+  // `first`: spare memory that saves more work than the rest, which gives
+  // way to it (the reclaimer's `reclaim_lesser`) when there is no room.
+  bool take_spare_memory(uint64_t bytes, bool first = false);
   void give_back_spare_memory(uint64_t bytes);
   class Reclaimer {
    public:
     // Frees every piece of spare memory, giving it back.
     virtual void reclaim() = 0;
+    // Frees the spare memory that gives way to the first kind.
+    virtual void reclaim_lesser() = 0;
 
    protected:
     ~Reclaimer() = default;
@@ -195,11 +199,11 @@ class HeldMemory {
   // Holds `bytes` in all of spare memory, when the meter has them to spare
   // (take_spare_memory); otherwise holds what it held and leaves the meter
   // as it was. A HeldMemory holds spare memory or the other kind, never both.
-  bool hold_if_spare(uint64_t bytes) {
+  bool hold_if_spare(uint64_t bytes, bool first = false) {
     spare_ = true;
     if (meter_ == nullptr) return true;
     if (bytes <= held_) return hold(bytes);
-    if (!meter_->take_spare_memory(bytes - held_)) return false;
+    if (!meter_->take_spare_memory(bytes - held_, first)) return false;
     held_ = bytes;
     return true;
   }

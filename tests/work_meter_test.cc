@@ -145,6 +145,7 @@ TEST(HeldMemory, SpareMemoryIsReclaimedBeforeARefusal) {
       ++calls;
       spare->hold(0);
     }
+    void reclaim_lesser() override {}
   } reclaim;
   reclaim.spare = &spare;
   meter.set_reclaimer(&reclaim);
@@ -160,6 +161,38 @@ TEST(HeldMemory, SpareMemoryIsReclaimedBeforeARefusal) {
   EXPECT_EQ(meter.used(WorkMeter::kMemory), 80u);
   EXPECT_FALSE(needed.add(21));  // nothing left to reclaim
   EXPECT_TRUE(meter.exhausted());
+}
+
+// Spare memory that saves more work takes the place of the rest when there
+// is no room for it; spare memory kept (while it is read) is not reclaimed,
+// and is spare again only where half the limit holds it.
+TEST(HeldMemory, SpareMemoryGivesWayToTheFirstKind) {
+  WorkMeter meter(WorkLimits{1000, 1000, 1000, 100});
+  HeldMemory lesser(&meter);
+  HeldMemory first(&meter);
+  HeldMemory kept(&meter);
+  struct Reclaim : WorkMeter::Reclaimer {
+    HeldMemory* lesser;
+    void reclaim() override { lesser->hold(0); }
+    void reclaim_lesser() override { lesser->hold(0); }
+  } reclaim;
+  reclaim.lesser = &lesser;
+  meter.set_reclaimer(&reclaim);
+  EXPECT_TRUE(lesser.hold_if_spare(40));
+  EXPECT_FALSE(first.hold_if_spare(20));  // not the first kind: no room is made
+  EXPECT_EQ(lesser.held(), 40u);
+  EXPECT_TRUE(first.hold_if_spare(20, true));
+  EXPECT_EQ(lesser.held(), 0u);
+  EXPECT_TRUE(kept.hold_if_spare(30));
+  kept.keep();
+  // Beside the 30 kept, the 20 spare could still be reclaimed.
+  EXPECT_TRUE(meter.affords_keeping(0, 70));
+  EXPECT_FALSE(meter.affords_keeping(0, 71));
+  EXPECT_TRUE(lesser.hold_if_spare(30));  // 50 spare: the kept 30 count no more
+  EXPECT_FALSE(kept.spare_again());       // 80 would pass half the limit
+  lesser.hold(0);
+  EXPECT_TRUE(kept.spare_again());
+  EXPECT_EQ(meter.used(WorkMeter::kMemory), 50u);
 }
 
 }  // namespace
