@@ -4,9 +4,12 @@
 // library's templates it instantiates and of the test itself is compiled to
 // count a step as it runs, the libc routines that move, fill, compare or
 // search bytes add the bytes they touch, and a counting allocator keeps the
-// live heap and its peak (tests/step_count_runtime.cc). The work meter
-// reports here what it was charged, so that a test can hold the count
-// against the charge and find a loop that does work the meter never sees.
+// live heap and its peak (tests/step_count_runtime.cc); the standard
+// library is linked in statically there, so that the bytes its compiled
+// code moves are counted the same whatever a binary instantiates. The work
+// meter reports here what it was charged, by kind, so that a test can hold
+// the count against the charge and find a loop that does work the meter
+// never sees.
 // The package and the benchmarks are built without it, and there all of
 // this compiles to nothing.
 #ifndef TESK_STEP_COUNT_H_
@@ -24,6 +27,13 @@ inline constexpr bool kEnabled = true;
 uint64_t total();
 // The units charged to work meters since reset(), in whatever kind.
 uint64_t charged_units();
+// Of those, the units of one kind of work: `kind` is a WorkMeter::Kind
+// below kUnitKinds (postings, phrase checks, trie cells). Units charged by
+// a path the runtime cannot tell the kind of are `unattributed_units`,
+// which a check should hold to zero.
+inline constexpr int kUnitKinds = 3;
+uint64_t charged_units(int kind);
+uint64_t unattributed_units();
 // The most memory that work meters held at once since reset(), in bytes.
 uint64_t charged_bytes();
 // Called by the work meter for every unit it charges, every byte of memory
@@ -35,12 +45,22 @@ void released_memory(uint64_t bytes);
 // live then.
 void reset_peak();
 uint64_t peak_bytes();
-// Zeroes the steps, the units and the memory charged, and resets the peak.
+// Zeroes the steps, the units and the memory charged, resets the peak and
+// lifts any stop_past.
 void reset();
+// Stops work that runs far past what it may cost: once the steps since
+// reset() pass `base` plus `per_unit[k]` for every unit of kind k charged
+// since, calls `exceeded`, which must not return. For a check whose
+// allowance grows as the work goes (or is known before it starts), so that
+// a loop far past it ends there, not at a time limit.
+void stop_past(uint64_t base, const uint64_t (&per_unit)[kUnitKinds], void (*exceeded)());
 #else
 inline constexpr bool kEnabled = false;
 inline uint64_t total() { return 0; }
+inline constexpr int kUnitKinds = 3;
 inline uint64_t charged_units() { return 0; }
+inline uint64_t charged_units(int) { return 0; }
+inline uint64_t unattributed_units() { return 0; }
 inline uint64_t charged_bytes() { return 0; }
 inline void charged(uint64_t) {}
 inline void charged_memory(uint64_t) {}
@@ -48,6 +68,7 @@ inline void released_memory(uint64_t) {}
 inline void reset_peak() {}
 inline uint64_t peak_bytes() { return 0; }
 inline void reset() {}
+inline void stop_past(uint64_t, const uint64_t (&)[kUnitKinds], void (*)()) {}
 #endif
 
 }  // namespace tesk::step_count
