@@ -1,47 +1,215 @@
 // The check that the ratio test and the step fuzz target share: what a
-// search costs, counted with no blind spot (src/step_count.h: every basic
-// block, the bytes libc touches, the live heap), against what its work
-// meter was charged and its query's length. A loop that does work the meter
-// never sees shows as steps far above the units, or as a peak far above
-// the bytes charged, at a few hundred repetitions of the work, where a
-// clock shows it only at hundreds of thousands.
+// search, an index build, a round trip of an index through bytes or the
+// decoding of a search's matches costs, counted with no blind spot
+// (src/step_count.h: every basic block, the bytes that libc and the
+// standard library touch, the live heap), against what it may cost: a
+// search its units of each kind charged to its work meter, its hits and its
+// query's length; the others the bytes of their text or their index, or the
+// records and positions they decode. A loop that does work nothing pays for
+// shows as steps far above the allowance, or as a peak far above the bytes
+// charged, at a few hundred repetitions of the work, where a clock shows it
+// only at hundreds of thousands.
+//
+// Every price is the largest cost its unit was seen to have, raised by a
+// third or more: over the ratio table's shapes (tests/step_ratio_test.cc)
+// in the release test build and in the fuzz build (clang, the sanitizers'
+// checks), and over the inputs of half an hour's step fuzzing. With
+// TESK_STEP_REPORT=1 the ratio test and the fuzz target (-runs=0 over a
+// corpus) print the figures, and at exit the largest price each term
+// needed beside the price it has.
 #ifndef TESK_TESTS_STEP_RATIO_H_
 #define TESK_TESTS_STEP_RATIO_H_
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
+#include "binary/loader.h"
+#include "binary/writer.h"
 #include "hits.h"
 #include "index.h"
+#include "index_builder.h"
 #include "query_parser.h"
 #include "search.h"
 #include "step_count.h"
 
 namespace tesk {
 
-// Steps a charged unit may cost, steps a hit may cost (ranking sorts the
-// hits and lists each: work its results pay for), steps a byte of the
-// query may cost in each pipeline of the index's language (its parsing,
-// its pipeline and its terms' lookups: a list of codes runs the text
-// through each), and a constant for the search's set-up. Calibrated on the
-// ratio table's shapes in the release test build: where the units
-// dominate, a unit costs 3 to 40 steps (a trie cell or a posting scored 3
-// to 16, a phrase start read or probed 17 to 31, a term of a long run 40);
-// a hit some 80 to 100; where the query dominates, a byte of it up to 300
-// (a word of one long clause under two foldings; a long word through the
-// normalizer, the tokenizer and a stemmer some 150; a run of Han under a
-// list of eight codes 36 to 60 a code). The fuzz build (clang, the
-// sanitizers' checks) counts 0.7 to 1.3 times what this build does. Each
-// multiple passes the largest seen by a fifth or more, and stays low enough
-// that a walk repeated per unit (positions decoded again, phrase starts
-// walked, a skip stepped document by document, the score list merged per
-// clause, a word's tail moved per edit) fails here and in the fuzz target.
-inline constexpr uint64_t kStepsPerUnit = 128;
+// The steps (or heap bytes) allowed for a count of a few things, each at
+// its price, plus a constant.
+struct Allowance {
+  struct Term {
+    const char* name;  // "postings", "bytes of index", ...
+    uint64_t count;
+    uint64_t price;  // steps (bytes) each may cost
+  };
+  std::vector<Term> terms;
+  uint64_t floor = 0;
+
+  // All the steps allowed, or those beside term `skip`.
+  uint64_t allowed(size_t skip = SIZE_MAX) const {
+    uint64_t out = floor;
+    for (size_t t = 0; t < terms.size(); ++t) {
+      if (t != skip) out += terms[t].price * terms[t].count;
+    }
+    return out;
+  }
+
+  std::string basis() const {
+    std::string out;
+    for (const Term& t : terms) {
+      if (t.count != 0) out += (out.empty() ? "" : ", ") + std::to_string(t.count) + " " + t.name;
+    }
+    return out.empty() ? "nothing" : out;
+  }
+
+  // The price that term `t` needs for `used` with every other term at its
+  // own (0 when those cover it all).
+  double needs(size_t t, uint64_t used) const {
+    const uint64_t beside = allowed(t);
+    return used > beside && terms[t].count != 0
+               ? static_cast<double>(used - beside) / static_cast<double>(terms[t].count)
+               : 0.0;
+  }
+
+  // The figures a price is set from: the share of the allowance that
+  // `used` takes, and for each term, what a unit cost had the work been its
+  // alone ("at") and the price it needs beside the price it has.
+  std::string figures(uint64_t used, const char* unit = "steps") const {
+    char line[640];
+    int n = std::snprintf(line, sizeof line, "%5.1f%% of %12llu; %12llu %s;",
+                          100.0 * static_cast<double>(used) / static_cast<double>(allowed()),
+                          static_cast<unsigned long long>(allowed()),
+                          static_cast<unsigned long long>(used), unit);
+    for (size_t t = 0; t < terms.size() && n < static_cast<int>(sizeof line); ++t) {
+      if (terms[t].count == 0) continue;
+      n += std::snprintf(line + n, sizeof line - n, " %s %llu at %.1f (needs %.1f of %llu);",
+                         terms[t].name, static_cast<unsigned long long>(terms[t].count),
+                         static_cast<double>(used) / static_cast<double>(terms[t].count),
+                         needs(t, used), static_cast<unsigned long long>(terms[t].price));
+    }
+    return line;
+  }
+};
+
+// The figures of TESK_STEP_REPORT=1: a line per count (`Allowance::figures`)
+// and, at exit, for each term of each kind of count, the largest price it
+// needed over all counts and where: what the prices are set from, a fifth
+// or more above it.
+inline bool reporting_steps() {
+  static const bool on = std::getenv("TESK_STEP_REPORT") != nullptr;
+  return on;
+}
+
+class StepReport {
+ public:
+  static void note(const std::string& where, const std::string& what, const Allowance& allowance,
+                   uint64_t used, const char* unit = "steps") {
+    if (!reporting_steps()) return;
+    std::fprintf(stderr, "%-13s %-48s %s\n", what.c_str(), where.c_str(),
+                 allowance.figures(used, unit).c_str());
+    std::vector<Largest>& all = largest();
+    for (size_t t = 0; t < allowance.terms.size(); ++t) {
+      if (allowance.terms[t].count == 0) continue;
+      const double needs = allowance.needs(t, used);
+      const std::string key = what + ": " + allowance.terms[t].name;
+      auto it = std::find_if(all.begin(), all.end(), [&](const Largest& l) { return l.key == key; });
+      if (it == all.end()) {
+        all.push_back({key, where, needs, allowance.terms[t].price});
+      } else if (needs > it->needs) {
+        *it = {key, where, needs, allowance.terms[t].price};
+      }
+    }
+  }
+
+ private:
+  struct Largest {
+    std::string key;
+    std::string where;
+    double needs;
+    uint64_t price;
+  };
+  // Never freed: it is read at exit.
+  static std::vector<Largest>& largest() {
+    static std::vector<Largest>* const all = [] {
+      auto* made = new std::vector<Largest>;
+      std::atexit(print);
+      return made;
+    }();
+    return *all;
+  }
+  static void print() {
+    std::fprintf(stderr, "the largest price each term needed (of its price, the margin, where):\n");
+    for (const Largest& l : largest()) {
+      char margin[16] = "-";
+      if (l.needs > 0) std::snprintf(margin, sizeof margin, "x%.2f", l.price / l.needs);
+      std::fprintf(stderr, "  %-44s %9.1f of %5llu  %-7s %s\n", l.key.c_str(), l.needs,
+                   static_cast<unsigned long long>(l.price), margin, l.where.c_str());
+    }
+  }
+};
+
+// A count that runs far past its allowance is stopped there (see
+// step_count::stop_past) with `stopping_message` said: at twice the steps
+// allowed so far, and a batch of units beside (a loop counts units before
+// it charges them), so that only work far past its price stops early; the
+// count that ends is held to the allowance itself. TESK_STEP_STOP=0 lets
+// such a count run to its end, to see how far past it goes.
+inline constexpr uint64_t kStopMultiple = 2;
+inline thread_local std::string stopping_message;
+
+[[noreturn]] inline void stop_unpaid() {
+  std::fprintf(stderr, "%s: stopped at %llu steps, twice what it was allowed so far\n",
+               stopping_message.c_str(), static_cast<unsigned long long>(step_count::total()));
+  std::fflush(stderr);
+  __builtin_trap();
+}
+
+// Resets the count, to be stopped past kStopMultiple times `base` plus
+// `per_unit[k]` a unit of kind k charged.
+inline void reset_counting(std::string message, uint64_t base,
+                           const uint64_t (&per_unit)[step_count::kUnitKinds] = {0, 0, 0}) {
+  step_count::reset();
+  static const bool stops = [] {
+    const char* value = std::getenv("TESK_STEP_STOP");
+    return value == nullptr || std::string_view(value) != "0";
+  }();
+  if (!stops) return;
+  stopping_message = std::move(message);
+  uint64_t multiplied[step_count::kUnitKinds];
+  for (int k = 0; k < step_count::kUnitKinds; ++k) multiplied[k] = kStopMultiple * per_unit[k];
+  step_count::stop_past(kStopMultiple * base, multiplied, stop_unpaid);
+}
+
+// ---- A search.
+//
+// Steps a unit of each kind of work may cost (WorkMeter::Kind: a posting
+// read, scored and recorded; a phrase start read or probed; a trie cell
+// or an edit-distance row's cell), a hit (ranking sorts the hits and lists
+// each: work its results pay for), a byte of the query in each pipeline of
+// the index's language (its parsing, its pipeline and its terms' lookups:
+// a list of codes runs the text through each) and a constant for the
+// search's set-up. Priced each near its own cost, so that a loop that does
+// one kind's work ten times over per unit fails wherever that kind
+// dominates the search. Seen at most: a posting 78 to 108 steps (scored and
+// recorded under four hundred clauses, or passed over beside a prohibited
+// set), a phrase check 20, a trie cell 13 to 19 (an infix star's walk
+// under two foldings; an edit-distance walk's cell 2 to 7), a query byte
+// 200 to 315 (clauses of a few bytes, each parsed, stemmed and looked up
+// in every field), a hit what its posting leaves (ranking a hundred
+// thousand of them costs some 115 steps a posting and hit).
+inline constexpr uint64_t kStepsPerPosting = 160;
+inline constexpr uint64_t kStepsPerPhraseCheck = 32;
+inline constexpr uint64_t kStepsPerTrieCell = 24;
 inline constexpr uint64_t kStepsPerHit = 128;
-inline constexpr uint64_t kStepsPerQueryByte = 384;
+inline constexpr uint64_t kStepsPerQueryByte = 448;
 inline constexpr uint64_t kStepsFloor = 1 << 16;
 
 // Heap bytes that a byte of memory the meter holds may stand for (a vector
@@ -56,7 +224,10 @@ inline constexpr uint64_t kBytesFloor = 1 << 18;
 struct SearchSteps {
   uint64_t steps = 0;        // steps of parsing and searching
   uint64_t parse_steps = 0;  // of which parsing (the query's pipeline)
-  uint64_t units = 0;        // charged to the search's work meter
+  // Charged to the work meter, by kind (step_count::charged_units), and
+  // where no kind was seen (a charge the counting runtime does not wrap).
+  uint64_t units[step_count::kUnitKinds] = {};
+  uint64_t unattributed_units = 0;
   uint64_t hits = 0;
   uint64_t query_bytes = 0;
   uint64_t pipelines = 1;      // the codes of the index's language
@@ -66,27 +237,42 @@ struct SearchSteps {
   bool refused = false;        // by the meter
   bool parsed = true;
 
-  uint64_t allowed() const {
-    return kStepsPerUnit * units + kStepsPerHit * hits +
-           kStepsPerQueryByte * query_bytes * pipelines + kStepsFloor;
+  Allowance allowance() const {
+    return {{{"postings", units[0], kStepsPerPosting},
+             {"phrase checks", units[1], kStepsPerPhraseCheck},
+             {"trie cells", units[2], kStepsPerTrieCell},
+             {"hits", hits, kStepsPerHit},
+             {"query bytes x pipelines", query_bytes * pipelines, kStepsPerQueryByte}},
+            kStepsFloor};
   }
-  bool within() const { return steps <= allowed(); }
+  uint64_t allowed() const { return allowance().allowed(); }
+  bool within() const { return steps <= allowed() && unattributed_units == 0; }
 
   uint64_t beyond_results() const { return peak_bytes > result_bytes ? peak_bytes - result_bytes : 0; }
-  uint64_t bytes_allowed() const {
-    return kBytesPerChargedByte * charged_bytes + kBytesPerQueryByte * query_bytes + kBytesFloor;
+  Allowance heap() const {
+    return {{{"bytes charged", charged_bytes, kBytesPerChargedByte},
+             {"query bytes", query_bytes, kBytesPerQueryByte}},
+            kBytesFloor};
   }
+  uint64_t bytes_allowed() const { return heap().allowed(); }
   bool bytes_within() const { return beyond_results() <= bytes_allowed(); }
 
   std::string describe() const {
     return std::to_string(steps) + " steps (" + std::to_string(parse_steps) + " parsing) for " +
-           std::to_string(units) + " units, " + std::to_string(hits) + " hits and " +
-           std::to_string(query_bytes) +
-           " query bytes x " + std::to_string(pipelines) + " pipelines (allowed " + std::to_string(allowed()) + "); " +
-           std::to_string(beyond_results()) + " heap bytes beyond " +
+           allowance().basis() + " (allowed " + std::to_string(allowed()) + ")" +
+           (unattributed_units == 0
+                ? ""
+                : ", and " + std::to_string(unattributed_units) +
+                      " units charged by a call the counting runtime does not wrap") +
+           "; " + std::to_string(beyond_results()) + " heap bytes beyond " +
            std::to_string(result_bytes) + " of results for " + std::to_string(charged_bytes) +
            " charged (allowed " + std::to_string(bytes_allowed()) + ")" +
            (refused ? ", refused" : "");
+  }
+  // TESK_STEP_REPORT=1's lines (StepReport).
+  void report(const std::string& where) const {
+    StepReport::note(where, "search", allowance(), steps);
+    StepReport::note(where, "search/heap", heap(), beyond_results(), "bytes");
   }
 };
 
@@ -97,30 +283,248 @@ inline uint64_t result_bytes(const RankedHits& hits) {
          (hits.block ? sizeof(MatchBlock) + hits.block->records.allocated_bytes() : 0);
 }
 
-// Parses and searches `query` on `index` (held by a shared_ptr), counting.
-inline SearchSteps count_search_steps(const SearchIndex& index, std::string_view query) {
+// Parses and searches `query` on `index` (held by a shared_ptr), counting;
+// the hits go to `kept` when given.
+inline SearchSteps count_search_steps(const SearchIndex& index, std::string_view query,
+                                      RankedHits* kept = nullptr) {
   SearchSteps out;
   out.query_bytes = query.size();
   const Language& language = *index.language();
   for (char c : language.code()) out.pipelines += c == ',';
-  step_count::reset();
+  // Stopped past what a hit for every document and the units charged so
+  // far would allow, and a batch of each kind's units (MeteredSteps).
+  const uint64_t per_unit[step_count::kUnitKinds] = {kStepsPerPosting, kStepsPerPhraseCheck,
+                                                     kStepsPerTrieCell};
+  uint64_t base = kStepsFloor + kStepsPerHit * index.document_rows() +
+                  kStepsPerQueryByte * out.query_bytes * out.pipelines;
+  for (uint64_t price : per_unit) base += price * MeteredSteps::kBatch;
+  reset_counting("unpaid work under \"" + std::string(language.code()) + "\": a query of " +
+                     std::to_string(out.query_bytes) + " bytes on " +
+                     std::to_string(index.document_rows()) + " documents",
+                 base, per_unit);
   ParseResult parsed = parse_query(query, index.field_table(), language.separators(), language);
   out.parse_steps = step_count::total();
   if (std::holds_alternative<Query>(parsed)) {
     auto searched = search_ranked(index.shared_from_this(), std::get<Query>(parsed));
     out.steps = step_count::total();
     out.refused = std::holds_alternative<QueryCostError>(searched);
-    if (const RankedHits* hits = std::get_if<RankedHits>(&searched)) {
+    if (RankedHits* hits = std::get_if<RankedHits>(&searched)) {
       out.hits = hits->ranked.size();
       out.result_bytes = result_bytes(*hits);
+      if (kept != nullptr) *kept = std::move(*hits);
     }
   } else {
     out.parsed = false;
     out.steps = step_count::total();
   }
-  out.units = step_count::charged_units();
+  step_count::stop_past(UINT64_MAX, {0, 0, 0}, nullptr);
+  for (int k = 0; k < step_count::kUnitKinds; ++k) out.units[k] = step_count::charged_units(k);
+  out.unattributed_units = step_count::unattributed_units();
   out.peak_bytes = step_count::peak_bytes();
   out.charged_bytes = step_count::charged_bytes();
+  return out;
+}
+
+// ---- Building, writing and reading an index, and decoding matches.
+//
+// A build is held to the bytes of its documents' texts and references in
+// each pipeline, and to a price per document and field declared (each
+// gets a length); writing an index (`to_bytes`) to the bytes it writes;
+// reading one (`from_bytes`), making a builder of one (`from_index`) and
+// building that again to the bytes of the index written; the matches of a
+// search's hits (`to_hits`, then each hit's list, as `Result.matches`
+// reads them) to the hits, the records walked and the positions listed.
+// The live heap's peak is held the same way, a build's and a rebuild's
+// including the index made, a decoding's to the hits and the records and
+// positions of the largest hit (a hit's list is freed before the next).
+// The constant of a build covers its two first blocks (of the staged texts
+// and of the postings), which the release build's counting zeroes a step a
+// byte. Seen at most: a byte of text 185 steps (words of one character), a
+// document field 58; a byte written 28 steps, read 42 (positions of a byte
+// each), rebuilt 17; a decoded record 305 steps (sorted among 20,000 of a
+// hit), a position 28. The heap: a byte of text 32 bytes, a document field
+// 25, a byte written 8, read 38, rebuilt 21, and per position of a hit 45.
+inline constexpr uint64_t kBuildStepsPerTextByte = 256;
+inline constexpr uint64_t kBuildStepsPerDocumentField = 96;
+inline constexpr uint64_t kBuildStepsFloor = 1 << 22;
+inline constexpr uint64_t kBuildBytesPerTextByte = 64;
+inline constexpr uint64_t kBuildBytesPerDocumentField = 64;
+inline constexpr uint64_t kBuildBytesFloor = 4 << 20;
+
+inline constexpr uint64_t kWriteStepsPerByte = 48;
+inline constexpr uint64_t kWriteBytesPerByte = 12;
+inline constexpr uint64_t kReadStepsPerByte = 56;
+inline constexpr uint64_t kReadBytesPerByte = 56;
+inline constexpr uint64_t kRestoreStepsPerByte = 4;
+inline constexpr uint64_t kRestoreBytesPerByte = 1;
+inline constexpr uint64_t kRebuildStepsPerByte = 32;
+inline constexpr uint64_t kRebuildBytesPerByte = 32;
+
+inline constexpr uint64_t kDecodeStepsPerHit = 256;
+inline constexpr uint64_t kDecodeStepsPerRecord = 512;
+inline constexpr uint64_t kDecodeStepsPerPosition = 48;
+inline constexpr uint64_t kDecodeBytesPerHit = 96;
+inline constexpr uint64_t kDecodeBytesPerRecord = 256;
+inline constexpr uint64_t kDecodeBytesPerPosition = 64;
+
+inline constexpr uint64_t kOperationStepsFloor = 1 << 16;
+inline constexpr uint64_t kOperationBytesFloor = 1 << 18;
+
+// One operation's count against its allowances.
+struct OperationSteps {
+  std::string what;  // "build", "write", "read", "restore", "rebuild", "decode"
+  uint64_t steps = 0;
+  uint64_t peak_bytes = 0;  // the live heap's peak, over what was live before
+  Allowance allowance;      // of steps
+  Allowance heap;           // of peak_bytes
+
+  bool within() const { return steps <= allowance.allowed() && peak_bytes <= heap.allowed(); }
+  std::string describe() const {
+    return what + ": " + std::to_string(steps) + " steps for " + allowance.basis() +
+           " (allowed " + std::to_string(allowance.allowed()) + "); a heap peak of " +
+           std::to_string(peak_bytes) + " bytes for " + heap.basis() + " (allowed " +
+           std::to_string(heap.allowed()) + ")";
+  }
+  // TESK_STEP_REPORT=1's lines (StepReport).
+  void report(const std::string& where) const {
+    StepReport::note(where, what, allowance, steps);
+    StepReport::note(where, what + "/heap", heap, peak_bytes, "bytes");
+  }
+  // What a stop past kStopMultiple times the allowance says.
+  std::string stop_message(const std::string& code) const {
+    return "unpaid " + what + " under \"" + code + "\": " + std::to_string(allowance.allowed()) +
+           " steps allowed for " + allowance.basis();
+  }
+};
+
+inline uint64_t pipelines_of(const Language& language) {
+  uint64_t n = 1;
+  for (char c : language.code()) n += c == ',';
+  return n;
+}
+
+// Stages `docs` and builds a fresh index of them (reference field "id",
+// k1 1.2, b 0.75), counting.
+inline std::shared_ptr<const SearchIndex> counted_build(LanguageHandle language,
+                                                        std::vector<FieldDecl> fields,
+                                                        std::span<const StagedDocument> docs,
+                                                        OperationSteps& out) {
+  uint64_t text = 0;
+  for (const StagedDocument& d : docs) {
+    text += d.reference.size();
+    for (const auto& [name, value] : d.field_texts) text += value.size();
+  }
+  text *= pipelines_of(*language);
+  const uint64_t document_fields = docs.size() * fields.size();
+  out.what = "build";
+  out.allowance = {{{"bytes of text x pipelines", text, kBuildStepsPerTextByte},
+                    {"document fields", document_fields, kBuildStepsPerDocumentField}},
+                   kBuildStepsFloor};
+  out.heap = {{{"bytes of text x pipelines", text, kBuildBytesPerTextByte},
+               {"document fields", document_fields, kBuildBytesPerDocumentField}},
+              kBuildBytesFloor};
+  const std::string code(language->code());
+  reset_counting(out.stop_message(code), out.allowance.allowed());
+  std::shared_ptr<const SearchIndex> index;
+  {
+    StagedDocuments staged = stage_documents(fields, docs);
+    index = build_fresh_index("id", std::move(fields), std::move(language), staged, 1.2, 0.75);
+  }
+  out.steps = step_count::total();
+  out.peak_bytes = step_count::peak_bytes();
+  step_count::reset();
+  return index;
+}
+
+// Writes `index`, reads it back, makes a builder of it and builds that
+// again with one more document, counting each: "write", "read", "restore"
+// and "rebuild", in that order. (The writing is stopped only by its end:
+// its allowance is known once it has written.)
+inline std::vector<OperationSteps> count_round_trip_steps(
+    const std::shared_ptr<const SearchIndex>& index) {
+  const std::string code(index->language()->code());
+  std::vector<OperationSteps> out(4);
+  auto allow = [&out](size_t i, const char* what, uint64_t size, uint64_t steps_each,
+                      uint64_t steps_floor, uint64_t bytes_each, uint64_t bytes_floor) {
+    out[i].what = what;
+    out[i].allowance = {{{"bytes of index", size, steps_each}}, steps_floor};
+    out[i].heap = {{{"bytes of index", size, bytes_each}}, bytes_floor};
+  };
+  auto finish = [&out](size_t i) {
+    out[i].steps = step_count::total();
+    out[i].peak_bytes = step_count::peak_bytes();
+  };
+  step_count::reset();
+  const WriteResult written = write_index(make_index_write_view(*index, true));
+  finish(0);
+  const uint64_t size = written.bytes.size();
+  allow(0, "write", size, kWriteStepsPerByte, kOperationStepsFloor, kWriteBytesPerByte,
+        kOperationBytesFloor);
+
+  allow(1, "read", size, kReadStepsPerByte, kOperationStepsFloor, kReadBytesPerByte,
+        kOperationBytesFloor);
+  reset_counting(out[1].stop_message(code), out[1].allowance.allowed());
+  {
+    auto read = load_index(std::span<const uint8_t>(written.bytes), index->language());
+    finish(1);
+  }
+
+  allow(2, "restore", size, kRestoreStepsPerByte, kOperationStepsFloor, kRestoreBytesPerByte,
+        kOperationBytesFloor);
+  reset_counting(out[2].stop_message(code), out[2].allowance.allowed());
+  SearchIndexBuilder restored = SearchIndexBuilder::restore(index);
+  finish(2);
+
+  std::vector<StagedDocument> added(1);
+  added[0].reference = "added";
+  if (!restored.fields().empty()) added[0].field_texts.emplace(restored.fields()[0].name, "added");
+  allow(3, "rebuild", size, kRebuildStepsPerByte, kBuildStepsFloor, kRebuildBytesPerByte,
+        kBuildBytesFloor);
+  reset_counting(out[3].stop_message(code), out[3].allowance.allowed());
+  {
+    auto rebuilt = build_incremental_index(restored, stage_documents(restored.fields(), added));
+    finish(3);
+  }
+  step_count::reset();
+  return out;
+}
+
+// Makes the hits of `hits` and lists the matches of each, counting. (What
+// the lists hold is learnt first by listing them uncounted.)
+inline OperationSteps count_decode_steps(const RankedHits& hits) {
+  uint64_t records = 0;  // a list entry is a record: one a list of the document
+  uint64_t positions = 0;
+  uint64_t largest_records = 0;  // of one hit
+  uint64_t largest_positions = 0;
+  for (const Hit& hit : hits.to_hits()) {
+    const MatchList list = hit.matches.list();
+    records += list.entries.size();
+    positions += list.positions.size();
+    largest_records = std::max<uint64_t>(largest_records, list.entries.size());
+    largest_positions = std::max<uint64_t>(largest_positions, list.positions.size());
+  }
+  OperationSteps out;
+  out.what = "decode";
+  out.allowance = {{{"hits", hits.ranked.size(), kDecodeStepsPerHit},
+                    {"records", records, kDecodeStepsPerRecord},
+                    {"positions", positions, kDecodeStepsPerPosition}},
+                   kOperationStepsFloor};
+  out.heap = {{{"hits", hits.ranked.size(), kDecodeBytesPerHit},
+               {"records of the largest hit", largest_records, kDecodeBytesPerRecord},
+               {"positions of the largest hit", largest_positions, kDecodeBytesPerPosition}},
+              kOperationBytesFloor};
+  const std::string code(hits.block ? hits.block->index->language()->code() : "");
+  reset_counting(out.stop_message(code), out.allowance.allowed());
+  {
+    const std::vector<Hit> made = hits.to_hits();
+    for (const Hit& hit : made) {
+      const MatchList list = hit.matches.list();
+      (void)list;
+    }
+  }
+  out.steps = step_count::total();
+  out.peak_bytes = step_count::peak_bytes();
+  step_count::reset();
   return out;
 }
 

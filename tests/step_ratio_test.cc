@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,15 @@ std::string repeat(std::string_view piece, size_t times, std::string_view separa
   for (size_t i = 0; i < times; ++i) {
     if (i > 0) out += separator;
     out += piece;
+  }
+  return out;
+}
+
+std::string join(const std::vector<std::string>& words, std::string_view separator) {
+  std::string out;
+  for (const std::string& w : words) {
+    if (!out.empty()) out += separator;
+    out += w;
   }
   return out;
 }
@@ -73,6 +84,30 @@ std::string han_run(size_t chars, uint32_t seed) {
   return out;
 }
 
+// `count` words of `length` letters of a to h, drawn by a fixed sequence.
+std::vector<std::string> long_words(size_t count, size_t length, uint32_t seed) {
+  std::vector<std::string> out;
+  for (size_t k = 0; k < count; ++k) {
+    std::string w;
+    for (size_t i = 0; i < length; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      w += static_cast<char>('a' + (seed >> 24) % 8);
+    }
+    out.push_back(std::move(w));
+  }
+  return out;
+}
+
+// `word` with `edits` of its letters, drawn by a fixed sequence, replaced
+// by a letter outside a to h.
+std::string with_edits(std::string word, size_t edits, uint32_t seed) {
+  for (size_t e = 0; e < edits; ++e) {
+    seed = seed * 1664525u + 1013904223u;
+    word[(seed >> 8) % word.size()] = 'z';
+  }
+  return word;
+}
+
 // Every run of `length` characters of `zero` and `one`, each followed by
 // `tail`, joined by "。".
 std::string binary_runs(size_t length, std::string_view zero, std::string_view one,
@@ -110,7 +145,7 @@ struct Shape {
   bool fill_extra_fields = false;  // each holds the body too
 };
 
-IndexPtr build_shape(const Shape& shape) {
+IndexPtr build_shape(const Shape& shape, OperationSteps& steps) {
   std::vector<FieldDecl> fields = {{"title", 10.0}, {"body", 1.0}};
   for (size_t f = 0; f < shape.extra_fields; ++f) fields.push_back({"f" + std::to_string(f), 1.0});
   std::vector<StagedDocument> docs;
@@ -125,7 +160,7 @@ IndexPtr build_shape(const Shape& shape) {
     }
     docs.push_back(std::move(d));
   }
-  return build(language(shape.language), std::move(fields), docs);
+  return counted_build(language(shape.language), std::move(fields), docs, steps);
 }
 
 std::vector<std::string> copies(std::string text, size_t count) {
@@ -158,6 +193,15 @@ const std::vector<Shape>& shapes() {
       {"alternative foldings", "tr,en",
        [] { return texts_of(words_of("abcdI", 40, 7), 6000, 50, 8); },
        [] { return repeat("*I*", 2, " "); }},
+      // An infix wildcard, given again and again, over long words full of
+      // its letter under two foldings: the walk's costliest cells.
+      {"infix stars over long words under two foldings", "tr,en",
+       [] {
+         std::vector<std::string> texts;
+         for (const std::string& w : words_of("bcdfghjklm", 256, 25)) texts.push_back(repeat(w + "Io", 32));
+         return texts;
+       },
+       [] { return repeat("*I*", 12, " "); }},
       {"plain words under two foldings", "tr,en",
        [] { return texts_of(words_of("abcdI", 40, 7), 6000, 50, 8); },
        [] { return repeat(words_of("abcdI", 40, 7)[3], 200, " "); }},
@@ -218,6 +262,11 @@ const std::vector<Shape>& shapes() {
          for (const std::string& w : words) q += " " + w;
          return q;
        }},
+      // Twenty thousand small clauses, a tenth of them found: what each
+      // costs beside its postings is the query's length.
+      {"twenty thousand small clauses", "en",
+       [] { return distinct_words(2000); },
+       [] { return join(distinct_words(20000), " "); }},
       // A rare required word beside a long list: the list is skipped to
       // the few documents the word allows.
       {"rare required word beside a long list", "en",
@@ -288,21 +337,87 @@ const std::vector<Shape>& shapes() {
          }
          return q;
        }},
+      // A cheap query of very many hits, of fifteen scores in a mixed
+      // order (a word in a third of the documents each, one to five times):
+      // ranking and listing them is all the work.
+      {"many cheap hits", "en",
+       [] {
+         std::vector<std::string> texts;
+         uint32_t seed = 26;
+         for (size_t d = 0; d < 120000; ++d) {
+           seed = seed * 1664525u + 1013904223u;
+           const size_t times = 1 + (seed >> 24) % 5;
+           const char* word = (seed >> 16) % 3 == 0 ? "ta" : (seed >> 16) % 3 == 1 ? "tb" : "tc";
+           texts.push_back(repeat(word, times, " ") + repeat(" filler", 5 - times));
+         }
+         return texts;
+       },
+       [] { return std::string("ta tb tc"); }},
+      // Fuzzy terms of hundreds of letters beside indexed words that share
+      // most of them: each walk goes as deep as the term is long.
+      {"long fuzzy terms", "en",
+       [] {
+         std::vector<std::string> texts;
+         for (const std::string& w : long_words(40, 300, 21)) {
+           texts.push_back(w + " " + with_edits(w, 1, 22) + " " + with_edits(w, 2, 23));
+         }
+         return texts;
+       },
+       [] {
+         std::string q;
+         for (const std::string& w : long_words(40, 300, 21)) q += with_edits(w, 1, 24) + "~2 ";
+         return q;
+       }},
+      // Hits of hundreds of matches each, every one decoded.
+      {"many matches per hit", "en",
+       [] {
+         const std::vector<std::string> words = distinct_words(400);
+         std::vector<std::string> texts;
+         for (size_t d = 0; d < 300; ++d) {
+           std::string text;
+           for (size_t r = 0; r < 3; ++r) {
+             for (size_t w = 0; w < words.size(); w += 1 + (d + r) % 2) text += words[w] + " ";
+           }
+           texts.push_back(std::move(text));
+         }
+         return texts;
+       },
+       [] { return join(distinct_words(400), " "); }},
   };
   return all;
 }
 
 class StepRatioTest : public ::testing::TestWithParam<size_t> {};
 
+// TESK_STEP_REPORT=1 prints, per shape and count, the share of its
+// allowance used and what each unit cost, and at the end the largest price
+// each needed: the figures the prices of tests/step_ratio.h are set from
+// (StepReport). TESK_STEP_STOP=0 lets a count far past its allowance run
+// on, to see how far.
 TEST_P(StepRatioTest, StepsAndBytesStayWithinTheCharge) {
   if (!step_count::kEnabled) GTEST_SKIP() << "steps are counted only in the test build";
   const Shape& shape = shapes()[GetParam()];
-  const IndexPtr index = build_shape(shape);
+  OperationSteps built;
+  const IndexPtr index = build_shape(shape, built);
+  built.report(shape.name);
+  EXPECT_TRUE(built.within()) << shape.name << ": " << built.describe();
+
   const std::string query = shape.query();
-  const SearchSteps counted = count_search_steps(*index, query);
+  RankedHits hits;
+  const SearchSteps counted = count_search_steps(*index, query, &hits);
+  counted.report(shape.name);
   EXPECT_TRUE(counted.parsed) << shape.name;
   EXPECT_TRUE(counted.within()) << shape.name << ": " << counted.describe();
   EXPECT_TRUE(counted.bytes_within()) << shape.name << ": " << counted.describe();
+
+  const OperationSteps decoded = count_decode_steps(hits);
+  decoded.report(shape.name);
+  EXPECT_TRUE(decoded.within()) << shape.name << ": " << decoded.describe();
+
+  for (const OperationSteps& o : count_round_trip_steps(index)) {
+    o.report(shape.name);
+    EXPECT_TRUE(o.within()) << shape.name << ": " << o.describe();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StepRatioTest, ::testing::Range<size_t>(0, shapes().size()),
@@ -317,16 +432,18 @@ INSTANTIATE_TEST_SUITE_P(Shapes, StepRatioTest, ::testing::Range<size_t>(0, shap
 // Building stems every word of a document, so a long word costs its length
 // there too.
 TEST(StepRatioBuildTest, IndexingALongWordCostsItsLength) {
+  if (!step_count::kEnabled) GTEST_SKIP() << "steps are counted only in the test build";
   const std::vector<std::pair<const char*, std::string>> words = {
       {"ar", repeat("ه", 20000)},         {"de", repeat("ü", 19999) + "a"},
       {"es", "ka" + repeat("á", 19999)},  {"sr", "ka" + repeat("а", 19999)},
       {"yi", repeat("ײ", 20000)},         {"ca", repeat("è", 20000)},
   };
   for (const auto& [code, word] : words) {
-    step_count::reset();
-    const IndexPtr index = build(language(code), {{"body", 1.0}}, {{"d0", {{"body", word}}}});
-    const uint64_t steps = step_count::total();
-    EXPECT_LE(steps, kStepsPerQueryByte * word.size() + kStepsFloor) << code;
+    OperationSteps built;
+    const std::vector<StagedDocument> docs = {{"d0", {{"body", word}}}};
+    counted_build(language(code), {{"body", 1.0}}, docs, built);
+    built.report(std::string("a long word under ") + code);
+    EXPECT_TRUE(built.within()) << code << ": " << built.describe();
   }
 }
 
