@@ -8,12 +8,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <iterator>
 #include <map>
-#include <new>
 #include <tuple>
 #include <memory>
 #include <string>
@@ -32,6 +30,57 @@
 
 namespace tesk {
 namespace {
+
+// The index terms a clause's expansion listed: an open-addressed table of
+// ids, at most half full, its memory held from the meter (what it takes
+// grows with the terms listed, not with the index).
+class ListedTerms {
+ public:
+  explicit ListedTerms(WorkMeter* meter) : held_(meter) {}
+
+  // True when `id` was not listed before (it is now); false when it was, or
+  // once the meter ran out (out_of_room).
+  bool insert(TermId id) {
+    if (2 * (size_ + 1) > slots_.size() && !grow()) return false;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash_(id) & mask;; i = (i + 1) & mask) {
+      if (slots_[i] == kEmpty) {
+        slots_[i] = id;
+        ++size_;
+        return true;
+      }
+      if (slots_[i] == id) return false;
+    }
+  }
+  bool out_of_room() const { return out_of_room_; }
+
+ private:
+  // No index holds 2^32 - 1 terms: their texts would not fit in memory.
+  static constexpr TermId kEmpty = static_cast<TermId>(-1);
+
+  bool grow() {
+    const size_t capacity = slots_.empty() ? 16 : 2 * slots_.size();
+    // The old slots stay beside the new while they move.
+    if (!held_.hold(bytes_of<TermId>(capacity + slots_.size()))) {
+      out_of_room_ = true;
+      return false;
+    }
+    std::vector<TermId> old(capacity, kEmpty);
+    old.swap(slots_);
+    size_ = 0;
+    for (TermId id : old) {
+      if (id != kEmpty) insert(id);
+    }
+    held_.hold(bytes_of<TermId>(capacity));
+    return true;
+  }
+
+  std::vector<TermId> slots_;
+  size_t size_ = 0;
+  bool out_of_room_ = false;
+  IntHash hash_;
+  HeldMemory held_;
+};
 
 // Under a code list holding "tr", tokens emitted at one start (one word
 // folded by each member) are alternatives of one group: the group numbers
@@ -606,19 +655,7 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
   const bool one_term =
       std::count_if(terms.terms.begin(), terms.terms.end(),
                     [](const std::string& t) { return !t.empty(); }) <= 1;
-  // The terms listed so far, a bit each, from zeroed memory whose pages
-  // stay untouched until a term in them is listed.
-  struct FreeBits {
-    void operator()(uint64_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<uint64_t[], FreeBits> seen;
-  HeldMemory seen_held(meter);
-  if (!one_term) {
-    const size_t words = inverted.term_count() / 64 + 1;
-    if (!seen_held.hold(bytes_of<uint64_t>(words))) return out;
-    seen.reset(static_cast<uint64_t*>(std::calloc(words, sizeof(uint64_t))));
-    if (!seen) throw std::bad_alloc();
-  }
+  ListedTerms seen(meter);
   if (exact_ids) exact_ids->assign(terms.terms.size(), kNoTerm);
   bool room = true;
   // An exact clause finds at most one index term a search-time term.
@@ -628,11 +665,9 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
     if (room) out.reserve(most);
   }
   auto add = [&](size_t i, TermId id, uint32_t df) {
-    if (!one_term) {
-      uint64_t& word = seen[id / 64];
-      const uint64_t bit = uint64_t{1} << (id % 64);
-      if (word & bit) return;
-      word |= bit;
+    if (!one_term && !seen.insert(id)) {
+      room = !seen.out_of_room();
+      return;
     }
     if (held && !room_held(out, 1, *held)) {
       room = false;
