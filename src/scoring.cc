@@ -287,8 +287,10 @@ constexpr ptrdiff_t kPrefetchAhead = 8;
 // The rounded BM25 part of one posting, the same in every clause: a
 // clause's part is (phrase factor x clause boost) x this, the factor and
 // boost applied after the rounding.
-double posting_bm25(const SearchIndex& index, const Bm25Params& params, const ExpandedTerm& term,
-                    FieldId field, DocId doc, uint32_t tf) {
+[[gnu::always_inline]] inline double posting_bm25(const SearchIndex& index,
+                                                  const Bm25Params& params,
+                                                  const ExpandedTerm& term, FieldId field,
+                                                  DocId doc, uint32_t tf) {
   const double dl = static_cast<double>(index.field_length(doc, field));
   return bm25_part(tf, dl, index.average_field_length(field), term.idf, index.field_boost(field),
                    index.document_boost(doc), params);
@@ -1052,32 +1054,58 @@ bool RecordedPostings::unmark(uint64_t list_id) {
   return true;
 }
 
-void SharedLists::Free::operator()(uint32_t* p) const { std::free(p); }
+uint32_t* SharedLists::slot_of(uint64_t list, bool make) {
+  if (make && 2 * (listed_ + 1) > table_.size()) {
+    const size_t capacity = table_.empty() ? 64 : 2 * table_.size();
+    // The old slots stay beside the new while they move.
+    if (!held_.hold(bytes_of<Entry>(capacity + table_.size()))) return nullptr;
+    std::vector<Entry> old(capacity);
+    old.swap(table_);
+    for (const Entry& entry : old) {
+      if (entry.key == 0) continue;
+      const size_t mask = table_.size() - 1;
+      size_t i = hash_(entry.key) & mask;
+      while (table_[i].key != 0) i = (i + 1) & mask;
+      table_[i] = entry;
+    }
+    held_.hold(bytes_of<Entry>(capacity));
+  }
+  if (table_.empty()) return nullptr;
+  const uint64_t key = list + 1;
+  const size_t mask = table_.size() - 1;
+  for (size_t i = hash_(key) & mask;; i = (i + 1) & mask) {
+    Entry& entry = table_[i];
+    if (entry.key == key) return &entry.slot;
+    if (entry.key == 0) {
+      if (!make) return nullptr;
+      entry.key = key;
+      ++listed_;
+      return &entry.slot;
+    }
+  }
+}
 
 bool SharedLists::count(const InvertedIndex& index, const ClauseLists& lists, uint64_t& charge) {
-  if (!lists_) {
-    const uint64_t count = index.group_count() + 1;
-    if (!held_.hold(bytes_of<uint32_t>(count))) return false;
-    // calloc: pages of lists no clause reads stay untouched.
-    lists_.reset(static_cast<uint32_t*>(std::calloc(count, sizeof(uint32_t))));
-    if (!lists_) throw std::bad_alloc();
-  }
-  ++clauses_;
   charge = 0;
   for (const ClauseList& l : lists.lists) {
-    uint32_t& reads = lists_[l.list];
     const uint64_t size = index.list(l.list).size();
+    charge += 1 + size;
+    if (size < kKeptPostingsMin) continue;  // never kept: read again in full
+    uint32_t* reads = slot_of(l.list, true);
+    if (reads == nullptr) return false;
     // Read before: its parts may be kept by then, and read for a fraction.
-    charge += 1 + (reads != 0 && size >= kKeptPostingsMin ? size / kKeptReadsPerPosting : size);
-    if (reads < 0xFF) ++reads;
+    if (*reads != 0) charge -= size - size / kKeptReadsPerPosting;
+    if (*reads < 0xFF) ++*reads;
   }
   return meter_ == nullptr || meter_->charge(WorkMeter::kPostings, lists.lists.size() / 8 + 1);
 }
 
 SharedLists::Kept* SharedLists::open(uint64_t list, uint64_t size, uint64_t reserve, bool& reads) {
   reads = false;
-  if (!lists_) return nullptr;
-  uint32_t& slot = lists_[list];
+  if (size < kKeptPostingsMin) return nullptr;
+  uint32_t* found = slot_of(list, false);
+  if (found == nullptr) return nullptr;
+  uint32_t& slot = *found;
   uint32_t left = slot & 0xFF;
   // This read; a list read more often than counted is kept to the end.
   if (left != 0 && left != 0xFF) --left;
@@ -1094,7 +1122,7 @@ SharedLists::Kept* SharedLists::open(uint64_t list, uint64_t size, uint64_t rese
     return &k;
   }
   // Kept only where a later clause could read them as this one would.
-  if (left == 0 || size < kKeptPostingsMin || kept_.size() >= (uint32_t{1} << 24) - 1 ||
+  if (left == 0 || kept_.size() >= (uint32_t{1} << 24) - 1 ||
       (meter_ != nullptr &&
        !meter_->affords_keeping(size * (sizeof(DocId) + sizeof(double)), reserve))) {
     return nullptr;
@@ -1119,7 +1147,7 @@ void SharedLists::keep(Kept& kept, DocId doc, double part) {
 }
 
 void SharedLists::close(Kept& kept, uint64_t list, bool reads) {
-  const bool more = (lists_[list] & 0xFF) != 0;
+  const bool more = (*slot_of(list, false) & 0xFF) != 0;
   if (reads) {
     kept.read = false;
     if (!more || !kept.held.spare_again()) drop(kept);

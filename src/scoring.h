@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "hash.h"
 #include "hits.h"
 #include "index.h"
 #include "phrase.h"
@@ -255,18 +256,26 @@ class SharedLists {
   void reclaim();
 
  private:
-  struct Free {
-    void operator()(uint32_t* p) const;
-  };
   void drop(Kept& kept);
+  // The slot of `list` (null when it has none; made when `make`), or null
+  // once the meter cannot hold the table's room.
+  uint32_t* slot_of(uint64_t list, bool make);
 
   WorkMeter* meter_;
   HeldMemory held_;
-  // Per list, the reads still to come (up to 255) and its kept parts' place
-  // in kept_ plus one (0: none) above them; made once two clauses score.
-  std::unique_ptr<uint32_t[], Free> lists_;
+  // Per list that can be kept (of kKeptPostingsMin postings or more), the
+  // reads still to come (up to 255) and its kept parts' place in kept_ plus
+  // one (0: none) above them: an open-addressed table of (list, slot), at
+  // most half full, so that it grows with the lists the clauses read and
+  // not with the index.
+  struct Entry {
+    uint64_t key = 0;  // the list plus one; 0 for an empty slot
+    uint32_t slot = 0;
+  };
+  std::vector<Entry> table_;
+  size_t listed_ = 0;
+  IntHash hash_;
   std::deque<Kept> kept_;
-  size_t clauses_ = 0;
 };
 
 // The accumulator of one search. Documents are index ids, never copied
