@@ -340,12 +340,13 @@ inline SearchSteps count_search_steps(const SearchIndex& index, std::string_view
 // The constant of a build covers its two first blocks (of the staged texts
 // and of the postings), which the release build's counting zeroes a step a
 // byte. Seen at most: a byte of text 185 steps (words of one character), a
-// document field 58; a byte written 28 steps, read 42 (positions of a byte
-// each), rebuilt 17; a decoded record 305 steps (sorted among 20,000 of a
-// hit), a position 28. The heap: a byte of text 32 bytes, a document field
-// 25, a byte written 8, read 38, rebuilt 21, and per position of a hit 45.
+// document field 123 (an empty one of a thousand fields under "zh"); a
+// byte written 28 steps, read 42 (positions of a byte each), rebuilt 17; a
+// decoded record 305 steps (sorted among 20,000 of a hit), a position 28.
+// The heap: a byte of text 32 bytes, a document field 25, a byte written 8,
+// read 38, rebuilt 21, and per position of a hit 45.
 inline constexpr uint64_t kBuildStepsPerTextByte = 256;
-inline constexpr uint64_t kBuildStepsPerDocumentField = 96;
+inline constexpr uint64_t kBuildStepsPerDocumentField = 160;
 inline constexpr uint64_t kBuildStepsFloor = 1 << 22;
 inline constexpr uint64_t kBuildBytesPerTextByte = 64;
 inline constexpr uint64_t kBuildBytesPerDocumentField = 64;
