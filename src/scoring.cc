@@ -128,7 +128,7 @@ struct Cursor {
   uint32_t ordinal() const { return static_cast<uint32_t>(doc - first); }
 
   // To the next posting.
-  void advance() {
+  [[gnu::always_inline]] void advance() {
     ++doc;
     if (data != nullptr) data = posting_code::skip(data);
   }
@@ -363,8 +363,13 @@ class VariantSums {
   // group_best: each group's largest sum (from 0.0), added to `score` in
   // order (and to `scored`, as parts of `doc`); then empty for the next
   // document.
-  void add_best_to(double& score, ScoredParts* scored, DocId doc) {
+  [[gnu::always_inline]] void add_best_to(double& score, ScoredParts* scored, DocId doc) {
     if (best_.empty()) return;
+    add_best_of_groups(score, scored, doc);
+  }
+
+ private:
+  void add_best_of_groups(double& score, ScoredParts* scored, DocId doc) {
     for (const Entry& e : entries_) best_[e.group] = std::max(best_[e.group], e.sum);
     for (double b : best_) {
       score += b;
@@ -373,6 +378,7 @@ class VariantSums {
     clear();
   }
 
+ public:
   void clear() {
     sums_.clear();
     groups_.clear();

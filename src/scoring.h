@@ -69,8 +69,9 @@ double bm25_raw_unbounded(double t, double dl, double avg, double idf, double fi
 // only when the true part is beyond the range of a double (a part so large
 // that rounding to thousandths cannot change it is returned unrounded).
 // Inline: the scoring calls it once per posting.
-inline double bm25_part(uint32_t tf, double dl, double avg, double idf, double field_boost,
-                        double doc_boost, const Bm25Params& params) {
+[[gnu::always_inline]] inline double bm25_part(uint32_t tf, double dl, double avg, double idf,
+                                               double field_boost, double doc_boost,
+                                               const Bm25Params& params) {
   if (!(doc_boost >= 0.0 && field_boost >= 0.0 && idf >= 0.0 && avg > 0.0 && tf >= 1 &&
         std::isfinite(idf) && std::isfinite(avg) && std::isfinite(field_boost) &&
         std::isfinite(doc_boost))) {

@@ -252,9 +252,9 @@ bool reserve_held(Vector& v, uint64_t count, HeldMemory& held) {
 // least 16) and held in `held`; false, growing nothing, once the meter runs
 // out.
 template <typename Vector>
-bool room_held(Vector& v, uint64_t more, HeldMemory& held) {
+[[gnu::always_inline]] inline bool room_held(Vector& v, uint64_t more, HeldMemory& held) {
   const uint64_t wanted = v.size() + more;
-  if (wanted <= v.capacity()) return true;
+  if (wanted <= v.capacity()) [[likely]] return true;
   return reserve_held(v, std::max<uint64_t>({wanted, 2 * uint64_t{v.capacity()}, 16}), held);
 }
 
