@@ -158,8 +158,12 @@ uint32_t tf_of(const uint8_t* data) { return static_cast<uint32_t>(get_varint(da
 class CursorQueue {
  public:
   explicit CursorQueue(std::vector<Cursor>& cursors) : cursors_(cursors) {
-    live_.resize(cursors.size());
-    for (uint32_t i = 0; i < live_.size(); ++i) live_[i] = i;
+    // A list's kept parts may be empty: its first clause passed over every
+    // posting (prohibited or outside the required documents).
+    live_.reserve(cursors.size());
+    for (uint32_t i = 0; i < cursors.size(); ++i) {
+      if (cursors[i].doc != cursors[i].end) live_.push_back(i);
+    }
     find_top();
   }
 

@@ -871,6 +871,8 @@ TEST(QueryEvaluation, ClausesReadingAListAgainAddThePartsKeptOfIt) {
   const Case cases[] = {
       {"en", {"whale^2", "sea", "whale^3", "whale"}},
       {"en", {"+sea", "whale^0.5", "-ship", "whale^1.5"}},
+      // Every posting of the list is passed over: its kept parts are empty.
+      {"en", {"-whale", "whale^2", "sea", "whale^3"}},
       {"zh", {"北京大学", "大学^2", "北京^3", "大学"}},
   };
   const char* const texts[] = {"whale sea", "whale whale ship", "sea 北京大学 whale",

@@ -761,7 +761,12 @@ std::optional<ReadError> walk_term_postings(const IndexHeader& h, uint32_t term,
     if (posting_count > size) return ReadError::truncated(kPostingsSection);
     group.begin = static_cast<uint32_t>(out.entries.size());
     // Every posting takes at least three bytes: bounded by what is left.
-    out.entries.reserve(out.entries.size() + std::min<uint64_t>(posting_count, size - pos));
+    // Grown geometrically: a term may hold a group per field, each of few
+    // postings, and room grown by each group's count copies all before it.
+    const uint64_t wanted = out.entries.size() + std::min<uint64_t>(posting_count, size - pos);
+    if (wanted > out.entries.capacity()) {
+      out.entries.reserve(std::max<uint64_t>(wanted, 2 * uint64_t{out.entries.capacity()}));
+    }
     uint64_t row = 0;
     for (uint64_t n = 0; n < posting_count; ++n) {
       uint32_t delta;
