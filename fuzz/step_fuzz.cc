@@ -1,14 +1,18 @@
 // libFuzzer target for unpaid loops: each input builds an index of its own
-// and searches it with a query, and what the search costs must stay within
-// what it was charged (tests/step_ratio.h): every step it runs within a
-// fixed multiple of the units charged to its work meter plus its query's
-// length, and, once the meter charges memory, the heap it holds beyond its
-// results within a multiple of the bytes charged. A loop whose work grows
-// with something it does not charge shows at a few hundred repetitions.
+// and searches it with a query, then decodes the matches of every hit,
+// writes the index, reads it back, makes a builder of it and builds that
+// again, and what each of these costs must stay within its allowance
+// (tests/step_ratio.h): the search's steps within a price per unit of each
+// kind charged to its work meter, per hit and per query byte, its heap
+// beyond its results within a multiple of the bytes the meter held; the
+// build's, the decoding's and the round trip's within prices per byte of
+// text or of index, per record and per position decoded. A loop whose work
+// grows with something nothing pays for shows at a few hundred
+// repetitions.
 //
 // The input is small and its repeat counts are not, so that a few dozen
-// bytes build thousands of documents, a run held in many fields or a
-// 100 KB query:
+// bytes build a hundred thousand documents, a run held in many fields or
+// a 100 KB query:
 //   byte 0   the language (kLanguages);
 //   byte 1   the number of documents, as a repeat count (below);
 //   byte 2   the fields: bits 0-5 their number, (1 + bits 0-2) << bits 3-5
@@ -30,11 +34,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "hits.h"
 #include "index.h"
 #include "index_builder.h"
 #include "languages/language.h"
@@ -44,17 +50,17 @@
 namespace tesk {
 namespace {
 
-// Bounds on what an input builds, so that each runs in a second or two
+// Bounds on what an input builds, so that each runs in a few seconds
 // however its counts multiply: the text of all documents and fields, of one
-// document's field and of the query, the documents, the texts they hold and
-// the documents times the fields declared (the index keeps a length per
-// document and field).
+// document's field and of the query, the documents (enough for a cheap
+// query of over 100,000 hits), the texts they hold and the documents times
+// the fields declared (the index keeps a length per document and field).
 constexpr size_t kMaxInput = 4096;
 constexpr size_t kMaxIndexText = size_t{1} << 20;
 constexpr size_t kMaxFieldText = size_t{1} << 19;
 constexpr size_t kMaxQuery = size_t{100} << 10;
-constexpr size_t kMaxDocuments = 32768;
-constexpr size_t kMaxFieldTexts = size_t{1} << 16;
+constexpr size_t kMaxDocuments = size_t{1} << 17;
+constexpr size_t kMaxFieldTexts = size_t{1} << 17;
 constexpr size_t kMaxDocumentFields = size_t{1} << 19;
 
 constexpr std::string_view kLanguages[] = {
@@ -158,7 +164,8 @@ std::string expand(const std::vector<Part>& parts, uint64_t document, size_t lim
 
 struct Built {
   std::shared_ptr<const SearchIndex> index;
-  bool valid = true;  // every text UTF-8 (texts arrive from Python as such)
+  bool valid = true;     // every text UTF-8 (texts arrive from Python as such)
+  OperationSteps steps;  // of the build
 };
 
 Built make_index(std::string_view code, size_t documents, uint8_t field_byte,
@@ -177,7 +184,10 @@ Built make_index(std::string_view code, size_t documents, uint8_t field_byte,
     StagedDocument doc;
     doc.reference = "d" + std::to_string(d);
     const std::string t = expand(body, d, std::min(kMaxFieldText, kMaxIndexText - text));
-    if (!utf8_valid(t)) return Built{nullptr, false};
+    if (!utf8_valid(t)) {
+      built.valid = false;
+      return built;
+    }
     auto put = [&](size_t f, std::string value) {
       text += value.size();
       ++texts;
@@ -198,9 +208,8 @@ Built make_index(std::string_view code, size_t documents, uint8_t field_byte,
     }
     docs.push_back(std::move(doc));
   }
-  StagedDocuments staged = stage_documents(fields, docs);
-  built.index = build_fresh_index("id", std::move(fields), language_from_spec(code).language,
-                                  staged, 1.2, 0.75);
+  built.index = counted_build(language_from_spec(code).language, std::move(fields), docs,
+                              built.steps);
   return built;
 }
 
@@ -221,14 +230,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!utf8_valid(query)) return 0;
   const Built built = make_index(code, documents, field_byte, body);
   if (!built.valid) return 0;
-  const SearchSteps counted = count_search_steps(*built.index, query);
-  const bool steps_within = counted.within();
-  const bool bytes_within = counted.bytes_within();
-  if (!steps_within || !bytes_within) {
-    std::fprintf(stderr, "%s under \"%.*s\": %s\n",
-                 steps_within ? "unpaid memory" : "unpaid work", static_cast<int>(code.size()),
-                 code.data(), counted.describe().c_str());
-    __builtin_trap();
+  // TESK_STEP_REPORT=1 prints what each part cost against its allowance, as
+  // the ratio test does, and lets every input run on: a run over a corpus
+  // (TESK_STEP_STOP=0, -runs=0) shows what the prices must be.
+  auto fail = [code](const char* what, const std::string& figures) {
+    std::fprintf(stderr, "%s under \"%.*s\": %s\n", what, static_cast<int>(code.size()),
+                 code.data(), figures.c_str());
+    if (!reporting_steps()) __builtin_trap();
+  };
+  // Where a figure came from: the input's first bytes, as a C string.
+  std::string where;
+  if (reporting_steps()) {
+    for (size_t i = 0; i < std::min<size_t>(size, 24); ++i) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, data[i] >= 0x20 && data[i] < 0x7f && data[i] != '\\' ? "%c" : "\\x%02x", data[i]);
+      where += hex;
+    }
+    if (size > 24) where += "... (" + std::to_string(size) + " bytes)";
+  }
+  built.steps.report(where);
+  if (!built.steps.within()) fail("unpaid build", built.steps.describe());
+
+  RankedHits hits;
+  const SearchSteps counted = count_search_steps(*built.index, query, &hits);
+  counted.report(where);
+  if (!counted.within()) fail("unpaid work", counted.describe());
+  if (!counted.bytes_within()) fail("unpaid memory", counted.describe());
+
+  const OperationSteps decoded = count_decode_steps(hits);
+  decoded.report(where);
+  if (!decoded.within()) fail("unpaid decoding", decoded.describe());
+  hits = RankedHits();
+  for (const OperationSteps& o : count_round_trip_steps(built.index)) {
+    o.report(where);
+    if (!o.within()) fail(("unpaid " + o.what).c_str(), o.describe());
   }
   return 0;
 }
