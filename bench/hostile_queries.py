@@ -6,6 +6,8 @@
     python3 bench/hostile_queries.py --only ja-one,runs   # these groups only
     python3 bench/hostile_queries.py --list     # the groups and what they hold
     python3 bench/hostile_queries.py --timeout 30   # give up on a row after 30 s
+    python3 bench/hostile_queries.py --python VENV_A --python VENV_B --only NAME
+                                                # side by side under two builds
 
 The rows come in groups, each with the index it needs, built when the group
 runs and dropped after it; every index is printed with the resident memory
@@ -59,6 +61,20 @@ start, less what the results still hold once the freed heap is handed back)
 beside its bound: the index's in-memory size, or 300 bytes a query character
 where that is more, and 1 MiB at least; "OVER" marks a row past it.
 
+Four groups price what a clause repeated or restricted costs. "gcide-kept"
+asks GCIDE for '1913' (in 9 entries of 10) beside 2,500 and 3,800 x
+'one^b' (in 1 of 8), each 'one' under a boost of its own (1.0000, 1.0001,
+...), for '+1913' beside the 3,800, and for the 3,800 on GCIDE added twice
+(252,480 documents, each entry again under a ref of its own); "ja-kept"
+asks the same of the Japanese messages with 'の' and 'ませ'; "field-stars"
+asks 'f000:* ... f149:*' and the same over all 200 fields of 2,000
+documents of 1,500 words drawn from 60,000, each document's in the field of
+its number; all with a digest. "query-memory" meters, as the groups above
+do, a query of 50,000 distinct one-character Han and Hangul words on one
+document, on an index of those words, and beside '*' + 'a*' x 128 on an
+index that adds 2,000 words of 300 letters, nine in ten 'a', whose walk
+runs out of trie cells.
+
 Each query runs once, in a child process of its own (forked after the index
 is built), after a warm-up on a small query; memory is the peak resident size
 during the search minus the resident size before it (Linux: the peak is reset
@@ -66,6 +82,11 @@ through /proc/self/clear_refs). A row that runs past the timeout is killed
 and shown as "> N s". Every figure is checked against a result (a hit count,
 or "refused" for a query the search turns down with QueryError) so that a
 fast wrong answer shows.
+
+With --python given twice (an interpreter, or a virtual environment's
+directory), this script runs each group chosen under the first and then
+under the second, one process each (pinning it with taskset pins both), and
+prints each row of the two one under the other, marked A and B.
 """
 
 import argparse
@@ -74,13 +95,20 @@ import hashlib
 import itertools
 import os
 import random
+import re
 import select
 import signal
+import subprocess
 import sys
 import time
 import traceback
 
-import tesk
+try:
+    import tesk
+except ImportError:
+    # Side by side (--python), the rows run under the interpreters named.
+    if not any(a.startswith("--python") for a in sys.argv[1:]):
+        raise
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
@@ -390,6 +418,9 @@ def main():
     parser.add_argument("--list", action="store_true", help="list the groups and stop")
     parser.add_argument("--timeout", type=float, default=None,
                         help="seconds after which a row is killed and shown as '> N s'")
+    parser.add_argument("--python", action="append", metavar="PYTHON",
+                        help="twice: run each group under the first interpreter (or "
+                             "virtual environment) and then the second, rows side by side")
     args = parser.parse_args()
     global TIMEOUT
     TIMEOUT = args.timeout
@@ -407,11 +438,52 @@ def main():
     else:
         names = [n for n, (_, on_gcide) in GROUPS.items()
                  if ((args.gcide or args.gcide_only) if on_gcide else not args.gcide_only)]
+    if args.python:
+        if len(args.python) != 2:
+            parser.error("--python takes two interpreters, given once each")
+        sys.exit(1 if side_by_side(args.python, names, args.timeout) else 0)
     failed = 0
     for name in names:
         print(f"== {name}", flush=True)
         failed += in_process(GROUPS[name][0]) != 0
     sys.exit(1 if failed else 0)
+
+
+# A row as show() and bounded_row() print it: label, seconds, the rest.
+ROW = re.compile(r"^  (.*?) +(\d+\.\d{3}|> [\d.]+) s(.*)$")
+
+
+def side_by_side(pythons, names, timeout):
+    """Each group run by this script under each interpreter in turn, the
+    same rows of the two printed one under the other as A and B. Returns
+    how many runs failed."""
+    pythons = [os.path.join(p, "bin", "python") if os.path.isdir(p) else p for p in pythons]
+    for mark, python in zip("AB", pythons):
+        where = subprocess.run([python, "-c", "import tesk; print(tesk.__file__)"],
+                               capture_output=True, text=True)
+        print(f"{mark}: {python}, tesk from {where.stdout.strip() or where.stderr.strip()}",
+              flush=True)
+    failed = 0
+    for name in names:
+        print(f"== {name}", flush=True)
+        outputs = []
+        for python in pythons:
+            command = [python, os.path.abspath(__file__), "--only", name]
+            if timeout is not None:
+                command += ["--timeout", str(timeout)]
+            run = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                 text=True)
+            failed += run.returncode != 0
+            outputs.append([line for line in run.stdout.splitlines() if line != f"== {name}"])
+        for a, b in itertools.zip_longest(*outputs, fillvalue=""):
+            rows = ROW.match(a), ROW.match(b)
+            if all(rows) and rows[0][1] == rows[1][1]:
+                for mark, (label, seconds, rest) in zip("AB", (m.groups() for m in rows)):
+                    print(f"  {label if mark == 'A' else '':<{WIDTH}} {mark} {seconds:>9} s{rest}")
+            else:
+                print(f"A {a}\nB {b}")
+        sys.stdout.flush()
+    return failed
 
 
 def in_process(rows):
@@ -1277,6 +1349,118 @@ def zh_field_runs_rows():
         del index
 
 
+def boosted(term, count):
+    """`term` `count` times, each under a boost of its own: 'term^1.0000 term^1.0001 ...'."""
+    return " ".join(f"{term}^1.{i:04d}" for i in range(count))
+
+
+def kept_parts_rows(index, single, repeated):
+    """`single` once (optional, then required) beside 2,500 and 3,800 x
+    `repeated` under distinct boosts: every repeat is a clause of its own
+    that reads the parts kept from the one list of `repeated`."""
+    for presence, count in (("", 2500), ("", 3800), ("+", 3800)):
+        query = f"{presence}{single} {boosted(repeated, count)}"
+        digest_row(f"'{presence}{single}' + {count:,} x '{repeated}^b' "
+                   f"({len(query.encode()) / KB:.1f} KB)", index, query)
+
+
+def gcide_kept_rows():
+    """GCIDE: '1913' + 2,500 and 3,800 x 'one^b' under distinct boosts; GCIDE twice."""
+    import gcide
+
+    docs = gcide.load_documents()
+    # "1913" is in 9 entries of 10 (their source's year), "one" in 1 of 8:
+    # the score list is that of "1913", the kept parts those of "one".
+    index = built("GCIDE", lambda: gcide_index(docs=docs))
+    measure(index, "whale")
+    kept_parts_rows(index, "1913", "one")
+    del index
+    twice = docs + [dict(d, id=d["id"] + ":again") for d in docs]
+    del docs
+    index = built(f"GCIDE added twice ({len(twice):,} documents)",
+                  lambda: gcide_index(docs=twice))
+    del twice
+    measure(index, "whale")
+    digest_row("twice: '1913' + 3,800 x 'one^b'", index, f"1913 {boosted('one', 3800)}")
+
+
+def ja_kept_rows():
+    """Japanese catalogue messages: 'の' + 2,500 and 3,800 x 'ませ^b' under distinct boosts."""
+    messages = catalogue_messages()
+    if messages is None:
+        print(f"ja: no {dict(CATALOGUES)['ja']}, skipped", flush=True)
+        return
+    # "の" is the most frequent term (a quarter of the messages) and "ませ" is
+    # in a fifth: repeating the next ones, in a quarter too, would be refused
+    # outright for postings, as GCIDE's "one" is not.
+    index = built(f"ja, {len(messages):,} documents of one message",
+                  lambda: documents("ja", messages))
+    del messages
+    measure(index, "の")
+    kept_parts_rows(index, "の", "ませ")
+
+
+def field_stars_rows():
+    """200 fields x 2,000 documents, 60,000 terms: 'f000:* ... f149:*', all 200."""
+    rng = random.Random(20261250)
+    words = distinct_words(rng, 60000, 7)
+    names = [f"f{j:03d}" for j in range(200)]
+
+    def build():
+        # Document i holds 1,500 words in field i mod 200, so that each
+        # field holds some 13,000 of the 60,000 terms.
+        builder = tesk.IndexBuilder("en")
+        for name in names:
+            builder.field(name)
+        builder.add_many({"id": f"d{i}", names[i % 200]: " ".join(rng.choices(words, k=1500))}
+                         for i in range(2000))
+        return builder.build()
+
+    index = built("en, 200 fields x 2,000 documents of 1,500 words", build)
+    measure(index, words[0])
+    for count in (150, 200):
+        digest_row(f"'f000:* f001:* ... f{count - 1:03d}:*' ({count} fields)", index,
+                   " ".join(f"{name}:*" for name in names[:count]))
+
+
+def han_hangul_words(count):
+    """`count` distinct one-character words, Han (the basic block, then
+    extensions A and B) and Hangul syllables, in a seeded random order."""
+    ranges = ((0x4E00, 0x9FA5), (0xAC00, 0xD7A3), (0x3400, 0x4DB5), (0x20000, 0x2A6D6))
+    pool = [chr(c) for first, last in ranges for c in range(first, last + 1)]
+    return random.Random(20261251).sample(pool, count)
+
+
+def query_memory_rows():
+    """50,000 distinct one-character Han and Hangul words: the parsed query's memory."""
+    words = han_hangul_words(50000)
+    query = " ".join(words)
+    shown = f"the 50,000 words ({len(query.encode()) / KB:.0f} KB)"
+    index, index_mb = built_sized("zh, one document", lambda: one_document("zh", "中文 한국어"))
+    measure(index, "中文")
+    bounded_row(f"one document: {shown}", index, index_mb, query, digested=True)
+    del index
+    texts = [" ".join(words[i:i + 100]) for i in range(0, len(words), 100)]
+    index, index_mb = built_sized("zh, 500 documents of 100 of the words",
+                                  lambda: documents("zh", texts))
+    measure(index, words[0])
+    bounded_row(f"the words' index: {shown}", index, index_mb, query, digested=True)
+    del index
+    # Long words mostly of "a": the wildcard's dense set of visited states
+    # fits the memory left beside the words, and its walk then runs out of
+    # trie cells.
+    rng = random.Random(20261252)
+    long_words = ["".join("a" if rng.random() < 0.9 else "b" for _ in range(300))
+                  for _ in range(2000)]
+    texts += [" ".join(long_words[i:i + 100]) for i in range(0, len(long_words), 100)]
+    index, index_mb = built_sized("zh, those + 2,000 words of 300 letters, 9 in 10 'a'",
+                                  lambda: documents("zh", texts))
+    measure(index, words[0])
+    wildcard = "*" + "a*" * 128
+    bounded_row(f"{shown} + '*' + 'a*' x 128", index, index_mb, query + " " + wildcard,
+                digested=True)
+
+
 # name: (rows, whether they need GCIDE)
 GROUPS = {
     "synthetic": (synthetic_group, False),
@@ -1318,6 +1502,10 @@ GROUPS = {
     "star-memory": (star_memory_rows, False),
     "gcide-star-mem": (gcide_star_memory_rows, True),
     "zh-field-runs": (zh_field_runs_rows, False),
+    "gcide-kept": (gcide_kept_rows, True),
+    "ja-kept": (ja_kept_rows, False),
+    "field-stars": (field_stars_rows, False),
+    "query-memory": (query_memory_rows, False),
 }
 
 
