@@ -939,6 +939,23 @@ bool accumulate_clause(const ClauseScoring& c, const ClauseLists& lists, size_t 
       return false;
     }
     const ExpandedTerm& term = c.terms[cursor.term];
+    if (cursor.reads_kept && !term.variant && !cursor.record && c.scored == nullptr &&
+        c.clause_documents == nullptr) {
+      // Kept parts with nothing to record or keep: each is an addition to
+      // its document's entry, as the loop below would make it.
+      const std::vector<double>& parts = cursor.kept->parts;
+      const size_t n = static_cast<size_t>(cursor.end - cursor.first);
+      for (size_t i = 0; i < n; ++i) {
+        if (i + 2 * kPrefetchAhead < n) {
+          __builtin_prefetch(&state.slot_of[cursor.first[i + 2 * kPrefetchAhead]]);
+        }
+        if (i + kPrefetchAhead < n) prefetch_entry(state, cursor.first[i + kPrefetchAhead]);
+        const DocId doc = cursor.first[i];
+        if (barred && (((*barred)[doc / 64] >> (doc % 64)) & 1)) continue;
+        state.scores[entry_slot(state, doc)].score += weighted_part(c.boost, parts[i]);
+      }
+      continue;
+    }
     for (; cursor.doc != cursor.end; cursor.advance()) {
       const DocId doc = *cursor.doc;
       // Two steps: the slot of a document further ahead, then the entry of
@@ -1150,6 +1167,16 @@ SharedLists::Kept* SharedLists::open(uint64_t list, uint64_t size, uint64_t rese
   return &k;
 }
 
+bool SharedLists::all_kept(const ClauseLists& lists) {
+  for (const ClauseList& l : lists.lists) {
+    const uint32_t* found = slot_of(l.list, false);
+    if (found == nullptr || (*found >> 8) == 0) return false;
+    const Kept& k = kept_[(*found >> 8) - 1];
+    if (!k.complete || k.dropped || k.read) return false;
+  }
+  return !lists.lists.empty();
+}
+
 void SharedLists::keep(Kept& kept, DocId doc, double part) {
   if (kept.dropped) return;
   kept.docs.push_back(doc);
@@ -1331,9 +1358,6 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
                   ScoredParts* scored) {
   if (lists.lists.empty()) return meter == nullptr || !meter->exhausted();
   const size_t postings = static_cast<size_t>(lists.postings);
-  if (state.scores.size() > kMergeEntriesPerPosting * postings && !use_slots(index, state)) {
-    return false;
-  }
   const ClauseScoring scoring{index, params, terms, boost, allowed, state, clause_documents, meter,
                               scored};
   // What reading kept parts must leave beside them: what the clause may hold.
@@ -1343,8 +1367,19 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
           : clause_memory_bound(index, terms, lists, !constraints.empty(),
                                 index.longest_document_tokens()) +
                 scores_memory_bound(index);
-  if (lists.lists.size() > kMergeMaxLists && constraints.empty() &&
-      postings * kDocumentsPerPosting >= index.document_rows() &&
+  // A clause whose every list is read from kept parts costs a fraction of
+  // a posting each: term at a time, once the slots are made or worth
+  // making, it touches nothing else (a merge would pass over the score
+  // list).
+  const bool kept = constraints.empty() && state.shared != nullptr &&
+                    state.shared->all_kept(lists) &&
+                    (!state.slot_of.empty() ||
+                     state.scores.size() >
+                         kMergeEntriesPerPosting * (postings / SharedLists::kKeptReadsPerPosting) ||
+                     postings / SharedLists::kKeptReadsPerPosting * kDocumentsPerPosting >=
+                         index.document_rows());
+  if ((kept || (lists.lists.size() > kMergeMaxLists && constraints.empty() &&
+                postings * kDocumentsPerPosting >= index.document_rows())) &&
       affords_term_at_a_time(index, terms, lists, meter)) {
     if (scored) scored->ascending = false;
     return accumulate_clause(scoring, lists, postings, reserve);
@@ -1359,6 +1394,17 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
     }
   } close{state, cursors};
   if (!open_cursors(index.inverted_index(), lists, state, reserve, cursors, cursors_held)) {
+    return false;
+  }
+  // Merging into the score list passes over all of it, so it is done only
+  // where the list is small beside what the clause is charged: a posting
+  // read from kept parts is charged a fraction of one.
+  uint64_t charged = 0;
+  for (const Cursor& c : cursors) {
+    const uint64_t size = static_cast<uint64_t>(c.end - c.doc);
+    charged += c.reads_kept ? size / SharedLists::kKeptReadsPerPosting : size;
+  }
+  if (state.scores.size() > kMergeEntriesPerPosting * charged && !use_slots(index, state)) {
     return false;
   }
   if (clause_documents) clause_documents->reserve(postings);

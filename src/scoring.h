@@ -248,6 +248,9 @@ class SharedLists {
   // them; or else where its parts are to be kept while it is read (null:
   // neither). Sets `reads` to which.
   Kept* open(uint64_t list, uint64_t size, uint64_t reserve, bool& reads);
+  // Whether every list of `lists` has kept parts that a clause could read
+  // now (as `open` would give them, where the meter leaves room beside).
+  bool all_kept(const ClauseLists& lists);
   // Keeps the part of a posting of `doc`, unless the meter cannot spare
   // the room: then the list's parts are dropped.
   void keep(Kept& kept, DocId doc, double part);

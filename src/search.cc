@@ -14,6 +14,8 @@
 #include <map>
 #include <tuple>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -232,6 +234,17 @@ struct ExpansionKeyHash {
 
 struct FieldLists;
 
+// The lists of one expansion in every field, field by field (each field's
+// in term order): made once a second clause names other fields for the same
+// terms, so that each clause from then on costs the lists it takes, not a
+// lookup of every term in its fields.
+struct ListsByField {
+  explicit ListsByField(WorkMeter* meter) : held(meter) {}
+  std::vector<uint32_t> starts;  // per field id, where its lists begin; one more at the end
+  std::vector<ClauseList> lists;
+  HeldMemory held;
+};
+
 // The terms of one expansion key and the index terms they stand for, with
 // their lists in every field once a clause without a field asked for them.
 // Only the phrase constraints of the search-time terms are kept, with the
@@ -242,6 +255,10 @@ struct Expansion {
   std::vector<TermId> constraint_term_ids;
   std::vector<ExpandedTerm> expanded;
   FieldLists* every_field = nullptr;
+  // Of clauses that name fields: how many sets of fields were gathered, and
+  // the lists by field once that is two.
+  uint32_t named_field_sets = 0;
+  std::optional<ListsByField> by_field;
   HeldMemory held;  // the terms and constraints
   HeldMemory expanded_held;
 };
@@ -335,6 +352,14 @@ class QueryPlan : public WorkMeter::Reclaimer {
 
   Expansion& expansion_of(const Clause& clause);
   FieldLists& lists_of(Expansion& expansion, const Clause& clause);
+  // The lists of `expansion` by field (expansion.by_field); false once the
+  // meter ran out.
+  bool make_lists_by_field(Expansion& expansion);
+  // The lists of `expansion` in `fields` taken from expansion.by_field into
+  // `out`, in the order a gathering makes them (term, then the fields'
+  // order); false once the meter ran out.
+  bool take_lists_by_field(const Expansion& expansion, std::span<const FieldId> fields,
+                           FieldLists& out);
 
   const SearchIndex& index_;
   WorkMeter& meter_;
@@ -396,6 +421,11 @@ FieldLists& QueryPlan::lists_of(Expansion& expansion, const Clause& clause) {
   if (*slot == nullptr) {
     FieldLists& l = field_lists_.emplace_back(&meter_);
     *slot = &l;
+    if (!fields.every && expansion.named_field_sets++ >= 1) {
+      if (!expansion.by_field && !make_lists_by_field(expansion)) return l;
+      take_lists_by_field(expansion, fields.ids, l);
+      return l;
+    }
     gather_clause_lists(index_.inverted_index(), expansion.expanded, fields, l.lists, &meter_,
                         &l.held);
     std::vector<ClauseList>& lists = l.lists.lists;
@@ -405,6 +435,78 @@ FieldLists& QueryPlan::lists_of(Expansion& expansion, const Clause& clause) {
     }
   }
   return **slot;
+}
+
+bool QueryPlan::make_lists_by_field(Expansion& expansion) {
+  const InvertedIndex& inverted = index_.inverted_index();
+  // Every list of the terms, in term-then-field order: those of a clause of
+  // every field where one was gathered, else gathered here.
+  ClauseLists gathered;
+  HeldMemory gathered_held(&meter_);
+  const ClauseLists* every = nullptr;
+  if (expansion.every_field != nullptr && !meter_.exhausted()) {
+    every = &expansion.every_field->lists;
+  } else {
+    ClauseFields fields;
+    fields.every = true;
+    if (!gather_clause_lists(inverted, expansion.expanded, fields, gathered, &meter_,
+                             &gathered_held)) {
+      return false;
+    }
+    every = &gathered;
+  }
+  const size_t field_count = index_.field_count();
+  ListsByField& by = expansion.by_field.emplace(&meter_);
+  // A pass over the fields, and two over the lists: counted, then placed.
+  if (!meter_.charge(WorkMeter::kPostings, field_count / 8 + 1 + 2 * every->lists.size()) ||
+      !by.held.hold(saturating_add(bytes_of<uint32_t>(field_count + 1),
+                                   bytes_of<ClauseList>(every->lists.size())))) {
+    return false;
+  }
+  by.starts.assign(field_count + 1, 0);
+  for (const ClauseList& l : every->lists) ++by.starts[inverted.list(l.list).field() + 1];
+  for (size_t f = 1; f <= field_count; ++f) by.starts[f] += by.starts[f - 1];
+  by.lists.resize(every->lists.size());
+  // Each field's lists keep the terms' order: a stable counting sort.
+  std::vector<uint32_t> next(by.starts.begin(), by.starts.end() - 1);
+  for (const ClauseList& l : every->lists) by.lists[next[inverted.list(l.list).field()]++] = l;
+  return true;
+}
+
+bool QueryPlan::take_lists_by_field(const Expansion& expansion, std::span<const FieldId> fields,
+                                    FieldLists& out) {
+  const InvertedIndex& inverted = index_.inverted_index();
+  const ListsByField& by = *expansion.by_field;
+  uint64_t count = 0;
+  for (FieldId f : fields) count += by.starts[f + 1] - by.starts[f];
+  // A list is taken and its size read; the lists of several fields are put
+  // in term order.
+  uint64_t charge = 1 + fields.size() + count;
+  if (fields.size() > 1) charge = saturating_add(charge, count * std::bit_width(count) / 8);
+  if (!meter_.charge(WorkMeter::kPostings, charge) ||
+      !reserve_held(out.lists.lists, count, out.held)) {
+    return false;
+  }
+  std::vector<ClauseList>& lists = out.lists.lists;
+  for (FieldId f : fields) {
+    lists.insert(lists.end(), by.lists.begin() + by.starts[f], by.lists.begin() + by.starts[f + 1]);
+  }
+  // Within a term the fields stay in the clause's order, as a gathering
+  // looks them up.
+  if (fields.size() > 1) {
+    // The sort's buffer, beside the lists.
+    HeldMemory buffer(&meter_);
+    if (!buffer.hold(bytes_of<ClauseList>(count / 2 + 1))) return false;
+    std::stable_sort(lists.begin(), lists.end(),
+                     [](const ClauseList& a, const ClauseList& b) { return a.term < b.term; });
+  }
+  for (const ClauseList& l : lists) {
+    const uint64_t size = inverted.list(l.list).size();
+    out.lists.postings += size;
+    const ExpandedTerm& t = expansion.expanded[l.term];
+    if (t.variant && !t.alone) out.lists.variant_postings += size;
+  }
+  return true;
 }
 
 bool QueryPlan::make(const Query& query) {

@@ -857,6 +857,70 @@ TEST(QueryEvaluation, ARepeatedClauseAddsItsPartsAgainInOrder) {
   }
 }
 
+// Clauses that name fields for terms an earlier such clause expanded take
+// their lists from the expansion's lists by field instead of looking each
+// term up: a clause after one on a field that holds nothing finds what it
+// finds first, bit for bit, for one field or several (in the clause's
+// order within a term) and for alternative foldings.
+TEST(QueryEvaluation, ClausesNamingFieldsTakeTheListsOfEarlierOnes) {
+  struct Case {
+    const char* language;
+    const char* term;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"en", "wh*", {"title"}},
+      {"en", "wh*", {"note", "title"}},
+      {"en", "s*", {"body", "note", "title"}},
+      {"en", "whale", {"body"}},
+      {"tr,en", "*I*", {"title", "body"}},
+  };
+  const char* const texts[][3] = {
+      {"whale sea", "whales ship", "sea"},          {"whale ship", "whale whale", "wharf whale"},
+      {"IŞIK whale", "ışık sea", "Işık"},           {"sea swan", "", "whale sea sea"},
+      {"wheel", "sea whale wheel", "ship seas"},
+  };
+  for (const Case& c : cases) {
+    std::vector<StagedDocument> docs;
+    for (int i = 0; i < 200; ++i) {
+      const auto& t = texts[i % 5];
+      docs.push_back({numbered("d", i),
+                      {{"title", t[0]}, {"body", t[1]}, {"note", t[2]}},
+                      1.0 + 0.37 * i});
+    }
+    IndexPtr index = build(language(c.language),
+                           {{"title", 10.0}, {"body", 1.0}, {"note", 2.0}, {"empty", 1.0}}, docs);
+    auto clause = [&](std::vector<std::string> fields, double boost) {
+      Clause out;
+      out.term = c.term;
+      out.fields = std::move(fields);
+      out.boost = boost;
+      return out;
+    };
+    Query alone;
+    alone.clause(clause(c.fields, 1.5));
+    Query after;
+    after.clause(clause({"empty"}, 1.0));
+    after.clause(clause(c.fields, 1.5));
+    // A third clause of the same terms takes its lists by field too.
+    Query third = after;
+    third.clause(clause({c.fields.back()}, 2.0));
+    Query third_alone = alone;
+    third_alone.clause(clause({c.fields.back()}, 2.0));
+    auto hits = [&](const Query& q) {
+      auto searched = search_ranked(index, q);
+      EXPECT_TRUE(std::holds_alternative<RankedHits>(searched)) << c.term;
+      return std::holds_alternative<RankedHits>(searched)
+                 ? found(std::get<RankedHits>(searched))
+                 : std::vector<Found>{};
+    };
+    const std::vector<Found> expected = hits(alone);
+    EXPECT_FALSE(expected.empty()) << c.term;
+    expect_same_hits(hits(after), expected, c.term);
+    expect_same_hits(hits(third), hits(third_alone), c.term);
+  }
+}
+
 // Clauses that read a list an earlier clause read add their parts from the
 // parts it kept, each with its own boost and phrase factor: the scores are
 // those of reading the lists again, bit for bit. A clause of one part a
