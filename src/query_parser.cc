@@ -13,6 +13,7 @@
 
 #include "normalizer.h"
 #include "utf8.h"
+#include "work_meter.h"
 
 namespace tesk {
 namespace {
@@ -269,6 +270,11 @@ class QueryParser {
       : lexemes_(std::move(lexemes)), fields_(fields), language_code_(language_code) {}
 
   ParseResult run() {
+    // A clause a term at most: the clauses are made at their size, never
+    // grown to twice it.
+    query_.clauses.reserve(static_cast<size_t>(std::count_if(
+        lexemes_.begin(), lexemes_.end(),
+        [](const Lexeme& l) { return l.type == LexemeType::Term; })));
     State state = State::kClauseStart;
     while (state != State::kDone) {
       switch (state) {
@@ -466,6 +472,15 @@ void Query::clause(Clause clause) {
     }
   }
   clauses.push_back(std::move(clause));
+}
+
+uint64_t Query::held_bytes() const {
+  uint64_t bytes = bytes_of<Clause>(clauses.capacity());
+  for (const Clause& c : clauses) {
+    bytes += string_heap_bytes(c.term) + bytes_of<std::string>(c.fields.capacity());
+    for (const std::string& f : c.fields) bytes += string_heap_bytes(f);
+  }
+  return bytes;
 }
 
 std::vector<Lexeme> lex_query(std::string_view query, std::string_view separators) {

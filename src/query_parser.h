@@ -81,6 +81,10 @@ struct Query {
   // Completes `clause` (repeated fields collapse, the boost is clamped, the
   // wildcard and pipeline flags are set) and appends it to `clauses`.
   void clause(Clause clause);
+
+  // The bytes the query holds beyond its own object: its clauses, their
+  // terms and field names. A search holds them as its own memory.
+  uint64_t held_bytes() const;
 };
 
 // A query that does not parse: the message and the offending span

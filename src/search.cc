@@ -251,30 +251,35 @@ struct ListsByField {
 // index term of each of their positions.
 struct Expansion {
   explicit Expansion(WorkMeter* meter) : held(meter), expanded_held(meter) {}
-  ClauseTerms terms;
+  std::vector<PhraseConstraint> constraints;
   std::vector<TermId> constraint_term_ids;
   std::vector<ExpandedTerm> expanded;
   FieldLists* every_field = nullptr;
   // Of clauses that name fields: how many sets of fields were gathered, and
   // the lists by field once that is two.
   uint32_t named_field_sets = 0;
-  std::optional<ListsByField> by_field;
+  std::unique_ptr<ListsByField> by_field;
   HeldMemory held;  // the terms and constraints
   HeldMemory expanded_held;
 };
 
-// Roughly the bytes of a clause's search-time terms and constraints.
-uint64_t clause_terms_bytes(const ClauseTerms& terms) {
-  auto text_bytes = [](const std::string& t) {
-    return sizeof(std::string) + (t.capacity() > 15 ? t.capacity() + 1 : 0);
-  };
-  uint64_t bytes = bytes_of<std::optional<TermVariant>>(terms.variants.capacity()) +
-                   bytes_of<uint32_t>(terms.constraint_sources.capacity());
-  for (const std::string& t : terms.terms) bytes += text_bytes(t);
-  for (const PhraseConstraint& c : terms.constraints) {
-    bytes += sizeof(PhraseConstraint) + bytes_of<uint64_t>(c.offsets.capacity());
-    for (const std::string& t : c.terms) bytes += text_bytes(t);
+// The bytes of phrase constraints: their objects, offsets and texts.
+uint64_t constraints_bytes(const std::vector<PhraseConstraint>& constraints) {
+  uint64_t bytes = bytes_of<PhraseConstraint>(constraints.capacity());
+  for (const PhraseConstraint& c : constraints) {
+    bytes += bytes_of<uint64_t>(c.offsets.capacity()) + bytes_of<std::string>(c.terms.capacity());
+    for (const std::string& t : c.terms) bytes += string_heap_bytes(t);
   }
+  return bytes;
+}
+
+// The bytes of a clause's search-time terms and constraints.
+uint64_t clause_terms_bytes(const ClauseTerms& terms) {
+  uint64_t bytes = bytes_of<std::string>(terms.terms.capacity()) +
+                   bytes_of<std::optional<TermVariant>>(terms.variants.capacity()) +
+                   bytes_of<uint32_t>(terms.constraint_sources.capacity()) +
+                   constraints_bytes(terms.constraints);
+  for (const std::string& t : terms.terms) bytes += string_heap_bytes(t);
   return bytes;
 }
 
@@ -297,8 +302,8 @@ struct PlannedClause {
   const Clause* clause;
   const Expansion* expansion;
   const FieldLists* lists;
-  bool first_set;  // its presence set is the first from its lists
   ScoredParts* scored = nullptr;
+  bool first_set = true;  // its presence set is the first from its lists
   bool repeat = false;
 };
 
@@ -308,8 +313,10 @@ struct PlannedClause {
 class QueryPlan : public WorkMeter::Reclaimer {
  public:
   QueryPlan(const SearchIndex& index, WorkMeter& meter)
-      : index_(index), meter_(meter), prohibited_(meter), shared_(&meter) {
+      : index_(index), meter_(meter), held_(&meter), prohibited_(meter), shared_(&meter) {
     meter_.set_reclaimer(this);
+    // The three deques, made empty; the memory floor leaves room for them.
+    held_.hold(3 * kDequeBlockBytes);
   }
   ~QueryPlan() { meter_.set_reclaimer(nullptr); }
 
@@ -363,6 +370,8 @@ class QueryPlan : public WorkMeter::Reclaimer {
 
   const SearchIndex& index_;
   WorkMeter& meter_;
+  // The plan's own structures below, each entry held as it is made.
+  HeldMemory held_;
   // Deques: plans refer to their entries while more are added.
   std::deque<Expansion> expansions_;
   std::unordered_map<ExpansionKey, Expansion*, ExpansionKeyHash> expansion_by_key_;
@@ -383,27 +392,29 @@ class QueryPlan : public WorkMeter::Reclaimer {
 Expansion& QueryPlan::expansion_of(const Clause& clause) {
   auto [it, fresh] = expansion_by_key_.try_emplace(ExpansionKey::of(clause), nullptr);
   if (fresh) {
+    if (!held_.add(kHashNodeBytes<decltype(expansion_by_key_)> + kDequeEntryBytes<Expansion>)) {
+      return expansions_.emplace_back(&meter_);
+    }
     Expansion& e = expansions_.emplace_back(&meter_);
     it->second = &e;
-    e.terms = clause_terms(clause, *index_.language());
-    if (!e.held.hold(clause_terms_bytes(e.terms))) return e;
+    ClauseTerms terms = clause_terms(clause, *index_.language());
+    if (!e.held.hold(clause_terms_bytes(terms))) return e;
     std::vector<TermId> exact_ids;
-    const bool phrases = !e.terms.constraints.empty();
-    e.expanded = expand_clause_terms(index_, clause, e.terms, &meter_, &e.expanded_held,
+    const bool phrases = !terms.constraints.empty();
+    e.expanded = expand_clause_terms(index_, clause, terms, &meter_, &e.expanded_held,
                                      phrases ? &exact_ids : nullptr);
-    if (phrases && e.held.add(bytes_of<TermId>(e.terms.constraint_sources.size()))) {
-      e.constraint_term_ids.reserve(e.terms.constraint_sources.size());
-      for (uint32_t source : e.terms.constraint_sources) {
+    if (phrases && e.held.add(bytes_of<TermId>(terms.constraint_sources.size()))) {
+      e.constraint_term_ids.reserve(terms.constraint_sources.size());
+      for (uint32_t source : terms.constraint_sources) {
         e.constraint_term_ids.push_back(exact_ids[source]);
       }
       // Verification reads the index terms, not the texts.
-      for (PhraseConstraint& c : e.terms.constraints) c.terms = std::vector<std::string>();
+      for (PhraseConstraint& c : terms.constraints) c.terms = std::vector<std::string>();
     }
     // Only the constraints are read from now on.
-    e.terms.terms = std::vector<std::string>();
-    e.terms.variants = std::vector<std::optional<TermVariant>>();
-    e.terms.constraint_sources = std::vector<uint32_t>();
-    e.held.hold(clause_terms_bytes(e.terms) + bytes_of<TermId>(e.constraint_term_ids.size()));
+    e.constraints = std::move(terms.constraints);
+    e.held.hold(constraints_bytes(e.constraints) +
+                bytes_of<TermId>(e.constraint_term_ids.capacity()));
   }
   return *it->second;
 }
@@ -416,9 +427,17 @@ FieldLists& QueryPlan::lists_of(Expansion& expansion, const Clause& clause) {
     for (const std::string& name : clause.fields) {
       if (std::optional<FieldId> id = index_.find_field(name)) fields.ids.push_back(*id);
     }
-    slot = &lists_by_key_.try_emplace({&expansion, fields.ids}, nullptr).first->second;
+    auto [it, fresh] = lists_by_key_.try_emplace({&expansion, fields.ids}, nullptr);
+    slot = &it->second;
+    if (fresh && !held_.add(kTreeNodeBytes<decltype(lists_by_key_)> +
+                            bytes_of<FieldId>(fields.ids.capacity()))) {
+      return field_lists_.emplace_back(&meter_);
+    }
   }
   if (*slot == nullptr) {
+    if (!held_.add(kDequeEntryBytes<FieldLists>)) {
+      return field_lists_.emplace_back(&meter_);
+    }
     FieldLists& l = field_lists_.emplace_back(&meter_);
     *slot = &l;
     if (!fields.every && expansion.named_field_sets++ >= 1) {
@@ -456,13 +475,20 @@ bool QueryPlan::make_lists_by_field(Expansion& expansion) {
     every = &gathered;
   }
   const size_t field_count = index_.field_count();
-  ListsByField& by = expansion.by_field.emplace(&meter_);
   // A pass over the fields, and two over the lists: counted, then placed.
+  HeldMemory made(&meter_);
   if (!meter_.charge(WorkMeter::kPostings, field_count / 8 + 1 + 2 * every->lists.size()) ||
-      !by.held.hold(saturating_add(bytes_of<uint32_t>(field_count + 1),
-                                   bytes_of<ClauseList>(every->lists.size())))) {
+      !made.hold(sizeof(ListsByField) + kAllocationOverheadBytes)) {
     return false;
   }
+  expansion.by_field = std::make_unique<ListsByField>(&meter_);
+  ListsByField& by = *expansion.by_field;
+  if (!by.held.hold(saturating_add(made.held(),
+                                   saturating_add(bytes_of<uint32_t>(field_count + 1),
+                                                  bytes_of<ClauseList>(every->lists.size()))))) {
+    return false;
+  }
+  made.hold(0);
   by.starts.assign(field_count + 1, 0);
   for (const ClauseList& l : every->lists) ++by.starts[inverted.list(l.list).field() + 1];
   for (size_t f = 1; f <= field_count; ++f) by.starts[f] += by.starts[f - 1];
@@ -516,10 +542,13 @@ bool QueryPlan::make(const Query& query) {
   // refused before the first.
   uint64_t certain_cells = 0;
   std::unordered_set<ExpansionKey, ExpansionKeyHash> walks;
+  HeldMemory walks_held(&meter_);
   for (const Clause& clause : query.clauses) {
     if (!clause.has_wildcard) continue;
     const uint64_t cells = index_.term_trie().certain_wildcard_cells(clause.term);
-    if (cells != 0 && walks.insert(ExpansionKey::of(clause)).second) {
+    if (cells == 0) continue;
+    if (!walks_held.add(kHashNodeBytes<decltype(walks)>)) return false;
+    if (walks.insert(ExpansionKey::of(clause)).second) {
       certain_cells = saturating_add(certain_cells, cells);
     }
   }
@@ -527,6 +556,7 @@ bool QueryPlan::make(const Query& query) {
     meter_.refuse(WorkMeter::kTrieCells, certain_cells);
     return false;
   }
+  if (!held_.add(bytes_of<PlannedClause>(query.clauses.size()))) return false;
   clauses_.reserve(query.clauses.size());
   uint64_t scoring_postings = 0;
   uint64_t repeat_postings = 0;  // of the repeated clauses, among scoring_postings
@@ -546,6 +576,7 @@ bool QueryPlan::make(const Query& query) {
       const auto key = std::make_tuple(&std::as_const(lists), clause.presence,
                                        std::bit_cast<uint64_t>(clause.boost));
       auto [first, fresh] = scoring_by_key_.try_emplace(key, clauses_.size());
+      if (fresh && !held_.add(kTreeNodeBytes<decltype(scoring_by_key_)>)) return false;
       // Without a required clause, the evaluation scores every posting of
       // every scoring clause (a repeated one adds its parts again); with
       // one, it reads the required clauses' documents (each list opened,
@@ -553,10 +584,15 @@ bool QueryPlan::make(const Query& query) {
       uint64_t charge = scoring_charge(lists.lists);
       if (!fresh) {
         PlannedClause& earlier = clauses_[first->second];
-        if (earlier.scored == nullptr) earlier.scored = &scored_parts_.emplace_back(&meter_);
+        if (earlier.scored == nullptr) {
+          if (!held_.add(kDequeEntryBytes<ScoredParts>)) {
+            return false;
+          }
+          earlier.scored = &scored_parts_.emplace_back(&meter_);
+        }
         ++earlier.scored->repeats_left;
         charge = lists.lists.postings / kReplayedPartsPerPosting + 1;
-        clauses_.push_back(PlannedClause{&clause, &expansion, &lists, false, earlier.scored, true});
+        clauses_.push_back(PlannedClause{&clause, &expansion, &lists, earlier.scored, false, true});
         scoring_postings = saturating_add(scoring_postings, charge);
         repeat_postings = saturating_add(repeat_postings, charge);
         continue;
@@ -568,7 +604,7 @@ bool QueryPlan::make(const Query& query) {
         if (first_set) required_postings = saturating_add(required_postings, reading_charge(lists.lists));
       }
     }
-    clauses_.push_back(PlannedClause{&clause, &expansion, &lists, first_set});
+    clauses_.push_back(PlannedClause{&clause, &expansion, &lists, nullptr, first_set});
   }
   // Lists that several scoring clauses read have their parts kept: a later
   // read costs a fraction of a posting.
@@ -603,7 +639,7 @@ bool QueryPlan::finishes_for_certain() const {
   uint64_t memory = 0;
   for (const PlannedClause& p : clauses_) {
     if (p.clause->presence == Presence::Prohibited) continue;
-    if (!p.expansion->terms.constraints.empty()) return false;
+    if (!p.expansion->constraints.empty()) return false;
     const ClauseLists& lists = p.lists->lists;
     // A repeat adds its parts again (a walk of the scores at most) or, once
     // they are dropped, reads its lists again.
@@ -670,7 +706,7 @@ bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& 
     const Expansion& e = *p.expansion;
     PhraseCache cache(e.constraint_term_ids);
     if (!score_clause(index_, params, e.expanded, p.lists->lists, p.clause->boost,
-                      e.terms.constraints, cache, allowed, state, nullptr, &meter_,
+                      e.constraints, cache, allowed, state, nullptr, &meter_,
                       p.repeat ? nullptr : p.scored)) {
       return false;
     }
@@ -828,6 +864,9 @@ std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const Sea
   const LanguageHandle language = index.language();
   const WorkLimits limits = search_limits(index, query.characters);
   WorkMeter meter(limits);
+  // The parsed query is the search's own memory while it runs.
+  HeldMemory query_held(&meter);
+  if (!query_held.hold(query.held_bytes())) return meter.refusal();
   QueryPlan plan(index, meter);
   RankedHits hits;
   if (!plan.make(query) || !plan.evaluate(std::move(shared), hits)) return meter.refusal();

@@ -233,6 +233,38 @@ uint64_t bytes_of(uint64_t count) {
   return count > UINT64_MAX / sizeof(T) ? UINT64_MAX : count * sizeof(T);
 }
 
+// What a string holds beyond its own object: its characters, once they no
+// longer fit in it.
+inline uint64_t string_heap_bytes(const std::string& s) {
+  return s.capacity() > std::string().capacity() ? uint64_t{s.capacity()} + 1 : 0;
+}
+
+// What the allocator adds to each allocation (its header, and the rounding
+// of a chunk's size).
+inline constexpr uint64_t kAllocationOverheadBytes = 16;
+
+// What one entry of a node-based map or set takes: its value, and the
+// links of its node (a tree's three and its colour; a hash table's next
+// entry, its cached hash and, at a load of at most one, a bucket), in an
+// allocation of its own.
+template <typename Map>
+inline constexpr uint64_t kTreeNodeBytes =
+    sizeof(typename Map::value_type) + 4 * sizeof(void*) + kAllocationOverheadBytes;
+template <typename Map>
+inline constexpr uint64_t kHashNodeBytes =
+    sizeof(typename Map::value_type) + 3 * sizeof(void*) + kAllocationOverheadBytes;
+
+// A deque's entries come in blocks of up to 512 bytes (one entry, where
+// larger), whose pointers sit in a map that doubles: what an empty deque
+// allocates (its map of eight pointers and a block), and an entry's share of
+// its block, of the block's allocation and of the map.
+inline constexpr uint64_t kDequeBlockBytes = 512 + 8 * sizeof(void*) + 2 * kAllocationOverheadBytes;
+template <typename T>
+inline constexpr uint64_t kDequeEntriesPerBlock = sizeof(T) < 512 ? 512 / sizeof(T) : 1;
+template <typename T>
+inline constexpr uint64_t kDequeEntryBytes =
+    sizeof(T) + (2 * sizeof(void*) + kAllocationOverheadBytes) / kDequeEntriesPerBlock<T> + 1;
+
 // Reserves room for `count` values in `v`, taken first in `held` (which then
 // holds the vector's capacity); false, reserving nothing, once the meter
 // runs out. While the values move to the new room, the old room is still
