@@ -55,6 +55,10 @@ class Index:
     def search(self, query: str) -> list[Result]:
         r"""Search the index, returning hits in descending score order.
 
+        Equal scores come in the order of their references. Each BM25 part (one
+        term in one field of one document) is rounded to three decimals before the
+        query's boosts multiply it, so close scores tie.
+
         Query syntax: bare terms, `+required`, `-prohibited`, `field:term`,
         `term*` wildcards, `term~N` fuzzy matching, and `^N` term boosts. A `*`
         wildcard wins over `~N`: `foo*~1` runs the wildcard search and ignores the

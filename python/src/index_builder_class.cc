@@ -423,7 +423,13 @@ constexpr char kIndexBuilderDoc[] =
     "builder.field(\"text\")\n"
     "builder.add({\"location\": \"guide/intro\", \"title\": \"全文搜索入门\", \"text\": \"如何建立索引。\"})\n"
     "data = builder.build().to_bytes()\n"
-    "```";
+    "```\n"
+    "\n"
+    "`language` is a code or a comma-separated list of codes. In a list the\n"
+    "order decides the stems: a word takes the stem of the first member whose\n"
+    "stemmer changes it (under \"en,de\" \"files\" stems to \"file\" and \"file\" to\n"
+    "\"fil\"; under \"de,en\" both to \"fil\"), and `Index.from_bytes` refuses the\n"
+    "same codes in another order.";
 
 PyMethodDef index_builder_methods[] = {
     {"from_index", fastcall(function_entry<kFromIndex, from_index_body>),
@@ -441,7 +447,13 @@ PyMethodDef index_builder_methods[] = {
      "\n"
      "Staged additions still go through `add()` and are applied on `build()`,\n"
      "which clones the restored state, so building twice gives two equivalent\n"
-     "indexes, as with a fresh builder."},
+     "indexes, as with a fresh builder.\n"
+     "\n"
+     "Over an index read from `to_bytes(positions=False)`, its documents keep\n"
+     "their empty position lists while the documents added get positions: the\n"
+     "index built mixes both, and the phrase boost of the bigram scripts reaches\n"
+     "only the new documents. Add the old documents again for positions\n"
+     "everywhere."},
     {"field", fastcall(function_entry<kField, field_body>), METH_FASTCALL | METH_KEYWORDS,
      "field($self, /, name, boost=1.0)\n"
      "--\n"
@@ -477,7 +489,11 @@ PyMethodDef index_builder_methods[] = {
      "\n"
      "Not atomic, for the same reason: if a later document raises, the earlier\n"
      "ones stay staged. Call `clear()` if a partially-consumed builder is not\n"
-     "what you want."},
+     "what you want.\n"
+     "\n"
+     "The builder is held until `docs` is read through: while a generator lets\n"
+     "other threads run, every call they make on the builder raises\n"
+     "`RuntimeError`."},
     {"remove", fastcall(function_entry<kRemove, remove_body>), METH_FASTCALL | METH_KEYWORDS,
      "remove($self, /, doc_ref)\n"
      "--\n"
@@ -500,6 +516,11 @@ PyMethodDef index_builder_methods[] = {
      "\n"
      "This is the expensive call, and it releases the GIL: `add()` already copied\n"
      "the documents into the core, so nothing here touches a Python object.\n"
+     "It holds the builder until it returns: meanwhile `add()`, `add_many()`,\n"
+     "`remove()`, `clear()` and `field()` from another thread raise\n"
+     "`RuntimeError` (\"Already borrowed\") at once, while the properties and\n"
+     "another `build()` still work. Keep documents that arrive meanwhile and add\n"
+     "them after it returns.\n"
      "\n"
      "The builder keeps its staged documents, so calling this twice returns two\n"
      "equivalent indexes rather than an index and an empty one (a `build()` that\n"

@@ -138,21 +138,32 @@ PyMethodDef normalize_def = {
     "Apply the same normalization the indexer applies before tokenizing.\n"
     "\n"
     "Folds full-width Latin to ASCII, composes half-width katakana, collapses\n"
-    "exotic spaces and lowercases. Exported because match positions are offsets\n"
-    "into this string rather than into the input (normalization is not\n"
-    "length-preserving): highlight into the normalized field text, never into\n"
-    "the raw field.\n"
+    "exotic spaces and lowercases; it keeps accents (only some stemmers fold\n"
+    "some). Exported because match positions are offsets into this string\n"
+    "rather than into the input (normalization is not length-preserving):\n"
+    "highlight into the normalized field text, never into the raw field.\n"
     "\n"
     "`language` selects the lowercasing rules and must be the index's language:\n"
     "\"tr\" folds `I` to `\u0131`, every other language to `i`. A multi-language code\n"
     "containing Turkish folds the default way, since no single folding serves\n"
-    "both members, so dotted-capital-I offsets in Turkish documents may shift by\n"
-    "a character; search is unaffected (each member folds its own way at query\n"
-    "time). Unknown codes warn and fall back exactly like `tokenize`."};
+    "both members; search is unaffected (each member folds its own way at query\n"
+    "time). Positions there count the words before a match by this folding and\n"
+    "the match's own word by the folding of the member that matched it: in a\n"
+    "word the Turkish member matched, a dotted capital I (`\u0130`) is one\n"
+    "character, `i`, where this string has two, `i` and U+0307, so its span\n"
+    "falls a character short for each one inside it, and one that starts inside\n"
+    "its word (a Han run, say) starts early by each one before it. A term the\n"
+    "Turkish member matched holds no U+0307. Unknown codes warn and fall back\n"
+    "exactly like `tokenize`."};
 
 PyMethodDef index_language_def = {
     "index_language", fastcall(function_entry<kIndexLanguage, index_language_body>),
     METH_FASTCALL | METH_KEYWORDS,
-    "index_language(data)\n--\n\nReport what language an index was built for, without loading it."};
+    "index_language(data)\n"
+    "--\n"
+    "\n"
+    "Report what language an index was built for, without loading it.\n"
+    "\n"
+    "`data` is `bytes` or a subclass of it, as for `Index.from_bytes()`."};
 
 }  // namespace tesk::py
