@@ -26,9 +26,6 @@
 
 namespace tesk {
 
-struct Hit;    // hits.h
-struct Query;  // query_parser.h
-
 // Dense ids of a built index. Document ids follow the references in
 // ascending byte order (so id r is row r of the serialized "docs" section);
 // field ids follow declaration order; term ids follow the terms in
@@ -372,9 +369,6 @@ class SearchIndex : public std::enable_shared_from_this<SearchIndex> {
   size_t term_count() const { return inverted_.term_count(); }
   const TokenSet& term_trie() const { return trie_; }
 
-  // Evaluates `query` (search.cc): the hits, or a QueryCostError for a
-  // query whose work passes the limits of `search_limits` (search.h).
-  std::variant<std::vector<Hit>, QueryCostError> search(const Query& query) const;
 
   // Bytes held by the arrays of this index, the trie excluded.
   size_t memory_bytes() const;

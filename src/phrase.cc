@@ -583,13 +583,6 @@ std::optional<bool> PhraseCache::find(size_t constraint, FieldId field, DocId do
   return state_->result(state_->field_place(field), constraint);
 }
 
-void PhraseCache::store(size_t constraint, FieldId field, DocId doc, bool verified) {
-  State& s = state(nullptr);
-  s.move_to(doc);
-  MeteredSteps checks(nullptr, WorkMeter::kPhraseChecks);
-  s.set_result(s.make_field(field, checks), constraint, verified);
-}
-
 bool PhraseConstraint::verify(const InvertedIndex& index, FieldId field, DocId doc) const {
   PhraseCache cache;
   MeteredSteps checks(nullptr, WorkMeter::kPhraseChecks);

@@ -66,7 +66,6 @@ class PhraseCache {
 
   // The stored result, or nullopt.
   std::optional<bool> find(size_t constraint, FieldId field, DocId doc) const;
-  void store(size_t constraint, FieldId field, DocId doc, bool verified);
 
  private:
   friend double phrase_factor(std::span<const PhraseConstraint> constraints, PhraseCache& cache,

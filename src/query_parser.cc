@@ -475,7 +475,7 @@ void Query::clause(Clause clause) {
 }
 
 uint64_t Query::held_bytes() const {
-  uint64_t bytes = bytes_of<Clause>(clauses.capacity());
+  uint64_t bytes = text_bytes + bytes_of<Clause>(clauses.capacity());
   for (const Clause& c : clauses) {
     bytes += string_heap_bytes(c.term) + bytes_of<std::string>(c.fields.capacity());
     for (const std::string& f : c.fields) bytes += string_heap_bytes(f);
@@ -490,7 +490,10 @@ std::vector<Lexeme> lex_query(std::string_view query, std::string_view separator
 ParseResult parse_query(std::string_view query, const FieldNames& fields,
                         std::string_view separators, const Language& language) {
   ParseResult parsed = QueryParser(lex_query(query, separators), fields, language.code()).run();
-  if (Query* q = std::get_if<Query>(&parsed)) q->characters = utf8_count(query);
+  if (Query* q = std::get_if<Query>(&parsed)) {
+    q->characters = utf8_count(query);
+    q->text_bytes = query.size();
+  }
   return parsed;
 }
 

@@ -77,13 +77,16 @@ struct Query {
   // The length of the query text in characters: a search may hold memory in
   // proportion to it.
   uint64_t characters = 0;
+  // Its length in bytes: its caller holds the text while it is searched.
+  uint64_t text_bytes = 0;
 
   // Completes `clause` (repeated fields collapse, the boost is clamped, the
   // wildcard and pipeline flags are set) and appends it to `clauses`.
   void clause(Clause clause);
 
   // The bytes the query holds beyond its own object: its clauses, their
-  // terms and field names. A search holds them as its own memory.
+  // terms and field names, and the text it was parsed from. A search holds
+  // them as its own memory.
   uint64_t held_bytes() const;
 };
 

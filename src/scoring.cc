@@ -209,7 +209,10 @@ Cursor open_cursor(const InvertedIndex& index, const ClauseList& l, SearchState&
            nullptr,         l.list,                    l.term,      postings.field(),
            state.recorded.mark(l.list), false};
   if (state.shared != nullptr) {
-    c.kept = state.shared->open(l.list, docs.size(), reserve, c.reads_kept);
+    // Parts are kept of the documents scored: none outside the required ones.
+    const uint64_t most = state.required ? std::min(docs.size(), state.required->size())
+                                         : docs.size();
+    c.kept = state.shared->open(l.list, docs.size(), most, reserve, c.reads_kept);
     if (c.reads_kept) {
       c.doc = c.first = c.kept->docs.data();
       c.end = c.doc + c.kept->docs.size();
@@ -528,6 +531,9 @@ void prefetch_entry(const SearchState& state, DocId doc) {
 // document of `entry`, unless an earlier clause recorded these postings.
 void add_record(SearchState& state, const Cursor& c, uint32_t ordinal, DocScore& entry) {
   if (!c.record || state.records_dropped) return;
+  // A record's place is in the list: a cursor on kept parts (whose places
+  // are in the kept subset) reads a list an earlier clause recorded.
+  if (c.reads_kept) [[unlikely]] internal_fault("a record made from kept parts");
   // A chunk at a time, while the records may still be for nothing.
   if (state.records_spare && (state.matches.size() & (MatchRecords::kChunk - 1)) == 0)
       [[unlikely]] {
@@ -780,6 +786,8 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
       hi = static_cast<DocId>(block_end);
       uint64_t in_block = 0;
       for (;;) {
+        // A gallop a cursor, an eighth of a posting.
+        if (!steps.step(live.size() / 8 + 1)) return false;
         in_block = 0;
         for (uint32_t i : live) {
           const Cursor& cursor = cursors[i];
@@ -1127,7 +1135,8 @@ bool SharedLists::count(const InvertedIndex& index, const ClauseLists& lists, ui
   return meter_ == nullptr || meter_->charge(WorkMeter::kPostings, lists.lists.size() / 8 + 1);
 }
 
-SharedLists::Kept* SharedLists::open(uint64_t list, uint64_t size, uint64_t reserve, bool& reads) {
+SharedLists::Kept* SharedLists::open(uint64_t list, uint64_t size, uint64_t most,
+                                     uint64_t reserve, bool& reads) {
   reads = false;
   if (size < kKeptPostingsMin) return nullptr;
   uint32_t* found = slot_of(list, false);
@@ -1148,22 +1157,23 @@ SharedLists::Kept* SharedLists::open(uint64_t list, uint64_t size, uint64_t rese
     reads = true;
     return &k;
   }
+  // Room for every part that can be kept, taken at once: none is copied as
+  // they come.
+  const uint64_t bytes = allocated_bytes(bytes_of<DocId>(most)) +
+                         allocated_bytes(bytes_of<double>(most)) + kDequeEntryBytes<Kept>;
   // Kept only where a later clause could read them as this one would.
-  if (left == 0 || kept_.size() >= (uint32_t{1} << 24) - 1 ||
-      (meter_ != nullptr &&
-       !meter_->affords_keeping(size * (sizeof(DocId) + sizeof(double)), reserve))) {
+  if (left == 0 || most == 0 || kept_.size() >= (uint32_t{1} << 24) - 1 ||
+      (meter_ != nullptr && !meter_->affords_keeping(bytes, reserve))) {
     return nullptr;
   }
-  // Room for every posting, taken at once: no more parts than postings are
-  // kept, and none is copied as they come.
   Kept& k = kept_.emplace_back(meter_);
   slot |= static_cast<uint32_t>(kept_.size()) << 8;
-  if (!k.held.hold_if_spare(size * (sizeof(DocId) + sizeof(double)))) {
+  if (!k.held.hold_if_spare(bytes)) {
     k.dropped = true;
     return nullptr;
   }
-  k.docs.reserve(static_cast<size_t>(size));
-  k.parts.reserve(static_cast<size_t>(size));
+  k.docs.reserve(static_cast<size_t>(most));
+  k.parts.reserve(static_cast<size_t>(most));
   return &k;
 }
 
@@ -1179,6 +1189,12 @@ bool SharedLists::all_kept(const ClauseLists& lists) {
 
 void SharedLists::keep(Kept& kept, DocId doc, double part) {
   if (kept.dropped) return;
+  // Room was made for every part that can come: more means it was too
+  // little, and the parts are not all there.
+  if (kept.docs.size() == kept.docs.capacity()) [[unlikely]] {
+    drop(kept);
+    return;
+  }
   kept.docs.push_back(doc);
   kept.parts.push_back(part);
 }
@@ -1236,13 +1252,20 @@ size_t gallop_entry(const std::vector<DocScore>& scores, size_t at, DocId doc) {
 
 }  // namespace
 
-void record_clause_matches(const SearchIndex& index, const ClauseLists& lists, SearchState& state) {
+bool record_clause_matches(const SearchIndex& index, const ClauseLists& lists, SearchState& state,
+                           WorkMeter* meter) {
   const InvertedIndex& inverted = index.inverted_index();
   std::vector<DocScore>& scores = state.scores;
+  MeteredSteps steps(meter, WorkMeter::kPostings);
   for (const ClauseList& l : lists.lists) {
     if (!state.recorded.unmark(l.list)) continue;  // an earlier clause's
     const std::span<const DocId> docs = inverted.list(l.list).documents();
     const uint32_t list = static_cast<uint32_t>(l.list);
+    // A step per document walked: every one of the list through the slots,
+    // else those of the shorter side (each found by galloping on).
+    const uint64_t walked =
+        state.slot_of.empty() ? std::min<uint64_t>(docs.size(), scores.size()) : docs.size();
+    if (!steps.step(1 + walked)) return false;
     if (!state.slot_of.empty()) {
       // Each document's entry found through its slot.
       for (size_t i = 0; i < docs.size(); ++i) {
@@ -1279,6 +1302,7 @@ void record_clause_matches(const SearchIndex& index, const ClauseLists& lists, S
       }
     }
   }
+  return steps.flush();
 }
 
 bool order_scores(SearchState& state) {

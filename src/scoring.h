@@ -243,11 +243,11 @@ class SharedLists {
   // their parts are kept. False once the meter ran out.
   bool count(const InvertedIndex& index, const ClauseLists& lists, uint64_t& charge);
 
-  // A clause opens list `list` of `size` postings: the parts to read it
-  // from, where they are kept and the meter leaves `reserve` bytes beside
-  // them; or else where its parts are to be kept while it is read (null:
-  // neither). Sets `reads` to which.
-  Kept* open(uint64_t list, uint64_t size, uint64_t reserve, bool& reads);
+  // A clause opens list `list` of `size` postings, of which it can score at
+  // most `most`: the parts to read it from, where they are kept and the
+  // meter leaves `reserve` bytes beside them; or else where its parts are
+  // to be kept while it is read (null: neither). Sets `reads` to which.
+  Kept* open(uint64_t list, uint64_t size, uint64_t most, uint64_t reserve, bool& reads);
   // Whether every list of `lists` has kept parts that a clause could read
   // now (as `open` would give them, where the meter leaves room beside).
   bool all_kept(const ClauseLists& lists);
@@ -365,8 +365,10 @@ bool order_scores(SearchState& state);
 // it (the marks of `state.recorded`, which this clears). For a search whose
 // records were dropped, once its scores are final and in ascending id; the
 // entries are found through `state.slot_of` when it is set (their places),
-// else by a walk. Charges nothing: the search has finished.
-void record_clause_matches(const SearchIndex& index, const ClauseLists& lists, SearchState& state);
+// else by a walk. Charged to the meter as the documents walked; false
+// once it runs out.
+bool record_clause_matches(const SearchIndex& index, const ClauseLists& lists, SearchState& state,
+                           WorkMeter* meter = nullptr);
 
 // The most memory that scoring a clause of `terms` and `lists` (with or
 // without phrase constraints) may hold beyond the score list and the slots,

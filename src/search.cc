@@ -1,4 +1,4 @@
-// `SearchIndex::search` as a plan (each clause's search-time terms, their
+// `search_ranked` as a plan (each clause's search-time terms, their
 // expansion into index terms and their posting lists, the prohibited
 // documents) and an evaluation (the required documents, then scoring), both
 // charging one WorkMeter. The document sets are ascending id lists: the
@@ -450,7 +450,7 @@ FieldLists& QueryPlan::lists_of(Expansion& expansion, const Clause& clause) {
     std::vector<ClauseList>& lists = l.lists.lists;
     if (lists.capacity() > lists.size() + lists.size() / 4) {
       lists.shrink_to_fit();
-      l.held.hold(bytes_of<ClauseList>(lists.capacity()));
+      l.held.hold(allocated_bytes(bytes_of<ClauseList>(lists.capacity())));
     }
   }
   return **slot;
@@ -727,8 +727,9 @@ bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& 
       }
     }
     for (const PlannedClause& p : clauses_) {
-      if (p.clause->presence != Presence::Prohibited && !p.repeat) {
-        record_clause_matches(index_, p.lists->lists, state);
+      if (p.clause->presence != Presence::Prohibited && !p.repeat &&
+          !record_clause_matches(index_, p.lists->lists, state, &meter_)) {
+        return false;
       }
     }
     state.slot_of = std::vector<uint32_t>();
@@ -799,8 +800,7 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
   // An exact clause finds at most one index term a search-time term.
   if (exact && held) {
     const size_t most = terms.terms.size();
-    room = held->hold(bytes_of<ExpandedTerm>(most));
-    if (room) out.reserve(most);
+    room = reserve_held(out, most, *held);
   }
   auto add = [&](size_t i, TermId id, uint32_t df) {
     if (!one_term && !seen.insert(id)) {
@@ -871,16 +871,6 @@ std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const Sea
   RankedHits hits;
   if (!plan.make(query) || !plan.evaluate(std::move(shared), hits)) return meter.refusal();
   return hits;
-}
-
-std::variant<std::vector<Hit>, QueryCostError> SearchIndex::search(const Query& query) const {
-  // Every index is owned by a shared_ptr (see index.h); the hits' block keeps
-  // it alive. Were one not, the hits would view it while it lives.
-  std::shared_ptr<const SearchIndex> self = weak_from_this().lock();
-  if (!self) self = std::shared_ptr<const SearchIndex>(std::shared_ptr<void>(), this);
-  auto outcome = search_ranked(std::move(self), query);
-  if (auto* error = std::get_if<QueryCostError>(&outcome)) return std::move(*error);
-  return std::get<RankedHits>(outcome).to_hits();
 }
 
 }  // namespace tesk

@@ -1,9 +1,8 @@
 // Query evaluation: the search-time terms of a clause (through the language
 // pipeline, or by normalization with both Turkish foldings under a code list
 // holding "tr"), their expansion into index terms with their idf, and
-// `SearchIndex::search` (declared in index.h), which scores the clauses
-// (scoring.h), applies the required and prohibited sets and lists the hits
-// (ranking.h).
+// `search_ranked`, which scores the clauses (scoring.h), applies the
+// required and prohibited sets and lists the hits (ranking.h).
 #ifndef TESK_SEARCH_H_
 #define TESK_SEARCH_H_
 
@@ -82,7 +81,6 @@ WorkLimits search_limits(const SearchIndex& index, uint64_t query_characters = 0
 // query's work runs out the meter of `search_limits`, a QueryCostError. The
 // work is charged where it is done; a query whose postings alone plainly
 // pass the limit is refused before any clause is scored.
-// `SearchIndex::search` is this with a Hit made per ranked document.
 std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const SearchIndex> index,
                                                        const Query& query);
 

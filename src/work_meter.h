@@ -241,7 +241,7 @@ inline uint64_t string_heap_bytes(const std::string& s) {
 
 // What the allocator adds to each allocation (its header, and the rounding
 // of a chunk's size).
-inline constexpr uint64_t kAllocationOverheadBytes = 16;
+inline constexpr uint64_t kAllocationOverheadBytes = 16;  // see allocated_bytes
 
 // What one entry of a node-based map or set takes: its value, and the
 // links of its node (a tree's three and its colour; a hash table's next
@@ -265,19 +265,29 @@ template <typename T>
 inline constexpr uint64_t kDequeEntryBytes =
     sizeof(T) + (2 * sizeof(void*) + kAllocationOverheadBytes) / kDequeEntriesPerBlock<T> + 1;
 
+// What an allocation of `bytes` takes from the system: its header, rounded
+// up to the allocator's 16-byte chunks, and 32 bytes at least (nothing for
+// no bytes).
+inline uint64_t allocated_bytes(uint64_t bytes) {
+  if (bytes == 0) return 0;
+  if (bytes > UINT64_MAX - 32) return UINT64_MAX;
+  return std::max<uint64_t>(32, (bytes + 8 + 15) & ~uint64_t{15});
+}
+
 // Reserves room for `count` values in `v`, taken first in `held` (which then
-// holds the vector's capacity); false, reserving nothing, once the meter
+// holds the vector's allocation); false, reserving nothing, once the meter
 // runs out. While the values move to the new room, the old room is still
 // held beside it.
 template <typename Vector>
 bool reserve_held(Vector& v, uint64_t count, HeldMemory& held) {
   using T = typename Vector::value_type;
-  const uint64_t old = v.capacity();
-  if (count <= old) return held.hold(bytes_of<T>(old));
-  const uint64_t moving = bytes_of<T>(count) + bytes_of<T>(old);
+  const uint64_t old = allocated_bytes(bytes_of<T>(v.capacity()));
+  if (count <= v.capacity()) return held.hold(old);
+  const uint64_t room = allocated_bytes(bytes_of<T>(count));
+  const uint64_t moving = room > UINT64_MAX - old ? UINT64_MAX : room + old;
   if (!held.hold(std::max(moving, held.held()))) return false;
   v.reserve(static_cast<size_t>(count));
-  return held.hold(bytes_of<T>(count));
+  return held.hold(room);
 }
 
 // Room for `more` values beyond those in `v`, grown geometrically (to at

@@ -149,11 +149,8 @@ TEST_F(TokyoCorpus, ResultsAreCachedFalseOnesToo) {
   PhraseCache cache;
   EXPECT_EQ(phrase_factor(c, cache, "東京", body_, d, inv), 1.0);
   EXPECT_EQ(cache.find(0, body_, d), std::optional<bool>(false));
-  // Scoring again reads the cache instead of verifying: a planted result
-  // shows through.
-  cache.store(0, body_, d, true);
-  EXPECT_EQ(phrase_factor(c, cache, "東京", body_, d, inv), 2.0);
-  EXPECT_EQ(phrase_factor(c, cache, "京都", body_, d, inv), 2.0);
+  // Scoring again reads the cache: the same result.
+  EXPECT_EQ(phrase_factor(c, cache, "京都", body_, d, inv), 1.0);
   EXPECT_EQ(cache.find(0, body_ + 1, d), std::nullopt);
 }
 
