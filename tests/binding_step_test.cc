@@ -7,7 +7,8 @@
 // counted), are held to a price per document and byte staged, per hit
 // published, and per record and position converted. Every shape runs at a
 // size and at eight times it, so that a loop that grows faster than what it
-// produces shows as the larger size's allowance exceeded.
+// produces shows as the larger size's allowance exceeded. TESK_STEP_REPORT=1
+// prints each call's figures (step_ratio.h).
 #ifdef TESK_EMBEDDED_PYTHON
 #include <Python.h>
 #endif
@@ -42,8 +43,8 @@ TEST(BindingStepTest, NeedsPythonDevelopmentFiles) {
 
 #else
 
-// Steps the binding and the core may take, per unit, each some half again
-// above the most it was seen to cost. Staging: a document (its reference
+// Steps the binding and the core may take, per unit, each half again or
+// more above the most it was seen to cost. Staging: a document (its reference
 // looked up and placed) 126, a declared field of a document (looked up,
 // present, None or absent) 45, a byte of its reference and texts up to 2.2
 // (references of a thousand bytes, each staged twice); the constant is the
@@ -146,7 +147,8 @@ def many_positions(n):
 
 def many_fields_hits(n):
     fields = ["f%d" % f for f in range(n)]
-    docs = [dict({"id": "doc%d" % d}, **{f: "shared " + word(d * n + i) for i, f in enumerate(fields)})
+    docs = [dict({"id": "doc%d" % d},
+                 **{f: "shared " + word(d * n + i) for i, f in enumerate(fields)})
             for d in range(20)]
     return "en", fields, docs, "shared"
 
@@ -249,23 +251,41 @@ uint64_t item(PyObject* tuple, Py_ssize_t k) {
   return PyLong_AsUnsignedLongLong(PyTuple_GET_ITEM(tuple, k));  // borrowed
 }
 
-// Runs `work` with the count reset, stopped past twice `allowance` (plus
-// `per_unit` a charged unit), and holds its steps to the allowance.
+// What a call cost: its steps, and the units charged to work meters by kind.
+struct Counted {
+  uint64_t steps = 0;
+  uint64_t units[step_count::kUnitKinds] = {};
+};
+
+// Runs `work` (true when its Python call succeeded) with the count reset,
+// stopped, with `stop_message` said, past twice `base` plus `per_unit` a
+// unit charged.
 template <typename Work>
-void expect_within(const std::string& where, const std::string& what,
-                   const Allowance& allowance, Work&& work,
-                   const uint64_t (&per_unit)[step_count::kUnitKinds] = {0, 0, 0}) {
-  reset_counting("unpaid " + what + " of " + where + ": " + std::to_string(allowance.allowed()) +
-                     " steps allowed for " + allowance.basis(),
-                 allowance.allowed(), per_unit);
+Counted count(const std::string& stop_message, uint64_t base, Work&& work,
+              const uint64_t (&per_unit)[step_count::kUnitKinds] = {0, 0, 0}) {
+  reset_counting(stop_message, base, per_unit);
   const bool ran = work();
-  const uint64_t steps = step_count::total();
+  Counted out;
+  out.steps = step_count::total();
+  for (int k = 0; k < step_count::kUnitKinds; ++k) out.units[k] = step_count::charged_units(k);
   step_count::reset();
-  ASSERT_TRUE(ran) << what << " of " << where << ": " << python_error();
+  EXPECT_TRUE(ran) << stop_message << ": " << python_error();
+  return out;
+}
+
+void expect_within(const std::string& where, const std::string& what,
+                   const Allowance& allowance, uint64_t steps) {
   StepReport::note(where, what, allowance, steps);
   EXPECT_LE(steps, allowance.allowed())
       << what << " of " << where << ": " << steps << " steps for " << allowance.basis()
       << " (allowed " << allowance.allowed() << ")";
+}
+
+// The message of a count stopped past twice `allowance`.
+std::string unpaid(const std::string& where, const std::string& what,
+                   const Allowance& allowance) {
+  return "unpaid " + what + " of " + where + ": " + std::to_string(allowance.allowed()) +
+         " steps allowed for " + allowance.basis();
 }
 
 struct Shape {
@@ -300,9 +320,10 @@ TEST(BindingStepTest, StagingPaysForTheDocumentsAndTexts) {
            {"bytes of text", item(units.get(), 1), kStageStepsPerByte},
            {"document fields", item(units.get(), 2), kStageStepsPerDocumentField}},
           kStageStepsFloor};
-      expect_within(where, "add_many", allowance, [&] {
+      const Counted staged = count(unpaid(where, "add_many", allowance), allowance.allowed(), [&] {
         return Object(PyObject_CallMethod(builder.get(), "add_many", "O", docs)) != nullptr;
       });
+      expect_within(where, "add_many", allowance, staged.steps);
     }
   }
 }
@@ -325,33 +346,31 @@ TEST(BindingStepTest, SearchingAndReadingHitsPayForWhatTheyConvert) {
       ASSERT_NE(PyUnicode_AsUTF8AndSize(query, &query_bytes), nullptr);
       const uint64_t documents = PyObject_Length(index.get());
 
-      // The core's search at its own prices, and a Result for each hit.
+      // The core's search at its own prices, and a Result for each hit;
+      // stopped past what a hit for every document would allow.
       Object results;
       const uint64_t per_unit[step_count::kUnitKinds] = {kStepsPerPosting, kStepsPerPhraseCheck,
                                                          kStepsPerTrieCell};
-      reset_counting("unpaid search of " + where, 
-                     kStepsFloor + (kStepsPerHit + kPublishStepsPerHit) * documents +
-                         kStepsPerQueryByte * query_bytes,
-                     per_unit);
-      results.reset(PyObject_CallMethod(index.get(), "search", "O", query));
-      const uint64_t steps = step_count::total();
-      uint64_t units[step_count::kUnitKinds];
-      for (int k = 0; k < step_count::kUnitKinds; ++k) units[k] = step_count::charged_units(k);
-      step_count::reset();
-      ASSERT_TRUE(results) << where << ": " << python_error();
+      const Counted searched = count(
+          "unpaid search of " + where,
+          kStepsFloor + (kStepsPerHit + kPublishStepsPerHit) * documents +
+              kStepsPerQueryByte * query_bytes,
+          [&] {
+            results.reset(PyObject_CallMethod(index.get(), "search", "O", query));
+            return results != nullptr;
+          },
+          per_unit);
+      ASSERT_TRUE(results);
       const uint64_t hits = PyList_GET_SIZE(results.get());
       ASSERT_GT(hits, 0u) << where;
-      const Allowance search{{{"postings", units[0], kStepsPerPosting},
-                              {"phrase checks", units[1], kStepsPerPhraseCheck},
-                              {"trie cells", units[2], kStepsPerTrieCell},
+      const Allowance search{{{"postings", searched.units[0], kStepsPerPosting},
+                              {"phrase checks", searched.units[1], kStepsPerPhraseCheck},
+                              {"trie cells", searched.units[2], kStepsPerTrieCell},
                               {"hits", hits, kStepsPerHit + kPublishStepsPerHit},
                               {"query bytes", static_cast<uint64_t>(query_bytes),
                                kStepsPerQueryByte}},
                              kStepsFloor};
-      StepReport::note(where, "search", search, steps);
-      EXPECT_LE(steps, search.allowed()) << "search of " << where << ": " << steps
-                                         << " steps for " << search.basis() << " (allowed "
-                                         << search.allowed() << ")";
+      expect_within(where, "search", search, searched.steps);
 
       Object match_units = call("match_units", "O", results.get());
       ASSERT_TRUE(match_units);
@@ -367,10 +386,11 @@ TEST(BindingStepTest, SearchingAndReadingHitsPayForWhatTheyConvert) {
                             kReadStepsFloor};
       for (const auto& [attribute, allowance] : {std::pair{"matches", &matches},
                                                  std::pair{"terms", &terms}}) {
-        expect_within(where, attribute, *allowance, [&] {
+        const Counted read = count(unpaid(where, attribute, *allowance), allowance->allowed(), [&] {
           return Object(PyObject_CallMethod(shapes(), "read_all", "Os", results.get(),
                                             attribute)) != nullptr;
         });
+        expect_within(where, attribute, *allowance, read.steps);
       }
     }
   }
