@@ -99,7 +99,7 @@ def few_long(n):
          "body": " ".join(word(31 * k + d) for k in range(n))}
         for d in range(3)]
 
-# Of every third document's fields one is absent and one None.
+# A third of the fields of each document are absent and a third None.
 def many_fields(n):
     fields = ["f%d" % f for f in range(n)]
     docs = []
