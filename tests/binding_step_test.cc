@@ -1,0 +1,402 @@
+// The binding pays for what it converts. The module's sources are compiled
+// into this test with the counting flags (src/step_count.h) and registered
+// as a built-in module of an embedded interpreter; Python code then stages
+// documents of many shapes with IndexBuilder.add_many, searches with
+// Index.search and reads every hit's `matches` and `terms`, and each call's
+// steps, the binding's and the core's (the interpreter's own are not
+// counted), are held to a price per document and byte staged, per hit
+// published, and per record and position converted. Every shape runs at a
+// size and at eight times it, so that a loop that grows faster than what it
+// produces shows as the larger size's allowance exceeded. TESK_STEP_REPORT=1
+// prints each call's figures (step_ratio.h).
+#ifdef TESK_EMBEDDED_PYTHON
+#include <Python.h>
+#endif
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "step_count.h"
+#include "step_ratio.h"
+
+#ifdef TESK_EMBEDDED_PYTHON
+#include "binding.h"  // the module's own, for its lock count
+
+extern "C" PyObject* PyInit__tesk(void);
+#endif
+
+namespace tesk {
+namespace {
+
+static_assert(step_count::kEnabled, "the binding's step test belongs to the counting build");
+
+#ifndef TESK_EMBEDDED_PYTHON
+
+TEST(BindingStepTest, NeedsPythonDevelopmentFiles) {
+  GTEST_SKIP() << "no Python with its embedding library was found when this build was "
+                  "configured (on Debian: apt-get install python3-dev)";
+}
+
+#else
+
+// Steps the binding and the core may take, per unit, each half again or
+// more above the most it was seen to cost. Staging: a document (its reference
+// looked up and placed) 126, a declared field of a document (looked up,
+// present, None or absent) 45, a byte of its reference and texts up to 2.2
+// (references of a thousand bytes, each staged twice); the constant is the
+// store's first block, which the counting zeroes at a step a byte (some
+// 1.05 million steps). Searching: the core's search at its own prices
+// (step_ratio.h) and a Result laid out and published per hit. Reading a
+// hit's `matches`: the hit 116, a record (a term in a field, decoded,
+// ordered and made keys and a list) up to 347 (640 records a hit), a
+// position 42; its `terms`: the hit about the same, a record 314, a
+// position 16 (decoded all the same).
+constexpr uint64_t kStageStepsPerDocument = 192;
+constexpr uint64_t kStageStepsPerByte = 4;
+constexpr uint64_t kStageStepsPerDocumentField = 64;
+constexpr uint64_t kStageStepsFloor = 3 << 19;
+constexpr uint64_t kPublishStepsPerHit = 32;
+constexpr uint64_t kMatchesStepsPerHit = 256;
+constexpr uint64_t kMatchesStepsPerRecord = 512;
+constexpr uint64_t kMatchesStepsPerPosition = 64;
+constexpr uint64_t kTermsStepsPerHit = 256;
+constexpr uint64_t kTermsStepsPerRecord = 448;
+constexpr uint64_t kTermsStepsPerPosition = 32;
+constexpr uint64_t kReadStepsFloor = 1 << 16;
+
+// The shapes, as Python: each staging shape gives (language, fields,
+// documents) for a size n, each search shape those and a query.
+constexpr char kShapes[] = R"py(
+import types
+import _tesk
+
+LETTERS = "bcdfghjklmnpqrtvwxz"
+
+def word(k):
+    # A distinct word for each k, of consonants that no stemmer shortens.
+    w = "q"
+    while True:
+        w += LETTERS[k % len(LETTERS)]
+        k //= len(LETTERS)
+        if k == 0:
+            return w
+
+def han(k, length):
+    return "".join(chr(0x4E00 + (k * 7919 + i * 104729) % 3000) for i in range(length))
+
+def many_small(n):
+    return "en", ["title", "body"], [
+        {"id": "doc%d" % k, "title": word(k), "body": word(k + 1) + " common " + word(7 * k)}
+        for k in range(n)]
+
+def few_long(n):
+    return "en", ["title", "body"], [
+        {"id": "long%d" % d, "title": word(d),
+         "body": " ".join(word(31 * k + d) for k in range(n))}
+        for d in range(3)]
+
+# A third of the fields of each document are absent and a third None.
+def many_fields(n):
+    fields = ["f%d" % f for f in range(n)]
+    docs = []
+    for k in range(40):
+        doc = {"id": "doc%d" % k}
+        for i, f in enumerate(fields):
+            if (k + i) % 3 == 1:
+                doc[f] = word(k + i)
+            elif (k + i) % 3 == 2:
+                doc[f] = None
+        docs.append(doc)
+    return "en", fields, docs
+
+# References of 1 to some 1,600 bytes sharing long prefixes, each staged
+# twice (the second replaces the first).
+def long_refs(n):
+    docs = []
+    for k in range(n):
+        j = k % (n // 2)
+        docs.append({"id": "chapter/" * (j % 200) + str(j), "title": word(k)})
+    return "en", ["title"], docs
+
+# Texts that are not ASCII, in mappings that are not dicts half the time.
+def han_mappings(n):
+    docs = []
+    for k in range(n):
+        doc = {"id": "文档%d" % k, "title": han(k, 6), "body": han(k + 1, 40) if k % 5 else None}
+        docs.append(types.MappingProxyType(doc) if k % 2 else doc)
+    return "zh", ["title", "body"], docs
+
+def many_hits(n):
+    return "en", ["body"], [
+        {"id": "doc%d" % k, "body": "common " + word(k)} for k in range(n)], "common"
+
+# Each hit matches every term of the query in both fields.
+def many_matches(n):
+    terms = " ".join(word(k) for k in range(n))
+    return "en", ["title", "body"], [
+        {"id": "doc%d" % d, "title": terms, "body": terms + " " + terms + " " + word(n + d)}
+        for d in range(3)], terms
+
+def many_positions(n):
+    return "en", ["body"], [
+        {"id": "doc%d" % d, "body": " ".join(["echo"] * n + [word(d)])} for d in range(3)], "echo"
+
+def many_fields_hits(n):
+    fields = ["f%d" % f for f in range(n)]
+    docs = [dict({"id": "doc%d" % d},
+                 **{f: "shared " + word(d * n + i) for i, f in enumerate(fields)})
+            for d in range(20)]
+    return "en", fields, docs, "shared"
+
+def builder(language, fields):
+    b = _tesk.IndexBuilder(language)
+    for f in fields:
+        b.field(f)
+    return b
+
+def index(language, fields, docs):
+    b = builder(language, fields)
+    b.add_many(docs)
+    return b.build()
+
+# Documents, bytes of their references and texts, and document fields.
+def staged_units(fields, docs):
+    text = 0
+    for d in docs:
+        for key in ["id"] + fields:
+            value = d.get(key)
+            if isinstance(value, str):
+                text += len(value.encode())
+    return len(docs), text, len(docs) * len(fields)
+
+# Records (a term in a field) and positions of every hit's matches.
+def match_units(results):
+    records = positions = 0
+    for r in results:
+        for fields in r.matches.values():
+            records += len(fields)
+            positions += sum(len(p) for p in fields.values())
+    return records, positions
+
+def read_all(results, attribute):
+    for r in results:
+        getattr(r, attribute)
+)py";
+
+// One owned reference of the test's own.
+struct Decref {
+  void operator()(PyObject* object) const { Py_XDECREF(object); }
+};
+using Object = std::unique_ptr<PyObject, Decref>;
+
+// The interpreter's pending exception, printed, as a failure message.
+std::string python_error() {
+  if (PyErr_Occurred() == nullptr) return "no Python exception";
+  PyObject* type = nullptr;
+  PyObject* value = nullptr;
+  PyObject* traceback = nullptr;
+  PyErr_Fetch(&type, &value, &traceback);
+  Object text(value != nullptr ? PyObject_Str(value) : nullptr);
+  const char* utf8 = text ? PyUnicode_AsUTF8(text.get()) : nullptr;
+  std::string out = utf8 != nullptr ? utf8 : "an exception that cannot be shown";
+  Py_XDECREF(type);
+  Py_XDECREF(value);
+  Py_XDECREF(traceback);
+  PyErr_Clear();
+  return out;
+}
+
+// The shapes module, run once in an interpreter made once (never finalized:
+// the process ends with the tests).
+PyObject* shapes() {
+  static PyObject* const module = [] {
+    PyImport_AppendInittab("_tesk", PyInit__tesk);
+    PyConfig config;
+    PyConfig_InitIsolatedConfig(&config);
+    config.site_import = 0;
+    // The standard library is found from the interpreter that the library
+    // linked belongs to, not from whatever "python3" comes first on PATH.
+    PyStatus status =
+        PyConfig_SetBytesString(&config, &config.program_name, TESK_PYTHON_EXECUTABLE);
+    if (!PyStatus_Exception(status)) status = Py_InitializeFromConfig(&config);
+    PyConfig_Clear(&config);
+    if (PyStatus_Exception(status)) Py_ExitStatusException(status);
+    PyObject* made = PyModule_New("shapes");  // kept for the process
+    PyObject* globals = PyModule_GetDict(made);  // borrowed
+    PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
+    Object ran(PyRun_String(kShapes, Py_file_input, globals, globals));
+    if (!ran) {
+      std::fprintf(stderr, "the shapes do not run: %s\n", python_error().c_str());
+      std::abort();
+    }
+    return made;
+  }();
+  return module;
+}
+
+// shapes.NAME(*args), or null with the failure added.
+template <typename... Args>
+Object call(const char* name, const char* format, Args... args) {
+  Object function(PyObject_GetAttrString(shapes(), name));
+  Object result(function ? PyObject_CallFunction(function.get(), format, args...) : nullptr);
+  if (!result) ADD_FAILURE() << "shapes." << name << ": " << python_error();
+  return result;
+}
+
+uint64_t item(PyObject* tuple, Py_ssize_t k) {
+  return PyLong_AsUnsignedLongLong(PyTuple_GET_ITEM(tuple, k));  // borrowed
+}
+
+// What a call cost: its steps, and the units charged to work meters by kind.
+struct Counted {
+  uint64_t steps = 0;
+  uint64_t units[step_count::kUnitKinds] = {};
+};
+
+// Runs `work` (true when its Python call succeeded) with the count reset,
+// stopped, with `stop_message` said, past twice `base` plus `per_unit` a
+// unit charged.
+template <typename Work>
+Counted count(const std::string& stop_message, uint64_t base, Work&& work,
+              const uint64_t (&per_unit)[step_count::kUnitKinds] = {0, 0, 0}) {
+  reset_counting(stop_message, base, per_unit);
+  const bool ran = work();
+  Counted out;
+  out.steps = step_count::total();
+  for (int k = 0; k < step_count::kUnitKinds; ++k) out.units[k] = step_count::charged_units(k);
+  step_count::reset();
+  EXPECT_TRUE(ran) << stop_message << ": " << python_error();
+  return out;
+}
+
+void expect_within(const std::string& where, const std::string& what,
+                   const Allowance& allowance, uint64_t steps) {
+  StepReport::note(where, what, allowance, steps);
+  EXPECT_LE(steps, allowance.allowed())
+      << what << " of " << where << ": " << steps << " steps for " << allowance.basis()
+      << " (allowed " << allowance.allowed() << ")";
+}
+
+// The message of a count stopped past twice `allowance`.
+std::string unpaid(const std::string& where, const std::string& what,
+                   const Allowance& allowance) {
+  return "unpaid " + what + " of " + where + ": " + std::to_string(allowance.allowed()) +
+         " steps allowed for " + allowance.basis();
+}
+
+struct Shape {
+  const char* name;  // a function of kShapes
+  long n;            // the smaller size; the larger is 8n
+};
+
+TEST(BindingStepTest, TheBindingsOwnCodeIsCounted) {
+  shapes();
+  step_count::reset();
+  (void)py::lock_count();
+  EXPECT_GT(step_count::total(), 0u) << "python/src/ was compiled without the counting flags";
+}
+
+TEST(BindingStepTest, StagingPaysForTheDocumentsAndTexts) {
+  const Shape kStaging[] = {
+      {"many_small", 1500}, {"few_long", 2000}, {"many_fields", 40},
+      {"long_refs", 400},   {"han_mappings", 500},
+  };
+  for (const Shape& shape : kStaging) {
+    for (long n : {shape.n, 8 * shape.n}) {
+      const std::string where = std::string(shape.name) + "(" + std::to_string(n) + ")";
+      Object made = call(shape.name, "l", n);
+      ASSERT_TRUE(made);
+      PyObject* fields = PyTuple_GET_ITEM(made.get(), 1);  // borrowed
+      PyObject* docs = PyTuple_GET_ITEM(made.get(), 2);    // borrowed
+      Object builder = call("builder", "OO", PyTuple_GET_ITEM(made.get(), 0), fields);
+      Object units = call("staged_units", "OO", fields, docs);
+      ASSERT_TRUE(builder && units);
+      const Allowance allowance{
+          {{"documents", item(units.get(), 0), kStageStepsPerDocument},
+           {"bytes of text", item(units.get(), 1), kStageStepsPerByte},
+           {"document fields", item(units.get(), 2), kStageStepsPerDocumentField}},
+          kStageStepsFloor};
+      const Counted staged = count(unpaid(where, "add_many", allowance), allowance.allowed(), [&] {
+        return Object(PyObject_CallMethod(builder.get(), "add_many", "O", docs)) != nullptr;
+      });
+      expect_within(where, "add_many", allowance, staged.steps);
+    }
+  }
+}
+
+TEST(BindingStepTest, SearchingAndReadingHitsPayForWhatTheyConvert) {
+  const Shape kSearches[] = {
+      {"many_hits", 1000}, {"many_matches", 40}, {"many_positions", 500},
+      {"many_fields_hits", 30},
+  };
+  for (const Shape& shape : kSearches) {
+    for (long n : {shape.n, 8 * shape.n}) {
+      const std::string where = std::string(shape.name) + "(" + std::to_string(n) + ")";
+      Object made = call(shape.name, "l", n);
+      ASSERT_TRUE(made);
+      Object index = call("index", "OOO", PyTuple_GET_ITEM(made.get(), 0),
+                          PyTuple_GET_ITEM(made.get(), 1), PyTuple_GET_ITEM(made.get(), 2));
+      ASSERT_TRUE(index);
+      PyObject* query = PyTuple_GET_ITEM(made.get(), 3);  // borrowed
+      Py_ssize_t query_bytes = 0;
+      ASSERT_NE(PyUnicode_AsUTF8AndSize(query, &query_bytes), nullptr);
+      const uint64_t documents = PyObject_Length(index.get());
+
+      // The core's search at its own prices, and a Result for each hit;
+      // stopped past what a hit for every document would allow.
+      Object results;
+      const uint64_t per_unit[step_count::kUnitKinds] = {kStepsPerPosting, kStepsPerPhraseCheck,
+                                                         kStepsPerTrieCell};
+      const Counted searched = count(
+          "unpaid search of " + where,
+          kStepsFloor + (kStepsPerHit + kPublishStepsPerHit) * documents +
+              kStepsPerQueryByte * query_bytes,
+          [&] {
+            results.reset(PyObject_CallMethod(index.get(), "search", "O", query));
+            return results != nullptr;
+          },
+          per_unit);
+      ASSERT_TRUE(results);
+      const uint64_t hits = PyList_GET_SIZE(results.get());
+      ASSERT_GT(hits, 0u) << where;
+      const Allowance search{{{"postings", searched.units[0], kStepsPerPosting},
+                              {"phrase checks", searched.units[1], kStepsPerPhraseCheck},
+                              {"trie cells", searched.units[2], kStepsPerTrieCell},
+                              {"hits", hits, kStepsPerHit + kPublishStepsPerHit},
+                              {"query bytes", static_cast<uint64_t>(query_bytes),
+                               kStepsPerQueryByte}},
+                             kStepsFloor};
+      expect_within(where, "search", search, searched.steps);
+
+      Object match_units = call("match_units", "O", results.get());
+      ASSERT_TRUE(match_units);
+      const uint64_t records = item(match_units.get(), 0);
+      const uint64_t positions = item(match_units.get(), 1);
+      const Allowance matches{{{"hits", hits, kMatchesStepsPerHit},
+                               {"records", records, kMatchesStepsPerRecord},
+                               {"positions", positions, kMatchesStepsPerPosition}},
+                              kReadStepsFloor};
+      const Allowance terms{{{"hits", hits, kTermsStepsPerHit},
+                             {"records", records, kTermsStepsPerRecord},
+                             {"positions", positions, kTermsStepsPerPosition}},
+                            kReadStepsFloor};
+      for (const auto& [attribute, allowance] : {std::pair{"matches", &matches},
+                                                 std::pair{"terms", &terms}}) {
+        const Counted read = count(unpaid(where, attribute, *allowance), allowance->allowed(), [&] {
+          return Object(PyObject_CallMethod(shapes(), "read_all", "Os", results.get(),
+                                            attribute)) != nullptr;
+        });
+        expect_within(where, attribute, *allowance, read.steps);
+      }
+    }
+  }
+}
+
+#endif  // TESK_EMBEDDED_PYTHON
+
+}  // namespace
+}  // namespace tesk
