@@ -324,12 +324,6 @@ constexpr ptrdiff_t kPrefetchAhead = 8;
 // arrived.
 class VariantSums {
  public:
-  // What a part takes at most, where the vectors and tables are at their
-  // largest for the parts they hold: its sum, group and best sum (vectors
-  // twice as large as what they hold, their old room beside the new while
-  // they grow) and a slot in each table (at most half full, doubled the
-  // same way).
-  static constexpr uint64_t kPartBytes = 3 * (40 + 32 + sizeof(double)) + 2 * 3 * 2 * 48;
   explicit VariantSums(WorkMeter* meter) : held_(meter) {}
 
   // Adds a part; false (nothing added) once the meter cannot hold the room
@@ -480,6 +474,18 @@ class VariantSums {
   std::vector<double> best_;           // per group, in order of its first part
   bool indexed_ = false;
   HeldMemory held_;
+
+ public:
+  // What a part takes at most, where the vectors and tables are at their
+  // largest for the parts they hold: its sum, group and best sum (vectors
+  // twice as large as what they hold, their old room beside the new while
+  // they grow) and a slot in each table (at most half full, doubled the
+  // same way).
+  static constexpr uint64_t part_bytes() {
+    using Table = StampedTable<Key, uint32_t, KeyHash>;
+    return 3 * (sizeof(Entry) + sizeof(GroupKey) + sizeof(double)) +
+           2 * 3 * 2 * Table::kSlotBytes;
+  }
 };
 
 // From now on the scores are found through `slot_of` (and stay in order of
@@ -894,6 +900,16 @@ bool merge_clause(const ClauseScoring& c, std::vector<Cursor>& cursors,
   return steps.flush();
 }
 
+// A part of an alternative folding scored term at a time, kept until every
+// list is read. Small, since a wildcard under two foldings makes one per
+// posting: the document's slot, and the list, which names the term and the
+// field.
+struct VariantRecord {
+  uint32_t slot;
+  uint32_t list;  // into the clause's lists
+  double part;
+};
+
 // Term at a time through the search's slots, for clauses of many lists and
 // no phrase constraints (the phrase cache expects each document to be
 // finished before the next). Parts still reach each document in
@@ -915,13 +931,6 @@ bool accumulate_clause(const ClauseScoring& c, const ClauseLists& lists, size_t 
     }
     barred = &state.barred;
   }
-  // Small, since a wildcard under two foldings makes one per posting: the
-  // document's slot, and the list, which names the term and the field.
-  struct VariantRecord {
-    uint32_t slot;
-    uint32_t list;  // into lists.lists
-    double part;
-  };
   // Made at their most, every posting of an alternative's list: grown, they
   // would take twice that for a moment.
   uint64_t variant_postings = 0;
@@ -1045,7 +1054,9 @@ uint64_t term_at_a_time_bytes(const SearchIndex& index, std::span<const Expanded
   const bool alternatives =
       std::any_of(terms.begin(), terms.end(), [](const ExpandedTerm& t) { return t.variant; });
   if (!alternatives) return 0;
-  return 2 * 16 * lists.postings + 4 * (uint64_t{index.document_rows()} + 1) + 256;
+  // The records and their grouped copy, and a count per entry.
+  return 2 * sizeof(VariantRecord) * lists.postings +
+         sizeof(uint32_t) * (uint64_t{index.document_rows()} + 1) + 256;
 }
 
 // Where the memory left does not afford term at a time, the clause is
@@ -1451,13 +1462,14 @@ uint64_t clause_memory_bound(const SearchIndex& index, std::span<const ExpandedT
   uint64_t merge = 0;
   if (l > kMergeScanMax) {
     const uint64_t block = std::min(p, std::max(kBlockPostingsMax, std::min(l, document_tokens)));
-    merge = 16 * l + 4 * (index.document_rows() / 64 + 1) + 3 * sizeof(Waiting) * block +
-            4 * ((uint64_t{1} << 16) + 1);
+    merge = (2 * sizeof(uint32_t) + sizeof(const DocId*)) * l +
+            sizeof(uint32_t) * (index.document_rows() / 64 + 1) + 3 * sizeof(Waiting) * block +
+            sizeof(uint32_t) * ((uint64_t{1} << 16) + 1);
   }
   // A document's alternatives: two parts at most a posting (its sum and its
   // group's), a posting at most a token of the document, their room doubled.
   if (alternatives) {
-    merge += (4 * std::min(l, document_tokens) + 16) * VariantSums::kPartBytes;
+    merge += (4 * std::min(l, document_tokens) + 16) * VariantSums::part_bytes();
   }
   // Term at a time: score_clause's choice, where the memory left decides
   // only for alternatives.

@@ -79,6 +79,11 @@ class StampedTable {
     Value value{};
   };
 
+ public:
+  static constexpr size_t kSlotBytes = sizeof(Slot);
+
+ private:
+
   void grow() {
     std::vector<Slot> old(slots_.empty() ? 16 : slots_.size() * 2);
     old.swap(slots_);
