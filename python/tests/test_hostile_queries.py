@@ -210,9 +210,11 @@ def test_the_kinds_of_work_share_one_budget(index_and_queries):
     # kinds share.
     cells = "z" * 7000 + "~6999"
     # Boosted apart, none adds another's parts, but each later one reads the
-    # parts kept of the lists the first read, where the meter spares them.
-    stars = " ".join(f"*^{i + 1}" for i in range(460))
-    for alone in (cells, stars):
+    # parts kept of the lists the first read, where the meter spares them:
+    # alone, the stars are padded to the length of both, which sets the
+    # memory the search may hold, and so what it keeps.
+    stars = " ".join(f"*^{i + 1}" for i in range(580))
+    for alone in (cells, stars + " " * (len(cells) + 1)):
         index.search(alone)
     with pytest.raises(tesk.QueryError, match="postings, more than the limit of"):
         index.search(cells + " " + stars)
