@@ -242,6 +242,7 @@ struct ListsByField {
   explicit ListsByField(WorkMeter* meter) : held(meter) {}
   std::vector<uint32_t> starts;  // per field id, where its lists begin; one more at the end
   std::vector<ClauseList> lists;
+  std::vector<uint32_t> sizes;  // each list's postings (below 2^32: a posting a document)
   HeldMemory held;
 };
 
@@ -483,25 +484,39 @@ bool QueryPlan::make_lists_by_field(Expansion& expansion) {
   }
   expansion.by_field = std::make_unique<ListsByField>(&meter_);
   ListsByField& by = *expansion.by_field;
-  if (!by.held.hold(saturating_add(made.held(),
-                                   saturating_add(bytes_of<uint32_t>(field_count + 1),
-                                                  bytes_of<ClauseList>(every->lists.size()))))) {
-    return false;
-  }
+  const uint64_t lists = every->lists.size();
+  // Beside the lists by field, their sizes and each one's field while they
+  // are placed, and where each field's next goes.
+  const uint64_t kept = saturating_add(bytes_of<uint32_t>(field_count + 1),
+                                       bytes_of<ClauseList>(lists) + bytes_of<uint32_t>(lists));
+  const uint64_t making = bytes_of<FieldId>(lists) + bytes_of<uint32_t>(field_count);
+  if (!by.held.hold(saturating_add(made.held(), saturating_add(kept, making)))) return false;
   made.hold(0);
+  std::vector<FieldId> fields(static_cast<size_t>(lists));
+  std::vector<uint32_t> sizes(static_cast<size_t>(lists));
   by.starts.assign(field_count + 1, 0);
-  for (const ClauseList& l : every->lists) ++by.starts[inverted.list(l.list).field() + 1];
+  for (size_t i = 0; i < lists; ++i) {
+    const FieldPostings list = inverted.list(every->lists[i].list);
+    fields[i] = list.field();
+    sizes[i] = static_cast<uint32_t>(list.size());
+    ++by.starts[fields[i] + 1];
+  }
   for (size_t f = 1; f <= field_count; ++f) by.starts[f] += by.starts[f - 1];
-  by.lists.resize(every->lists.size());
+  by.lists.resize(static_cast<size_t>(lists));
+  by.sizes.resize(static_cast<size_t>(lists));
   // Each field's lists keep the terms' order: a stable counting sort.
   std::vector<uint32_t> next(by.starts.begin(), by.starts.end() - 1);
-  for (const ClauseList& l : every->lists) by.lists[next[inverted.list(l.list).field()]++] = l;
+  for (size_t i = 0; i < lists; ++i) {
+    const uint32_t at = next[fields[i]]++;
+    by.lists[at] = every->lists[i];
+    by.sizes[at] = sizes[i];
+  }
+  by.held.hold(kept);
   return true;
 }
 
 bool QueryPlan::take_lists_by_field(const Expansion& expansion, std::span<const FieldId> fields,
                                     FieldLists& out) {
-  const InvertedIndex& inverted = index_.inverted_index();
   const ListsByField& by = *expansion.by_field;
   uint64_t count = 0;
   for (FieldId f : fields) count += by.starts[f + 1] - by.starts[f];
@@ -516,6 +531,11 @@ bool QueryPlan::take_lists_by_field(const Expansion& expansion, std::span<const 
   std::vector<ClauseList>& lists = out.lists.lists;
   for (FieldId f : fields) {
     lists.insert(lists.end(), by.lists.begin() + by.starts[f], by.lists.begin() + by.starts[f + 1]);
+    for (uint32_t i = by.starts[f]; i < by.starts[f + 1]; ++i) {
+      out.lists.postings += by.sizes[i];
+      const ExpandedTerm& t = expansion.expanded[by.lists[i].term];
+      if (t.variant && !t.alone) out.lists.variant_postings += by.sizes[i];
+    }
   }
   // Within a term the fields stay in the clause's order, as a gathering
   // looks them up.
@@ -525,12 +545,6 @@ bool QueryPlan::take_lists_by_field(const Expansion& expansion, std::span<const 
     if (!buffer.hold(bytes_of<ClauseList>(count / 2 + 1))) return false;
     std::stable_sort(lists.begin(), lists.end(),
                      [](const ClauseList& a, const ClauseList& b) { return a.term < b.term; });
-  }
-  for (const ClauseList& l : lists) {
-    const uint64_t size = inverted.list(l.list).size();
-    out.lists.postings += size;
-    const ExpandedTerm& t = expansion.expanded[l.term];
-    if (t.variant && !t.alone) out.lists.variant_postings += size;
   }
   return true;
 }
