@@ -120,7 +120,8 @@ inline const std::vector<Script>& scripts() {
       {"latin diacritics", {{0xC0, 0xD6}, {0xD8, 0xF6}, {0xF8, 0x17F}, {0x1E00, 0x1E9B}}, {}},
       {"latin decomposed", {{'a', 'z'}, {'A', 'Z'}}, {0x300, 0x301, 0x302, 0x303, 0x308, 0x30A, 0x327, 0x328}},
       {"turkish", {{'I', 'I'}, {'i', 'i'}, {0x130, 0x131}, {0x15E, 0x15F}, {0x11E, 0x11F}, {0xC7, 0xC7}, {0xE7, 0xE7}, {0xD6, 0xD6}, {0xF6, 0xF6}, {0xDC, 0xDC}, {0xFC, 0xFC}, {'a', 'h'}}, {0x307}},
-      {"greek", {{0x391, 0x3A1}, {0x3A3, 0x3A9}, {0x3B1, 0x3C9}, {0x386, 0x386}, {0x388, 0x38A}, {0x3AC, 0x3B0}, {0x3C2, 0x3C2}}, {0x301, 0x308}},
+      // Final sigma's capital alone too, so that it is drawn often.
+      {"greek", {{0x391, 0x3A1}, {0x3A3, 0x3A9}, {0x3B1, 0x3C9}, {0x386, 0x386}, {0x388, 0x38A}, {0x3AC, 0x3B0}, {0x3C2, 0x3C2}, {0x3A3, 0x3A3}}, {0x301, 0x308}},
       {"cyrillic", {{0x410, 0x44F}, {0x401, 0x401}, {0x451, 0x451}, {0x400, 0x40F}}, {}},
       {"arabic", {{0x621, 0x63A}, {0x641, 0x64A}, {0x640, 0x640}}, {0x64B, 0x64C, 0x64D, 0x64E, 0x64F, 0x650, 0x651, 0x652}},
       {"hebrew", {{0x5D0, 0x5EA}}, {0x5B0, 0x5B4, 0x5B7, 0x5B8, 0x5BC}},
@@ -229,7 +230,13 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
   using namespace shapes_internal;
   GeneratedShape out;
   // What the shape is made of comes first, so that an input's first bytes
-  // decide it and the rest only what it holds.
+  // decide it and the rest only what it holds. Its theme takes a few sizes
+  // to their extremes together, where a loop that does work nothing pays
+  // for shows at little cost: many fields each holding a few common words,
+  // a few documents of long texts, many small documents, long words that
+  // share prefixes, many clauses; or none, every size drawn on its own.
+  enum Theme : unsigned { kFree, kWide, kLongTexts, kManyDocuments, kLongWords, kManyClauses };
+  const auto theme = static_cast<Theme>(in.below(6));
   out.code = std::string(kCodes[in.below(std::size(kCodes))]);
   std::vector<const Script*> mix;
   for (size_t n = in.size(1, 3); mix.size() < n;) mix.push_back(&scripts()[in.below(scripts().size())]);
@@ -237,26 +244,37 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
   const uint64_t narrow = in.chance(30) ? in.size(1, 8) : 1u << 20;
   const unsigned marks = in.chance(30) ? static_cast<unsigned>(in.below(60)) : 0;
   const unsigned case_form = static_cast<unsigned>(in.below(4));
-  const size_t longest = in.chance(8) ? in.size(1, bounds.word) : in.size(1, 12);
-  const size_t vocabulary_size = in.size(1, 50000);
-  const size_t prefix_count = in.chance(30) ? in.size(1, 4) : 0;
-  const size_t field_count = in.chance(70) ? in.size(1, 4) : in.size(1, bounds.fields);
-  const size_t document_count = in.size(1, bounds.documents);
+  const size_t longest = theme == kLongWords ? in.size(64, bounds.word)
+                         : in.chance(8)      ? in.size(1, bounds.word)
+                                             : in.size(1, 12);
+  const size_t vocabulary_size = theme == kWide ? in.size(1, 16) : in.size(1, 50000);
+  const size_t prefix_count = theme == kLongWords || in.chance(30) ? in.size(1, 4) : 0;
+  const size_t field_count = theme == kWide ? in.size(std::min<size_t>(128, bounds.fields), bounds.fields)
+                             : theme == kLongTexts || in.chance(70) ? in.size(1, 4)
+                                                                    : in.size(1, bounds.fields);
+  const size_t document_count = theme == kWide           ? in.size(16, 256)
+                                : theme == kLongTexts    ? in.size(1, 8)
+                                : theme == kManyDocuments ? in.size(std::min<size_t>(4096, bounds.documents), bounds.documents)
+                                                         : in.size(1, bounds.documents);
   // The text, on a log scale too: the build costs what it holds.
   // (Room for a few of the longest words, at up to 4 bytes a character.)
   const size_t text_bound =
-      std::max(in.size(std::min<size_t>(1024, bounds.text), bounds.text),
+      std::max(in.size(std::min<size_t>(theme == kLongTexts ? 65536 : 1024, bounds.text), bounds.text),
                std::min(bounds.text, 8 * longest + 1024));
-  const size_t words_each = in.size(0, in.chance(10) ? 100000 : 60);
+  const size_t words_each = theme == kWide           ? in.size(1, 4)
+                            : theme == kLongTexts    ? in.size(1000, 100000)
+                            : theme == kManyDocuments ? in.size(0, 4)
+                            : in.size(0, in.chance(10) ? 100000 : 60);
   // 0 every word as often, 1 the first words far more often, 2 each
   // document a word of its own first.
   const unsigned drawing = static_cast<unsigned>(in.below(3));
   // 0 body, 1 every field, 2 one field by document, 3 some fields.
-  const unsigned placement = static_cast<unsigned>(in.below(4));
+  const unsigned placement = theme == kWide && in.chance(80) ? 1 : static_cast<unsigned>(in.below(4));
   const std::string_view separator = kSeparators[in.below(std::size(kSeparators))];
   const bool run = in.chance(10);  // a text is one long run of its words
   const size_t reference_prefix_length = in.chance(30) ? in.size(1, 2000) : 0;
-  const size_t clauses = in.size(1, in.chance(15) ? 20000 : 40);
+  const size_t clauses = theme == kManyClauses ? in.size(256, 20000)
+                         : in.size(1, in.chance(15) ? 20000 : 40);
   const unsigned required = in.chance(50) ? static_cast<unsigned>(in.below(100)) : 0;
   const unsigned prohibited = in.chance(50) ? static_cast<unsigned>(in.below(100)) : 0;
   const unsigned restricted = in.chance(40) ? static_cast<unsigned>(in.below(100)) : 0;
@@ -298,20 +316,21 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
   auto draw_text = [&](size_t d) {
     std::string t;
     const size_t n = in.size(0, words_each);
-    for (size_t w = 0; w < n && text + t.size() < text_bound; ++w) {
-      if (w > 0 && !run) t += separator;
+    for (size_t w = 0; w < n; ++w) {
       size_t k = in.below(vocabulary.size());
       if (drawing == 1) k = in.below(k + 1);
       if (drawing == 2 && w == 0) k = d % vocabulary.size();
+      if (text + t.size() + separator.size() + vocabulary[k].size() > text_bound) break;
+      if (w > 0 && !run) t += separator;
       t += vocabulary[k];
     }
-    if (text + t.size() > text_bound) t.clear();
     text += t.size();
     return t;
   };
   for (size_t d = 0; d < documents && text < text_bound; ++d) {
     StagedDocument doc;
     doc.reference = reference_prefix + std::to_string(in.chance(50) ? d : d * 7919 % documents);
+    text += doc.reference.size();  // references are text the build holds too
     if (in.chance(5)) doc.boost = 0.25 * static_cast<double>(in.below(16));
     switch (placement) {
       case 0: doc.field_texts.emplace("body", draw_text(d)); break;
@@ -414,10 +433,12 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
   std::string script_names;
   for (const Script* s : mix) script_names += (script_names.empty() ? "" : "+") + std::string(s->name);
   char summary[512];
+  static constexpr const char* kThemes[] = {"free", "wide", "long texts", "many documents",
+                                            "long words", "many clauses"};
   std::snprintf(summary, sizeof summary,
-                "\"%s\", %zu documents, %zu fields, %zu words of %s (up to %zu characters, %zu "
+                "%s: \"%s\", %zu documents, %zu fields, %zu words of %s (up to %zu characters, %zu "
                 "prefixes), %zu bytes of text, a query of %zu bytes",
-                out.code.c_str(), out.documents.size(), out.fields.size(), vocabulary.size(),
+                kThemes[theme], out.code.c_str(), out.documents.size(), out.fields.size(), vocabulary.size(),
                 script_names.c_str(), longest, prefixes.size(), text, out.query.size());
   out.summary = summary;
   out.summary += ": \"" + fit(out.query, 160) + (out.query.size() > 160 ? "...\"" : "\"");
