@@ -5,7 +5,10 @@
 // clauses, sets beside few hits), every step the search runs stays within a
 // fixed multiple of the units charged to its work meter plus its query's
 // length, and the heap it holds beyond its results within a multiple of the
-// memory charged (tests/step_ratio.h).
+// memory charged (tests/step_ratio.h); the other way, the charges stand for
+// no more steps than it runs, nor memory past its heap, and each shape uses
+// about the share of its allowance it was seen to use. The generator's
+// shapes (tests/step_shapes.h) for a few dozen seeds are held the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -454,7 +457,7 @@ TEST_P(GeneratedShapeTest, StepsAndBytesStayWithinTheCharge) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedShapeTest, ::testing::Range<uint64_t>(1, 41));
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedShapeTest, ::testing::Range<uint64_t>(1, 65));
 
 // Building stems every word of a document, so a long word costs its length
 // there too.
