@@ -3,14 +3,19 @@
 // writes the index, reads it back, makes a builder of it and builds that
 // again, and what each of these costs must stay within its allowance
 // (tests/step_ratio.h): the search's steps within a price per unit of each
-// kind charged to its work meter, per hit and per query byte, its heap
-// beyond its results within a multiple of the bytes the meter held; the
-// build's, the decoding's and the round trip's within prices per byte of
-// text or of index, per record and per position decoded. A loop whose work
-// grows with something nothing pays for shows at a few hundred
+// kind charged to its work meter, per hit and per query byte, and above the
+// least its charges stand for; its heap beyond its results within a
+// multiple of the bytes the meter held, and those within a multiple of its
+// heap; the build's, the decoding's and the round trip's within prices per
+// byte of text or of index, per record and per position decoded. A loop
+// whose work grows with something nothing pays for shows at a few hundred
 // repetitions.
 //
-// The input is small and its repeat counts are not, so that a few dozen
+// An input whose first byte is 0x80 or more is the choices of a generated
+// shape (tests/step_shapes.h): its other bytes, one a choice, then a
+// sequence seeded by their hash, so that a mutation changes what the shape
+// is made of. Any other input is a program, written by hand for one family
+// of shapes, small while its repeat counts are not, so that a few dozen
 // bytes build a hundred thousand documents, a run held in many fields or
 // a 100 KB query:
 //   byte 0   the language (kLanguages);
@@ -44,7 +49,9 @@
 #include "index.h"
 #include "index_builder.h"
 #include "languages/language.h"
+#include "step_count.h"
 #include "step_ratio.h"
+#include "step_shapes.h"
 #include "utf8.h"
 
 namespace tesk {
@@ -162,32 +169,23 @@ std::string expand(const std::vector<Part>& parts, uint64_t document, size_t lim
   return out;
 }
 
-struct Built {
-  std::shared_ptr<const SearchIndex> index;
-  bool valid = true;     // every text UTF-8 (texts arrive from Python as such)
-  OperationSteps steps;  // of the build
-};
-
-Built make_index(std::string_view code, size_t documents, uint8_t field_byte,
-                 const std::vector<Part>& body) {
+// The fields and documents a program asks for; false when a text is not
+// UTF-8 (texts arrive from Python as such).
+bool make_documents(size_t documents, uint8_t field_byte, const std::vector<Part>& body,
+                    std::vector<FieldDecl>& fields, std::vector<StagedDocument>& docs) {
   const size_t field_count = (1 + (field_byte & 7)) << ((field_byte >> 3) & 7);
   const unsigned placement = field_byte >> 6;
-  std::vector<FieldDecl> fields = {{"body", 1.0}};
+  fields = {{"body", 1.0}};
   if (field_count > 1) fields.push_back({"title", 10.0});
   for (size_t f = 2; f < field_count; ++f) fields.push_back({"f" + std::to_string(f), 1.0});
   documents = std::min(documents, kMaxDocumentFields / fields.size());
-  Built built;
-  std::vector<StagedDocument> docs;
   size_t text = 0;
   size_t texts = 0;
   for (size_t d = 0; d < documents && text < kMaxIndexText && texts < kMaxFieldTexts; ++d) {
     StagedDocument doc;
     doc.reference = "d" + std::to_string(d);
     const std::string t = expand(body, d, std::min(kMaxFieldText, kMaxIndexText - text));
-    if (!utf8_valid(t)) {
-      built.valid = false;
-      return built;
-    }
+    if (!utf8_valid(t)) return false;
     auto put = [&](size_t f, std::string value) {
       text += value.size();
       ++texts;
@@ -208,37 +206,52 @@ Built make_index(std::string_view code, size_t documents, uint8_t field_byte,
     }
     docs.push_back(std::move(doc));
   }
-  built.index = counted_build(language_from_spec(code).language, std::move(fields), docs,
-                              built.steps);
-  return built;
+  return true;
 }
 
 }  // namespace
 }  // namespace tesk
 
+// A build that lost its counting would pass every check: none runs then.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (!tesk::step_count::kEnabled) {
+    std::fprintf(stderr, "the step fuzz target is built without counting steps\n");
+    __builtin_trap();
+  }
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace tesk;
-  if (size < 4 || size > kMaxInput) return 0;
-  const std::string_view code = kLanguages[data[0] % std::size(kLanguages)];
-  const size_t documents = std::min<uint64_t>(repeats(data[1]), kMaxDocuments);
-  const uint8_t field_byte = data[2];
-  std::string_view rest(reinterpret_cast<const char*>(data + 3), size - 3);
-  std::vector<Part> body;
-  std::vector<Part> query_parts;
-  if (!read_parts(rest, false, body) || !read_parts(rest, true, query_parts)) return 0;
-  const std::string query = expand(query_parts, 0, kMaxQuery);
-  if (!utf8_valid(query)) return 0;
-  const Built built = make_index(code, documents, field_byte, body);
-  if (!built.valid) return 0;
+  if (size < 1 || size > kMaxInput) return 0;
+  std::string code;
+  std::vector<FieldDecl> fields;
+  std::vector<StagedDocument> docs;
+  std::string query;
+  std::string summary;
+  if (data[0] >= 0x80) {
+    ShapeChoices choices(std::span<const uint8_t>(data + 1, size - 1));
+    GeneratedShape shape = generate_shape(choices);
+    code = std::move(shape.code);
+    fields = std::move(shape.fields);
+    docs = std::move(shape.documents);
+    query = std::move(shape.query);
+    summary = std::move(shape.summary);
+  } else {
+    if (size < 4) return 0;
+    code = kLanguages[data[0] % std::size(kLanguages)];
+    const size_t documents = std::min<uint64_t>(repeats(data[1]), kMaxDocuments);
+    std::string_view rest(reinterpret_cast<const char*>(data + 3), size - 3);
+    std::vector<Part> body;
+    std::vector<Part> query_parts;
+    if (!read_parts(rest, false, body) || !read_parts(rest, true, query_parts)) return 0;
+    query = expand(query_parts, 0, kMaxQuery);
+    if (!utf8_valid(query) || !make_documents(documents, data[2], body, fields, docs)) return 0;
+  }
+  // Where a figure came from: the input's first bytes, as a C string.
   // TESK_STEP_REPORT=1 prints what each part cost against its allowance, as
   // the ratio test does, and lets every input run on: a run over a corpus
   // (TESK_STEP_STOP=0, -runs=0) shows what the prices must be.
-  auto fail = [code](const char* what, const std::string& figures) {
-    std::fprintf(stderr, "%s under \"%.*s\": %s\n", what, static_cast<int>(code.size()),
-                 code.data(), figures.c_str());
-    if (!reporting_steps()) __builtin_trap();
-  };
-  // Where a figure came from: the input's first bytes, as a C string.
   std::string where;
   if (reporting_steps()) {
     for (size_t i = 0; i < std::min<size_t>(size, 24); ++i) {
@@ -248,22 +261,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (size > 24) where += "... (" + std::to_string(size) + " bytes)";
   }
-  built.steps.report(where);
-  if (!built.steps.within()) fail("unpaid build", built.steps.describe());
-
-  RankedHits hits;
-  const SearchSteps counted = count_search_steps(*built.index, query, &hits);
-  counted.report(where);
-  if (!counted.within()) fail("unpaid work", counted.describe());
-  if (!counted.bytes_within()) fail("unpaid memory", counted.describe());
-
-  const OperationSteps decoded = count_decode_steps(hits);
-  decoded.report(where);
-  if (!decoded.within()) fail("unpaid decoding", decoded.describe());
-  hits = RankedHits();
-  for (const OperationSteps& o : count_round_trip_steps(built.index)) {
-    o.report(where);
-    if (!o.within()) fail(("unpaid " + o.what).c_str(), o.describe());
+  const ShapeCounts counts =
+      count_shape(language_from_spec(code).language, std::move(fields), docs, query, where);
+  for (const std::string& failure : counts.failures) std::fprintf(stderr, "%s\n", failure.c_str());
+  if (!counts.failures.empty()) {
+    if (!summary.empty()) std::fprintf(stderr, "the shape: %s\n", summary.c_str());
+    if (!reporting_steps()) __builtin_trap();
   }
   return 0;
 }

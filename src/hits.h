@@ -186,6 +186,9 @@ struct RankedHit {
 struct RankedHits {
   std::shared_ptr<const MatchBlock> block;
   std::vector<RankedHit> ranked;
+  // Whether the search gave back its match records as spare memory and
+  // made them again once the scores were final: a figure for tests.
+  bool records_remade = false;
 
   // One Hit per ranked document, in order.
   std::vector<Hit> to_hits() const;

@@ -754,6 +754,7 @@ bool QueryPlan::evaluate(std::shared_ptr<const SearchIndex> shared, RankedHits& 
     hits = list_unscored_hits(std::move(shared), state);
   } else {
     hits = list_scored_hits(std::move(shared), state);
+    hits.records_remade = state.records_dropped;
   }
   return true;
 }

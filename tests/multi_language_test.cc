@@ -17,6 +17,7 @@
 #include "normalizer.h"
 #include "script_class.h"
 #include "step_count.h"
+#include "step_counting.h"
 #include "stub_language.h"
 #include "token_dump.h"
 #include "utf8.h"
@@ -393,7 +394,7 @@ uint64_t analyze_steps(const Language& language, std::string_view text) {
 // every member, or tokenizing each word once per member, passes that bound
 // two to three times over under the list of every code, and under eight.
 TEST(MultiLanguageTest, StepsStayWithinTheTextTimesItsPipelines) {
-  if (!step_count::kEnabled) GTEST_SKIP() << "steps are counted only in the test build";
+  SKIP_WHERE_STEPS_ARE_NOT_COUNTED();
   constexpr uint64_t kStepsPerBytePerPipeline = 24;
   const std::pair<const char*, std::string> inputs[] = {
       {"a long Han word of three characters",  // 漢字文

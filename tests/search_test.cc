@@ -1048,6 +1048,8 @@ TEST(QueryEvaluation, DroppedRecordsAreMadeOnceTheScoresAreFinal) {
   ASSERT_EQ(phrase.size(), 2000u);
   ASSERT_EQ(star.size(), 2000u);
   const RankedHits hits = ranked(*index, "中文字 t*");
+  EXPECT_TRUE(hits.records_remade);
+  EXPECT_FALSE(ranked(*index, "t*").records_remade);
   EXPECT_EQ(hits.block->records.size(), 2000u * 302);
   for (size_t i : {size_t{0}, size_t{999}, size_t{1999}}) {
     std::vector<FoundMatch> expected = phrase[i].matches;

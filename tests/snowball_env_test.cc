@@ -13,6 +13,7 @@
 
 #include "fault.h"
 #include "step_count.h"
+#include "step_counting.h"
 #include "utf8.h"
 
 namespace tesk {
@@ -751,7 +752,7 @@ bool replace_each_char(SnowballEnv& env, std::string_view s) {
 // edit, costs steps linear in the word: an edit moves only the bytes between
 // it and the one before.
 TEST(SliceEdits, EditsAtAMovingCursorCostTheirOwnLength) {
-  if (!step_count::kEnabled) GTEST_SKIP() << "steps are counted only in the test build";
+  SKIP_WHERE_STEPS_ARE_NOT_COUNTED();
   struct Case {
     const char* what;
     std::string word;

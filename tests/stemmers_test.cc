@@ -19,6 +19,7 @@
 #include "languages/porter.h"
 #include "languages/single_languages.h"
 #include "step_count.h"
+#include "step_counting.h"
 #include "stemmers/stemmers.h"
 #include "stem_departures.h"
 #include "utf8.h"
@@ -102,7 +103,7 @@ TEST(StemVectors, EveryDepartureGivesItsStem) {
 // edit that moves the rest of the word, or a count of the whole word, made
 // once per char shows here as steps that grow with the square of the length.
 TEST(StemSteps, LongWordsStemInStepsLinearInTheirBytes) {
-  if (!step_count::kEnabled) GTEST_SKIP() << "steps are counted only in the test build";
+  SKIP_WHERE_STEPS_ARE_NOT_COUNTED();
   struct Shape {
     std::string_view head;
     std::string_view unit;

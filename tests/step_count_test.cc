@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "step_count.h"
+#include "step_counting.h"
 #include "work_meter.h"
 
 namespace tesk {
@@ -116,7 +117,7 @@ std::vector<Walk> walks(Buffers& b) {
 // Every walk of a mebibyte costs at least a step per 8 bytes, and no
 // routine is counted as if it walked far more than it does.
 TEST(StepCountTest, EveryWalkOverBytesCountsItsBytes) {
-  if (!step_count::kEnabled) GTEST_SKIP() << "steps are counted only in the test build";
+  SKIP_WHERE_STEPS_ARE_NOT_COUNTED();
   Buffers buffers;
   for (const Walk& walk : walks(buffers)) {
     step_count::reset();
@@ -130,7 +131,7 @@ TEST(StepCountTest, EveryWalkOverBytesCountsItsBytes) {
 // Blocks that libc allocates on its own (a copy of a text) are live heap,
 // and free takes them back.
 TEST(StepCountTest, AllocationsInsideLibcAreLiveHeap) {
-  if (!step_count::kEnabled) GTEST_SKIP() << "steps are counted only in the test build";
+  SKIP_WHERE_STEPS_ARE_NOT_COUNTED();
   const std::string text(kBytes, 'a');
   step_count::reset();
   char* copy = strdup(text.c_str());
@@ -143,7 +144,7 @@ TEST(StepCountTest, AllocationsInsideLibcAreLiveHeap) {
 // The units a meter is charged are reported by kind, through every way of
 // charging, none of them left without a kind.
 TEST(StepCountTest, ChargedUnitsAreToldApartByKind) {
-  if (!step_count::kEnabled) GTEST_SKIP() << "steps are counted only in the test build";
+  SKIP_WHERE_STEPS_ARE_NOT_COUNTED();
   step_count::reset();
   WorkMeter meter(WorkLimits{1000000, 1000000, 1000000, 1000000});
   ASSERT_TRUE(meter.charge(WorkMeter::kPostings, 7));

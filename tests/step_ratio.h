@@ -110,21 +110,31 @@ inline bool reporting_steps() {
 
 class StepReport {
  public:
+  // `least`: `allowance` is a least that `used` must reach (its prices
+  // the least each unit may cost), and what is kept is the smallest price
+  // each term could have had, the others at theirs.
   static void note(const std::string& where, const std::string& what, const Allowance& allowance,
-                   uint64_t used, const char* unit = "steps") {
+                   uint64_t used, const char* unit = "steps", bool least = false) {
     if (!reporting_steps()) return;
     std::fprintf(stderr, "%-13s %-48s %s\n", what.c_str(), where.c_str(),
                  allowance.figures(used, unit).c_str());
     std::vector<Largest>& all = largest();
     for (size_t t = 0; t < allowance.terms.size(); ++t) {
       if (allowance.terms[t].count == 0) continue;
-      const double needs = allowance.needs(t, used);
       const std::string key = what + ": " + allowance.terms[t].name;
+      double needs = allowance.needs(t, used);
+      if (least) {
+        // The most the term's price may be: what the count leaves it.
+        const uint64_t beside = allowance.allowed(t);
+        needs = used > beside ? static_cast<double>(used - beside) /
+                                    static_cast<double>(allowance.terms[t].count)
+                              : 0.0;
+      }
       auto it = std::find_if(all.begin(), all.end(), [&](const Largest& l) { return l.key == key; });
       if (it == all.end()) {
-        all.push_back({key, where, needs, allowance.terms[t].price});
-      } else if (needs > it->needs) {
-        *it = {key, where, needs, allowance.terms[t].price};
+        all.push_back({key, where, needs, allowance.terms[t].price, least});
+      } else if (least ? needs < it->needs : needs > it->needs) {
+        *it = {key, where, needs, allowance.terms[t].price, least};
       }
     }
   }
@@ -135,6 +145,7 @@ class StepReport {
     std::string where;
     double needs;
     uint64_t price;
+    bool least;  // the smallest price the term could have had, not the largest it needed
   };
   // Never freed: it is read at exit.
   static std::vector<Largest>& largest() {
@@ -146,10 +157,16 @@ class StepReport {
     return *all;
   }
   static void print() {
-    std::fprintf(stderr, "the largest price each term needed (of its price, the margin, where):\n");
+    std::fprintf(stderr,
+                 "the largest price each term needed, or for a least the most it could be (of "
+                 "its price, the margin, where):\n");
     for (const Largest& l : largest()) {
       char margin[16] = "-";
-      if (l.needs > 0) std::snprintf(margin, sizeof margin, "x%.2f", l.price / l.needs);
+      if (l.least && l.price > 0) {
+        std::snprintf(margin, sizeof margin, "x%.2f", l.needs / l.price);
+      } else if (l.needs > 0) {
+        std::snprintf(margin, sizeof margin, "x%.2f", l.price / l.needs);
+      }
       std::fprintf(stderr, "  %-44s %9.1f of %5llu  %-7s %s\n", l.key.c_str(), l.needs,
                    static_cast<unsigned long long>(l.price), margin, l.where.c_str());
     }
@@ -212,6 +229,22 @@ inline constexpr uint64_t kStepsPerHit = 128;
 inline constexpr uint64_t kStepsPerQueryByte = 448;
 inline constexpr uint64_t kStepsFloor = 1 << 16;
 
+// The other side: the least steps a unit of each kind may cost, so that a
+// unit charged many times over (a meter that refuses real queries) fails
+// too, and so does a build whose counting is lost. A search runs at least
+// these for the units it was charged, whatever else it does. A unit's cost
+// ranges widely with the work it stands for: a posting of a prohibited set
+// gathered costs some 2.4 steps, one scored and recorded a hundred; a trie
+// cell of a required star's listing under 3 steps, of an infix walk 13.
+// So these are set below the cheapest seen (over the generator's shapes
+// and the campaign's inputs) and catch only a gross over-charge; the ratio
+// table holds each of its listed shapes to a band of what its charges
+// allow as well, which catches a unit charged a few times over on any kind
+// a shape is mostly made of.
+inline constexpr uint64_t kLeastStepsPerPosting = 1;
+inline constexpr uint64_t kLeastStepsPerPhraseCheck = 4;
+inline constexpr uint64_t kLeastStepsPerTrieCell = 1;
+
 // Heap bytes that a byte of memory the meter holds may stand for (a vector
 // grows by doubling, a table keeps empty slots; the searches that hold their
 // memory peak at 1.0 to 1.7 times it), heap bytes a query byte may hold (its
@@ -220,6 +253,14 @@ inline constexpr uint64_t kStepsFloor = 1 << 16;
 inline constexpr uint64_t kBytesPerChargedByte = 2;
 inline constexpr uint64_t kBytesPerQueryByte = 300;
 inline constexpr uint64_t kBytesFloor = 1 << 18;
+
+// And the memory the meter held stays within a multiple of the live heap's
+// peak (results included: records held while a search may still be refused
+// become its results), plus a constant: a memory charge a few times what
+// is allocated refuses queries the limit allows. Seen at most: 1.1 times
+// (the charge of a table's room taken before it is made).
+inline constexpr uint64_t kChargedBytesPerHeapByte = 2;
+inline constexpr uint64_t kChargedBytesFloor = 1 << 16;
 
 struct SearchSteps {
   uint64_t steps = 0;        // steps of parsing and searching
@@ -247,6 +288,20 @@ struct SearchSteps {
   }
   uint64_t allowed() const { return allowance().allowed(); }
   bool within() const { return steps <= allowed() && unattributed_units == 0; }
+  // The share of its allowance the search used.
+  double share() const { return static_cast<double>(steps) / static_cast<double>(allowed()); }
+
+  // The least steps its charges stand for, and whether it ran them.
+  Allowance least() const {
+    return {{{"postings", units[0], kLeastStepsPerPosting},
+             {"phrase checks", units[1], kLeastStepsPerPhraseCheck},
+             {"trie cells", units[2], kLeastStepsPerTrieCell}}};
+  }
+  bool paid_for() const { return steps >= least().allowed(); }
+  uint64_t charged_bytes_allowed() const {
+    return kChargedBytesPerHeapByte * peak_bytes + kChargedBytesFloor;
+  }
+  bool charged_bytes_within() const { return charged_bytes <= charged_bytes_allowed(); }
 
   uint64_t beyond_results() const { return peak_bytes > result_bytes ? peak_bytes - result_bytes : 0; }
   Allowance heap() const {
@@ -266,13 +321,20 @@ struct SearchSteps {
                       " units charged by a call the counting runtime does not wrap") +
            "; " + std::to_string(beyond_results()) + " heap bytes beyond " +
            std::to_string(result_bytes) + " of results for " + std::to_string(charged_bytes) +
-           " charged (allowed " + std::to_string(bytes_allowed()) + ")" +
+           " charged (allowed " + std::to_string(bytes_allowed()) + "; a peak of " +
+           std::to_string(peak_bytes) + " allows " + std::to_string(charged_bytes_allowed()) +
+           " charged); the charges stand for at least " +
+           std::to_string(least().allowed()) + " steps" +
            (refused ? ", refused" : "");
   }
   // TESK_STEP_REPORT=1's lines (StepReport).
   void report(const std::string& where) const {
     StepReport::note(where, "search", allowance(), steps);
+    StepReport::note(where, "search/least", least(), steps, "steps", true);
     StepReport::note(where, "search/heap", heap(), beyond_results(), "bytes");
+    StepReport::note(where, "search/charged", {{{"peak bytes", peak_bytes, kChargedBytesPerHeapByte}},
+                                               kChargedBytesFloor},
+                     charged_bytes, "bytes");
   }
 };
 
@@ -526,6 +588,55 @@ inline OperationSteps count_decode_steps(const RankedHits& hits) {
   out.steps = step_count::total();
   out.peak_bytes = step_count::peak_bytes();
   step_count::reset();
+  return out;
+}
+
+// What one (language, fields, documents, query) cost, and each check it
+// failed: a line each, empty when it passed every one. Builds the index
+// (fields declared in order, reference field "id"), searches it, decodes
+// every hit's matches, then writes, reads, restores and rebuilds it, each
+// counted and held to its allowance; the search also to the least its
+// charges stand for and its memory charge to its heap. `where` names the
+// input in the figures of TESK_STEP_REPORT=1.
+struct ShapeCounts {
+  OperationSteps build;
+  SearchSteps search;
+  OperationSteps decode;
+  std::vector<OperationSteps> round_trip;
+  std::vector<std::string> failures;
+};
+
+inline ShapeCounts count_shape(LanguageHandle language, std::vector<FieldDecl> fields,
+                               std::span<const StagedDocument> docs, std::string_view query,
+                               const std::string& where) {
+  ShapeCounts out;
+  const std::string code(language->code());
+  auto check = [&](bool ok, const std::string& what, const std::string& figures) {
+    if (!ok) out.failures.push_back(what + " under \"" + code + "\": " + figures);
+  };
+  const std::shared_ptr<const SearchIndex> index =
+      counted_build(std::move(language), std::move(fields), docs, out.build);
+  out.build.report(where);
+  check(out.build.within(), "unpaid build", out.build.describe());
+
+  RankedHits hits;
+  out.search = count_search_steps(*index, query, &hits);
+  const SearchSteps& s = out.search;
+  s.report(where);
+  check(s.within(), "unpaid work", s.describe());
+  check(s.bytes_within(), "unpaid memory", s.describe());
+  check(s.paid_for(), "work charged past its cost", s.describe());
+  check(s.charged_bytes_within(), "memory charged past the heap", s.describe());
+
+  out.decode = count_decode_steps(hits);
+  out.decode.report(where);
+  check(out.decode.within(), "unpaid decoding", out.decode.describe());
+  hits = RankedHits();
+  out.round_trip = count_round_trip_steps(index);
+  for (const OperationSteps& o : out.round_trip) {
+    o.report(where);
+    check(o.within(), "unpaid " + o.what, o.describe());
+  }
   return out;
 }
 

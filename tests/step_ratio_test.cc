@@ -5,7 +5,10 @@
 // clauses, sets beside few hits), every step the search runs stays within a
 // fixed multiple of the units charged to its work meter plus its query's
 // length, and the heap it holds beyond its results within a multiple of the
-// memory charged (tests/step_ratio.h).
+// memory charged (tests/step_ratio.h); the other way, the charges stand for
+// no more steps than it runs, nor memory past its heap, and each shape uses
+// about the share of its allowance it was seen to use. The generator's
+// shapes (tests/step_shapes.h) for a few dozen seeds are held the same way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +22,9 @@
 
 #include "index_fixtures.h"
 #include "step_count.h"
+#include "step_counting.h"
 #include "step_ratio.h"
+#include "step_shapes.h"
 
 namespace tesk {
 namespace {
@@ -139,15 +144,29 @@ std::vector<std::string> texts_of(const std::vector<std::string>& vocabulary, si
 struct Shape {
   const char* name;
   const char* language;
+  // The share of its allowance the search was seen to use (SearchSteps::
+  // share). It stays within kShareBand of that either way: more, and some
+  // work is paid for at less than it was; less, and some unit is charged at
+  // more than it costs. A band of 2 lets a change of the work or the
+  // charges by half as much again pass, and fails one of four times on any
+  // kind of unit that makes up a third or more of the shape's allowance.
+  // TESK_STEP_REPORT=1 prints each shape's share to set it from.
+  double share;
   std::function<std::vector<std::string>()> bodies;  // one document each
   std::function<std::string()> query;
   size_t extra_fields = 0;  // declared, left empty unless `fill_extra_fields`
   bool fill_extra_fields = false;  // each holds the body too
 };
 
-IndexPtr build_shape(const Shape& shape, OperationSteps& steps) {
+// The shape's fields (title with boost 10, body, then f0, f1, ...) and
+// documents.
+std::vector<FieldDecl> shape_fields(const Shape& shape) {
   std::vector<FieldDecl> fields = {{"title", 10.0}, {"body", 1.0}};
   for (size_t f = 0; f < shape.extra_fields; ++f) fields.push_back({"f" + std::to_string(f), 1.0});
+  return fields;
+}
+
+std::vector<StagedDocument> shape_documents(const Shape& shape) {
   std::vector<StagedDocument> docs;
   const std::vector<std::string> bodies = shape.bodies();
   for (size_t i = 0; i < bodies.size(); ++i) {
@@ -160,7 +179,7 @@ IndexPtr build_shape(const Shape& shape, OperationSteps& steps) {
     }
     docs.push_back(std::move(d));
   }
-  return counted_build(language(shape.language), std::move(fields), docs, steps);
+  return docs;
 }
 
 std::vector<std::string> copies(std::string text, size_t count) {
@@ -170,75 +189,75 @@ std::vector<std::string> copies(std::string text, size_t count) {
 const std::vector<Shape>& shapes() {
   static const std::vector<Shape> all = {
       // Each posting holds thousands of positions; the clause is repeated.
-      {"positions", "en", [] { return copies(repeat("x", 3000, " "), 20); },
+      {"positions", "en", 0.14, [] { return copies(repeat("x", 3000, " "), 20); },
        [] { return repeat("x", 300, " "); }},
       // The same, each clause with a boost of its own, so that each reads
       // the postings.
-      {"positions under many boosts", "en", [] { return copies(repeat("x", 3000, " "), 20); },
+      {"positions under many boosts", "en", 0.44, [] { return copies(repeat("x", 3000, " "), 20); },
        [] {
          std::string q;
          for (int b = 1; b <= 300; ++b) q += "x^" + std::to_string(b) + " ";
          return q;
        }},
       // Anchor starts far below the lowest base, walked by every constraint.
-      {"phrase anchors", "zh",
+      {"phrase anchors", "zh", 0.28,
        [] { return copies(repeat("甲乙", 400) + repeat("乙丙", 402) + "甲乙", 20); },
        [] { return repeat("甲乙丙", 200, "。"); }},
       // One long constraint of two repeated terms, its starts cached.
-      {"cached constraint terms", "zh",
+      {"cached constraint terms", "zh", 0.23,
        [] { return copies("甲乙甲 " + std::string(2000, 'x') + " 甲乙甲", 200); },
        [] { return repeat("甲乙", 1000); }},
       // Every posting of a wildcard under two foldings is an alternative;
       // few terms, so that the walk costs little beside them.
-      {"alternative foldings", "tr,en",
+      {"alternative foldings", "tr,en", 0.26,
        [] { return texts_of(words_of("abcdI", 40, 7), 6000, 50, 8); },
        [] { return repeat("*I*", 2, " "); }},
       // An infix wildcard, given again and again, over long words full of
       // its letter under two foldings: the walk's costliest cells.
-      {"infix stars over long words under two foldings", "tr,en",
+      {"infix stars over long words under two foldings", "tr,en", 0.53,
        [] {
          std::vector<std::string> texts;
          for (const std::string& w : words_of("bcdfghjklm", 256, 25)) texts.push_back(repeat(w + "Io", 32));
          return texts;
        },
        [] { return repeat("*I*", 12, " "); }},
-      {"plain words under two foldings", "tr,en",
+      {"plain words under two foldings", "tr,en", 0.046,
        [] { return texts_of(words_of("abcdI", 40, 7), 6000, 50, 8); },
        [] { return repeat(words_of("abcdI", 40, 7)[3], 200, " "); }},
       // A record array with no room to add.
-      {"stars", "en", [] { return texts_of(words_of("abcdefgh", 300, 3), 400, 30, 4); },
+      {"stars", "en", 0.19, [] { return texts_of(words_of("abcdefgh", 300, 3), 400, 30, 4); },
        [] { return std::string("* *"); }},
       // Long words through stemmers that edit them char after char from the
       // front (an edit that moved the rest of the word each time would cost
       // its square), found in the documents so that the search reads their
       // postings.
-      {"arabic long word", "ar", [] { return copies(repeat("ه", 20000), 2); },
+      {"arabic long word", "ar", 0.28, [] { return copies(repeat("ه", 20000), 2); },
        [] { return repeat("ه", 20000); }},
-      {"german long word", "de", [] { return copies(repeat("ü", 19999) + "a", 2); },
+      {"german long word", "de", 0.33, [] { return copies(repeat("ü", 19999) + "a", 2); },
        [] { return repeat("ü", 19999) + "a"; }},
-      {"spanish long word", "es", [] { return copies("ka" + repeat("á", 19999), 2); },
+      {"spanish long word", "es", 0.28, [] { return copies("ka" + repeat("á", 19999), 2); },
        [] { return "ka" + repeat("á", 19999); }},
-      {"catalan long word", "ca", [] { return copies(repeat("è", 20000), 2); },
+      {"catalan long word", "ca", 0.3, [] { return copies(repeat("è", 20000), 2); },
        [] { return repeat("è", 20000); }},
-      {"esperanto long word", "eo", [] { return copies("ka" + repeat("ĉ", 19999), 2); },
+      {"esperanto long word", "eo", 0.26, [] { return copies("ka" + repeat("ĉ", 19999), 2); },
        [] { return "ka" + repeat("ĉ", 19999); }},
-      {"serbian long word", "sr", [] { return copies("ka" + repeat("а", 19999), 2); },
+      {"serbian long word", "sr", 0.32, [] { return copies("ka" + repeat("а", 19999), 2); },
        [] { return "ka" + repeat("а", 19999); }},
-      {"dutch long word", "nl-porter", [] { return copies(repeat("ë", 19999) + "a", 2); },
+      {"dutch long word", "nl-porter", 0.32, [] { return copies(repeat("ë", 19999) + "a", 2); },
        [] { return repeat("ë", 19999) + "a"; }},
-      {"yiddish long word", "yi", [] { return copies(repeat("ײ", 20000), 2); },
+      {"yiddish long word", "yi", 0.23, [] { return copies(repeat("ײ", 20000), 2); },
        [] { return repeat("ײ", 20000); }},
-      {"han word under many codes", "de,fr,es,ru,tr,en,zh,ja",
+      {"han word under many codes", "de,fr,es,ru,tr,en,zh,ja", 0.078,
        [] { return copies(repeat("中", 6000) + " text", 1); }, [] { return repeat("中", 6000); }},
       // A prohibited set, or a star, far larger than the hits.
-      {"star beside a prohibited word", "en",
+      {"star beside a prohibited word", "en", 0.097,
        [] {
          std::vector<std::string> texts = texts_of(words_of("abcdefgh", 100, 16), 3000, 50, 17);
          for (std::string& t : texts) t = "common " + t;
          return texts;
        },
        [] { return std::string("* -common"); }},
-      {"words beside a prohibited word", "en",
+      {"words beside a prohibited word", "en", 0.17,
        [] {
          std::vector<std::string> texts = texts_of(words_of("abcdefgh", 100, 16), 3000, 50, 17);
          for (std::string& t : texts) t = "common " + t;
@@ -250,7 +269,7 @@ const std::vector<Shape>& shapes() {
          return q + "-common";
        }},
       // Many small clauses after one that scores every document.
-      {"small clauses after a big one", "en",
+      {"small clauses after a big one", "en", 0.52,
        [] {
          std::vector<std::string> texts;
          for (const std::string& w : distinct_words(6000)) texts.push_back("common " + w);
@@ -264,12 +283,12 @@ const std::vector<Shape>& shapes() {
        }},
       // Twenty thousand small clauses, a tenth of them found: what each
       // costs beside its postings is the query's length.
-      {"twenty thousand small clauses", "en",
+      {"twenty thousand small clauses", "en", 0.49,
        [] { return distinct_words(2000); },
        [] { return join(distinct_words(20000), " "); }},
       // A rare required word beside a long list: the list is skipped to
       // the few documents the word allows.
-      {"rare required word beside a long list", "en",
+      {"rare required word beside a long list", "en", 0.11,
        [] {
          std::vector<std::string> texts(60000, "common");
          for (size_t d = 0; d < texts.size(); d += 6000) texts[d] += " rare";
@@ -279,52 +298,52 @@ const std::vector<Shape>& shapes() {
       // Many distinct phrases that end in one rare bigram, whose starts lie
       // far below the lowest base that the other bigrams allow: a search
       // passes over them, a walk would pass each once per phrase.
-      {"phrase anchors below the bases", "zh",
+      {"phrase anchors below the bases", "zh", 0.33,
        [] {
          return copies(repeat("甲乙。", 10000) + repeat("丙丙丁丁丙甲丁甲", 10002) + "甲乙", 8);
        },
        [] { return binary_runs(10, "丙", "丁", "甲乙"); }},
       // A long run of random Han, searched for itself: a term and a
       // constraint term per character.
-      {"long han run", "zh", [] { return copies(han_run(20000, 18), 1); },
+      {"long han run", "zh", 0.34, [] { return copies(han_run(20000, 18), 1); },
        [] { return han_run(20000, 18); }},
-      {"long han run under a list", "tr,en,zh,ja,ko,th,de,ru",
+      {"long han run under a list", "tr,en,zh,ja,ko,th,de,ru", 0.18,
        [] { return copies(han_run(6000, 19), 1); }, [] { return han_run(6000, 19); }},
       // One run held in many fields of one document.
-      {"han run in many fields", "zh", [] { return copies(han_run(2000, 20), 1); },
+      {"han run in many fields", "zh", 0.11, [] { return copies(han_run(2000, 20), 1); },
        [] { return han_run(2000, 20); }, 40, true},
       // The shapes the meter was built against.
-      {"one bigram everywhere", "ja", [] { return copies(repeat("あ", 2000), 1); },
+      {"one bigram everywhere", "ja", 0.29, [] { return copies(repeat("あ", 2000), 1); },
        [] { return repeat("あ", 3000); }},
-      {"repeated four-character word", "zh", [] { return copies(repeat("北京大学", 2000), 5); },
+      {"repeated four-character word", "zh", 0.4, [] { return copies(repeat("北京大学", 2000), 5); },
        [] { return repeat("北京大学", 50); }},
-      {"long run of one kana", "ja", [] { return copies(repeat("ああい", 2000), 10); },
+      {"long run of one kana", "ja", 0.72, [] { return copies(repeat("ああい", 2000), 10); },
        [] { return repeat("あ", 300); }},
-      {"many short runs", "ja", [] { return copies(repeat("あいうx", 200), 30); },
+      {"many short runs", "ja", 0.3, [] { return copies(repeat("あいうx", 200), 30); },
        [] { return repeat("あいうx", 500); }},
-      {"one clause of many terms", "ja", [] { return copies("xあ x", 3); },
+      {"one clause of many terms", "ja", 0.31, [] { return copies("xあ x", 3); },
        [] { return repeat("xあ", 3000); }},
-      {"words joined by kana", "tr,en",
+      {"words joined by kana", "tr,en", 0.29,
        [] { return texts_of(words_of("abcdefgh", 500, 5), 100, 50, 6); },
        [] {
          std::string q;
          for (const std::string& w : words_of("abcdefgh", 500, 5)) q += w + "あ";
          return q;
        }},
-      {"stars in an empty field", "en",
+      {"stars in an empty field", "en", 0.15,
        [] { return texts_of(words_of("abcdefgh", 300, 3), 200, 20, 9); },
        [] { return repeat("f1:*", 500, " "); }, 2},
-      {"wildcards of every letter", "en",
+      {"wildcards of every letter", "en", 0.19,
        [] { return texts_of(words_of("abcdefghijklmnop", 2000, 2), 300, 30, 10); },
        [] { return std::string("*a* *b* *c* *d* *e* *f* *g* *h* * * * *"); }},
-      {"edit distances", "en",
+      {"edit distances", "en", 0.25,
        [] { return texts_of(words_of("abcdefgh", 2000, 11), 300, 30, 11); },
        [] {
          std::string q;
          for (const std::string& w : words_of("abcdefgh", 100, 12)) q += w + "~2 ";
          return q + "abcdefghabcdefgh~9 f1:*~1 *~3";
        }, 2},
-      {"every operator", "en",
+      {"every operator", "en", 0.32,
        [] { return texts_of(words_of("abcdefgh", 800, 13), 500, 30, 14); },
        [] {
          std::string q;
@@ -340,7 +359,7 @@ const std::vector<Shape>& shapes() {
       // A cheap query of very many hits, of fifteen scores in a mixed
       // order (a word in a third of the documents each, one to five times):
       // ranking and listing them is all the work.
-      {"many cheap hits", "en",
+      {"many cheap hits", "en", 0.37,
        [] {
          std::vector<std::string> texts;
          uint32_t seed = 26;
@@ -355,7 +374,7 @@ const std::vector<Shape>& shapes() {
        [] { return std::string("ta tb tc"); }},
       // Fuzzy terms of hundreds of letters beside indexed words that share
       // most of them: each walk goes as deep as the term is long.
-      {"long fuzzy terms", "en",
+      {"long fuzzy terms", "en", 0.15,
        [] {
          std::vector<std::string> texts;
          for (const std::string& w : long_words(40, 300, 21)) {
@@ -369,7 +388,7 @@ const std::vector<Shape>& shapes() {
          return q;
        }},
       // Hits of hundreds of matches each, every one decoded.
-      {"many matches per hit", "en",
+      {"many matches per hit", "en", 0.5,
        [] {
          const std::vector<std::string> words = distinct_words(400);
          std::vector<std::string> texts;
@@ -387,6 +406,8 @@ const std::vector<Shape>& shapes() {
   return all;
 }
 
+constexpr double kShareBand = 2;
+
 class StepRatioTest : public ::testing::TestWithParam<size_t> {};
 
 // TESK_STEP_REPORT=1 prints, per shape and count, the share of its
@@ -395,29 +416,19 @@ class StepRatioTest : public ::testing::TestWithParam<size_t> {};
 // (StepReport). TESK_STEP_STOP=0 lets a count far past its allowance run
 // on, to see how far.
 TEST_P(StepRatioTest, StepsAndBytesStayWithinTheCharge) {
-  if (!step_count::kEnabled) GTEST_SKIP() << "steps are counted only in the test build";
+  SKIP_WHERE_STEPS_ARE_NOT_COUNTED();
   const Shape& shape = shapes()[GetParam()];
-  OperationSteps built;
-  const IndexPtr index = build_shape(shape, built);
-  built.report(shape.name);
-  EXPECT_TRUE(built.within()) << shape.name << ": " << built.describe();
-
-  const std::string query = shape.query();
-  RankedHits hits;
-  const SearchSteps counted = count_search_steps(*index, query, &hits);
-  counted.report(shape.name);
-  EXPECT_TRUE(counted.parsed) << shape.name;
-  EXPECT_TRUE(counted.within()) << shape.name << ": " << counted.describe();
-  EXPECT_TRUE(counted.bytes_within()) << shape.name << ": " << counted.describe();
-
-  const OperationSteps decoded = count_decode_steps(hits);
-  decoded.report(shape.name);
-  EXPECT_TRUE(decoded.within()) << shape.name << ": " << decoded.describe();
-
-  for (const OperationSteps& o : count_round_trip_steps(index)) {
-    o.report(shape.name);
-    EXPECT_TRUE(o.within()) << shape.name << ": " << o.describe();
+  const std::vector<StagedDocument> docs = shape_documents(shape);
+  const ShapeCounts counts =
+      count_shape(language(shape.language), shape_fields(shape), docs, shape.query(), shape.name);
+  for (const std::string& failure : counts.failures) ADD_FAILURE() << shape.name << ": " << failure;
+  EXPECT_TRUE(counts.search.parsed) << shape.name;
+  const double share = counts.search.share();
+  if (reporting_steps()) {
+    std::fprintf(stderr, "share         %-48s %.4f (set at %.4g)\n", shape.name, share, shape.share);
   }
+  EXPECT_LE(share, shape.share * kShareBand) << shape.name << ": " << counts.search.describe();
+  EXPECT_GE(share, shape.share / kShareBand) << shape.name << ": " << counts.search.describe();
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, StepRatioTest, ::testing::Range<size_t>(0, shapes().size()),
@@ -429,10 +440,29 @@ INSTANTIATE_TEST_SUITE_P(Shapes, StepRatioTest, ::testing::Range<size_t>(0, shap
                            return name;
                          });
 
+// The generator's shapes (tests/step_shapes.h) for a fixed set of seeds:
+// indexes and queries of every kind beside the shapes listed, each held to
+// the same checks (but the band, which only a listed shape has).
+class GeneratedShapeTest : public ::testing::TestWithParam<uint64_t> {};
+
+TEST_P(GeneratedShapeTest, StepsAndBytesStayWithinTheCharge) {
+  SKIP_WHERE_STEPS_ARE_NOT_COUNTED();
+  ShapeChoices choices(GetParam());
+  const GeneratedShape shape = generate_shape(choices);
+  const std::string where = "seed " + std::to_string(GetParam());
+  const ShapeCounts counts =
+      count_shape(language(shape.code), shape.fields, shape.documents, shape.query, where);
+  for (const std::string& failure : counts.failures) {
+    ADD_FAILURE() << where << " (" << shape.summary << "): " << failure;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GeneratedShapeTest, ::testing::Range<uint64_t>(1, 65));
+
 // Building stems every word of a document, so a long word costs its length
 // there too.
 TEST(StepRatioBuildTest, IndexingALongWordCostsItsLength) {
-  if (!step_count::kEnabled) GTEST_SKIP() << "steps are counted only in the test build";
+  SKIP_WHERE_STEPS_ARE_NOT_COUNTED();
   const std::vector<std::pair<const char*, std::string>> words = {
       {"ar", repeat("ه", 20000)},         {"de", repeat("ü", 19999) + "a"},
       {"es", "ka" + repeat("á", 19999)},  {"sr", "ka" + repeat("а", 19999)},
