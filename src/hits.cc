@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "position_order.h"
+#include "posting_codec.h"
 
 namespace tesk {
 
@@ -28,31 +29,74 @@ void record_match(MatchMap& matches, std::string_view term, std::string_view fie
   sort_unique_positions(list);
 }
 
-MatchList list_matches(const MatchBlock& block, size_t last) {
-  const MatchRecords& all = block.records;
-  std::vector<uint32_t> records;
+namespace {
+
+// The (list, place) of each record of the hit whose latest record is
+// `last`, as one number each, in list order. Lists are numbered term by
+// term, fields ascending within a term: their order is the report's. A
+// document has one posting a list, so one record.
+std::vector<uint64_t> sorted_records(const MatchRecords& all, size_t last) {
+  std::vector<uint64_t> keys;
   for (size_t r = last; r != kNoMatchRecord && r != kNoRecord; r = all[r].previous) {
-    records.push_back(static_cast<uint32_t>(r));
+    keys.push_back(uint64_t{all[r].list} << 32 | all[r].ordinal);
   }
-  // Lists are numbered term by term, fields ascending within a term: their
-  // order is the report's. A document has one posting a list, so one record.
-  std::sort(records.begin(), records.end(),
-            [&](uint32_t a, uint32_t b) { return all[a].list < all[b].list; });
+  // The chain runs from the latest record back, and a search mostly records
+  // a document's postings in list order: the reversed chain is then sorted.
+  std::reverse(keys.begin(), keys.end());
+  if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+uint32_t list_of(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
+uint32_t ordinal_of(uint64_t key) { return static_cast<uint32_t>(key); }
+
+// The posting at `ordinal` in `list`. From the index's nearest skip entry
+// that walks past up to 31 postings, 15 on average; one of the first 16 of
+// its list (most are: most lists are short) is reached sooner from the
+// list's start.
+const uint8_t* posting_data(const FieldPostings& list, uint32_t ordinal) {
+  if (ordinal >= 16) return list.at(ordinal).data();
+  const uint8_t* p = list.begin().data();
+  for (uint32_t k = 0; k < ordinal; ++k) p = posting_code::skip(p);
+  return p;
+}
+
+}  // namespace
+
+MatchList list_matches(const MatchBlock& block, size_t last) {
+  const std::vector<uint64_t> records = sorted_records(block.records, last);
   const SearchIndex& index = *block.index;
   const InvertedIndex& inverted = index.inverted_index();
   MatchList out;
   out.entries.reserve(records.size());
-  for (uint32_t r : records) {
-    const MatchRecord& record = all[r];
-    const FieldPostings list = inverted.list(record.list);
+  for (uint64_t key : records) {
+    const FieldPostings list = inverted.list(list_of(key));
     const size_t first = out.positions.size();
-    (*list.at(record.ordinal)).positions.append_to(out.positions);
+    // Without the posting's document, which costs a cache miss to read.
+    FieldPostings::Iterator::posting_of(0, posting_data(list, ordinal_of(key)))
+        .positions.append_to(out.positions);
     sort_unique_positions(out.positions, first);
-    out.entries.push_back(MatchList::Entry{inverted.term_text(inverted.list_term(record.list)),
-                                           index.field_name(list.field()), first,
+    out.entries.push_back(MatchList::Entry{inverted.term_text(inverted.list_term(list_of(key))),
+                                           index.field_name(list.field()), list.field(), first,
                                            out.positions.size() - first});
   }
   return out;
+}
+
+std::vector<std::string_view> list_match_terms(const MatchBlock& block, size_t last) {
+  const std::vector<uint64_t> records = sorted_records(block.records, last);
+  const InvertedIndex& inverted = block.index->inverted_index();
+  std::vector<std::string_view> terms;
+  // Term ids follow the terms' byte order, so the terms come sorted; a term
+  // found in several fields comes once per field, in a row.
+  TermId previous = 0;
+  for (uint64_t key : records) {
+    const TermId term = inverted.list_term(list_of(key));
+    if (!terms.empty() && term == previous) continue;
+    previous = term;
+    terms.push_back(inverted.term_text(term));
+  }
+  return terms;
 }
 
 MatchMap Hit::match_map() const {

@@ -136,7 +136,8 @@ struct MatchList {
   struct Entry {
     std::string_view term;
     std::string_view field;
-    size_t first;  // positions[first, first + count)
+    FieldId field_id;  // the field named `field`
+    size_t first;      // positions[first, first + count)
     size_t count;
   };
   std::vector<Entry> entries;
@@ -150,6 +151,11 @@ struct MatchList {
 // The matches of the hit whose latest record is `last` (kNoMatchRecord:
 // none). REQUIRES: `last` is kNoMatchRecord or a record of `block`.
 MatchList list_matches(const MatchBlock& block, size_t last);
+
+// The distinct terms of the same hit's matches, in ascending byte order,
+// without decoding their positions; they view the block's index.
+// REQUIRES: as for list_matches.
+std::vector<std::string_view> list_match_terms(const MatchBlock& block, size_t last);
 
 // The matches of one hit: its chain of records in a shared block (none when
 // `block` is null or `last` is kNoMatchRecord).
