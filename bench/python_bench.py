@@ -11,8 +11,8 @@ that a fast wrong answer does not pass.
 --read-hits times reading every hit's `terms`, `matches` and both on `*`
 over the first 5,000 GCIDE entries, under this interpreter and each other
 one given (another build's venv), interleaved in one run so that both see
-the same machine; it prints the best of --repeats per build and each
-build's ratio to this one, and checks that every build reads the same
+the same machine; it prints the best of --repeats per build and this
+build's time over each other's, and checks that every build reads the same
 terms and matches.
 """
 
@@ -158,18 +158,22 @@ def read_hits(pythons, limit, repeats):
         print(f"{python}: {answer[0]} hits, digest {answer[1][:16]}")
     assert len({tuple(a) for a in answers}) == 1, "the builds read different hits"
     best = [{mode: float("inf") for mode in READ_MODES} for _ in builds]
-    for _ in range(repeats):
+    for repeat in range(repeats):
         for mode in READ_MODES:
-            for k, child in enumerate(children):
-                child.stdin.write(mode + "\n")
-                child.stdin.flush()
-                best[k][mode] = min(best[k][mode], float(child.stdout.readline()))
+            # Each build goes first as often as last.
+            order = range(len(children)) if repeat % 2 == 0 else reversed(range(len(children)))
+            for k in order:
+                children[k].stdin.write(mode + "\n")
+                children[k].stdin.flush()
+                best[k][mode] = min(best[k][mode], float(children[k].stdout.readline()))
     for child in children:
         child.stdin.close()
         child.wait()
+    # Beside each other build: this build's time over that one's.
     print("build" + "".join(f"{mode:>18}" for mode in READ_MODES))
     for k, python in enumerate(builds):
-        cells = "".join(f"{best[k][m]:9.3f} s {best[k][m] / best[0][m]:5.2f}x"
+        cells = "".join(f"{best[k][m]:9.3f} s" +
+                        (f" {best[0][m] / best[k][m]:5.2f}x" if k else " " * 7)
                         for m in READ_MODES)
         print(f"{k:<5}{cells}   {python}")
 
@@ -181,7 +185,7 @@ if __name__ == "__main__":
         parser = argparse.ArgumentParser()
         parser.add_argument("--read-hits", nargs="+", metavar="PYTHON", required=True)
         parser.add_argument("--limit", type=int, default=5000)
-        parser.add_argument("--repeats", type=int, default=7)
+        parser.add_argument("--repeats", type=int, default=15)
         args = parser.parse_args()
         read_hits(args.read_hits, args.limit, args.repeats)
     else:

@@ -37,6 +37,7 @@ namespace {
 // document has one posting a list, so one record.
 std::vector<uint64_t> sorted_records(const MatchRecords& all, size_t last) {
   std::vector<uint64_t> keys;
+  keys.reserve(32);  // most hits have fewer records: one allocation
   for (size_t r = last; r != kNoMatchRecord && r != kNoRecord; r = all[r].previous) {
     keys.push_back(uint64_t{all[r].list} << 32 | all[r].ordinal);
   }
@@ -50,12 +51,14 @@ std::vector<uint64_t> sorted_records(const MatchRecords& all, size_t last) {
 uint32_t list_of(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
 uint32_t ordinal_of(uint64_t key) { return static_cast<uint32_t>(key); }
 
-// The posting at `ordinal` in `list`. From the index's nearest skip entry
-// that walks past up to 31 postings, 15 on average; one of the first 16 of
-// its list (most are: most lists are short) is reached sooner from the
-// list's start.
+// A posting among the first kNearStart of its list is reached from the
+// list's start, one further on from the index's nearest skip entry: that
+// walks past up to 31 postings, 15 on average, and most lists are short.
+constexpr uint32_t kNearStart = 16;
+
+// The encoded posting at `ordinal` in `list`.
 const uint8_t* posting_data(const FieldPostings& list, uint32_t ordinal) {
-  if (ordinal >= 16) return list.at(ordinal).data();
+  if (ordinal >= kNearStart) return list.at(ordinal).data();
   const uint8_t* p = list.begin().data();
   for (uint32_t k = 0; k < ordinal; ++k) p = posting_code::skip(p);
   return p;
@@ -67,18 +70,34 @@ MatchList list_matches(const MatchBlock& block, size_t last) {
   const std::vector<uint64_t> records = sorted_records(block.records, last);
   const SearchIndex& index = *block.index;
   const InvertedIndex& inverted = index.inverted_index();
+  const size_t n = records.size();
+  // In passes, each of lookups independent of each other, so that the
+  // processor waits for the cache misses of several records at once; what a
+  // later pass reads (a posting near its list's start, a term's text, which
+  // the caller reads) is fetched ahead.
+  std::vector<FieldPostings> lists(n);
+  for (size_t i = 0; i < n; ++i) {
+    lists[i] = inverted.list(list_of(records[i]));
+    if (ordinal_of(records[i]) < kNearStart) __builtin_prefetch(lists[i].begin().data());
+  }
+  std::vector<const uint8_t*> data(n);
+  for (size_t i = 0; i < n; ++i) data[i] = posting_data(lists[i], ordinal_of(records[i]));
   MatchList out;
-  out.entries.reserve(records.size());
-  for (uint64_t key : records) {
-    const FieldPostings list = inverted.list(list_of(key));
-    const size_t first = out.positions.size();
+  out.entries.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    out.entries[i].term = inverted.term_text(inverted.list_term(list_of(records[i])));
+    __builtin_prefetch(out.entries[i].term.data());
+  }
+  out.positions.reserve(n);  // a posting holds a position at least, where positions are kept
+  for (size_t i = 0; i < n; ++i) {
+    MatchList::Entry& e = out.entries[i];
+    e.field_id = lists[i].field();
+    e.field = index.field_name(e.field_id);
+    e.first = out.positions.size();
     // Without the posting's document, which costs a cache miss to read.
-    FieldPostings::Iterator::posting_of(0, posting_data(list, ordinal_of(key)))
-        .positions.append_to(out.positions);
-    sort_unique_positions(out.positions, first);
-    out.entries.push_back(MatchList::Entry{inverted.term_text(inverted.list_term(list_of(key))),
-                                           index.field_name(list.field()), list.field(), first,
-                                           out.positions.size() - first});
+    FieldPostings::Iterator::posting_of(0, data[i]).positions.append_to(out.positions);
+    sort_unique_positions(out.positions, e.first);
+    e.count = out.positions.size() - e.first;
   }
   return out;
 }
@@ -95,6 +114,7 @@ std::vector<std::string_view> list_match_terms(const MatchBlock& block, size_t l
     if (!terms.empty() && term == previous) continue;
     previous = term;
     terms.push_back(inverted.term_text(term));
+    __builtin_prefetch(terms.back().data());  // the caller reads it next
   }
   return terms;
 }
