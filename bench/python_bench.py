@@ -10,8 +10,8 @@ that a fast wrong answer does not pass.
 
 --read-hits times reading every hit's `terms`, `matches` and both on `*`
 over the first 5,000 GCIDE entries, under this interpreter and each other
-one given (another build's venv), interleaved in one run so that both see
-the same machine; it prints the best of --repeats per build and this
+one given (another build's venv), interleaved in one run on one core so
+that all see the same machine; it prints the best of --repeats per build and this
 build's time over each other's, and checks that every build reads the same
 terms and matches.
 """
@@ -147,11 +147,14 @@ def read_hits_child(limit):
         print(time.perf_counter() - start, flush=True)
 
 
-def read_hits(pythons, limit, repeats):
+def read_hits(pythons, limit, repeats, cpu):
     builds = [sys.executable] + pythons
+    # One core for every build: they read in turn, and each then sees the
+    # same neighbours and caches.
     children = [subprocess.Popen([python, os.path.abspath(__file__), "--read-hits-child",
                                   "--limit", str(limit)],
-                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                 preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
                 for python in builds]
     answers = [child.stdout.readline().split() for child in children]
     for python, answer in zip(builds, answers):
@@ -186,7 +189,9 @@ if __name__ == "__main__":
         parser.add_argument("--read-hits", nargs="+", metavar="PYTHON", required=True)
         parser.add_argument("--limit", type=int, default=5000)
         parser.add_argument("--repeats", type=int, default=15)
+        parser.add_argument("--cpu", type=int, default=max(os.sched_getaffinity(0)),
+                            help="the core every build runs on")
         args = parser.parse_args()
-        read_hits(args.read_hits, args.limit, args.repeats)
+        read_hits(args.read_hits, args.limit, args.repeats, args.cpu)
     else:
         main()

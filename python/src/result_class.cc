@@ -37,14 +37,14 @@ Result<Ref> result_score(PyObject* self) { return new_float(payload(self).hit.sc
 // last few made, by field id, which is all of them for up to kSlots fields.
 class FieldNameCache {
  public:
-  // A new reference to the str of `e.field`.
-  Result<Ref> get(const MatchList::Entry& e) {
+  // The str of `e.field`, borrowed: valid until the next call.
+  Result<PyObject*> get(const MatchList::Entry& e) {
     Slot& slot = slots_[e.field_id % kSlots];
     if (!slot.name || slot.field != e.field_id) {
       TESK_PY_ASSIGN_OR_RETURN(slot.name, new_str(e.field));
       slot.field = e.field_id;
     }
-    return Ref::borrow(slot.name.get());
+    return slot.name.get();
   }
 
  private:
@@ -95,8 +95,8 @@ Result<Ref> result_matches(PyObject* self) {
     TESK_PY_ASSIGN_OR_RETURN(Ref fields, new_dict());
     for (; i < entries.size() && same_text(entries[i].term, term); ++i) {
       TESK_PY_ASSIGN_OR_RETURN(Ref list, new_position_list(matches.positions_of(entries[i])));
-      TESK_PY_ASSIGN_OR_RETURN(Ref name, field_names.get(entries[i]));
-      TESK_PY_RETURN_IF_ERROR(dict_set(fields.get(), name.get(), list.get()));
+      TESK_PY_ASSIGN_OR_RETURN(PyObject * name, field_names.get(entries[i]));  // borrowed
+      TESK_PY_RETURN_IF_ERROR(dict_set(fields.get(), name, list.get()));
     }
     TESK_PY_ASSIGN_OR_RETURN(Ref text, new_str(term));
     TESK_PY_RETURN_IF_ERROR(dict_set(terms.get(), text.get(), fields.get()));
