@@ -1,9 +1,9 @@
 // The records in which the hits of a search leave it: `RankedHit` (a
 // listed document in its final place) and `RankedHits` (a search's hits with
 // the `MatchBlock` they share, whose match records are listed per hit on
-// demand as a `MatchList`), and `Hit`, one document's hit with its own
-// reference, with the nested form of its matches (`MatchMap`, filled by
-// `record_match`). Ranking an accumulator into hits is ranking.h.
+// demand as a `MatchList` or as their terms), and `Hit`, one document's hit
+// with its own reference, with the nested form of its matches (`MatchMap`,
+// filled by `record_match`). Ranking an accumulator into hits is ranking.h.
 #ifndef TESK_HITS_H_
 #define TESK_HITS_H_
 
@@ -152,9 +152,9 @@ struct MatchList {
 // none). REQUIRES: `last` is kNoMatchRecord or a record of `block`.
 MatchList list_matches(const MatchBlock& block, size_t last);
 
-// The distinct terms of the same hit's matches, in ascending byte order,
-// without decoding their positions; they view the block's index.
-// REQUIRES: as for list_matches.
+// The terms of the same hit's matches (those of list_matches' entries, each
+// once), in ascending byte order, found without decoding any position; they
+// view the block's index. REQUIRES: as for list_matches.
 std::vector<std::string_view> list_match_terms(const MatchBlock& block, size_t last);
 
 // The matches of one hit: its chain of records in a shared block (none when

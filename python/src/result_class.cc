@@ -56,12 +56,13 @@ class FieldNameCache {
   Slot slots_[kSlots];
 };
 
-// [(start, length), ...]. The items are made without a Ref each, as
-// new_list and new_pair would make them: this runs once per position of
-// every hit read, and the Refs cost as much as the objects. An item not yet
-// made is null, which the list and the tuple free as nothing.
+// [(start, length), ...]. Its items are made here, not by new_list and
+// new_pair, so that none passes through a Ref: this runs once per position
+// of every hit read, and the Refs cost a third of each pair. An item not
+// yet made is null, which the list and the tuple free as nothing.
 Result<Ref> new_position_list(std::span<const TokenPosition> positions) {
-  TESK_PY_ASSIGN_OR_RETURN(Ref list, checked(PyList_New(static_cast<Py_ssize_t>(positions.size()))));
+  TESK_PY_ASSIGN_OR_RETURN(Ref list,
+                           checked(PyList_New(static_cast<Py_ssize_t>(positions.size()))));
   for (size_t k = 0; k < positions.size(); ++k) {
     PyObject* pair = PyTuple_New(2);
     if (pair == nullptr) return Error::pending();
