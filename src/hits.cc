@@ -106,6 +106,7 @@ std::vector<std::string_view> list_match_terms(const MatchBlock& block, size_t l
   const std::vector<uint64_t> records = sorted_records(block.records, last);
   const InvertedIndex& inverted = block.index->inverted_index();
   std::vector<std::string_view> terms;
+  terms.reserve(records.size());
   // Term ids follow the terms' byte order, so the terms come sorted; a term
   // found in several fields comes once per field, in a row.
   TermId previous = 0;
