@@ -11,15 +11,16 @@ that a fast wrong answer does not pass.
 --read-hits times reading every hit's `terms`, `matches` and both on `*`
 over the first 5,000 GCIDE entries, under this interpreter and each other
 one given (another build's venv), interleaved in one run on one core so
-that all see the same machine; it prints the best of --repeats per build and this
-build's time over each other's, and checks that every build reads the same
-terms and matches.
+that all see the same machine; it prints the best and the median of
+--repeats per build and this build's time over each other's, and checks
+that every build reads the same terms and matches.
 """
 
 import argparse
 import gc
 import hashlib
 import os
+import statistics
 import subprocess
 import sys
 import time
@@ -160,7 +161,7 @@ def read_hits(pythons, limit, repeats, cpu):
     for python, answer in zip(builds, answers):
         print(f"{python}: {answer[0]} hits, digest {answer[1][:16]}")
     assert len({tuple(a) for a in answers}) == 1, "the builds read different hits"
-    best = [{mode: float("inf") for mode in READ_MODES} for _ in builds]
+    times = [{mode: [] for mode in READ_MODES} for _ in builds]
     for repeat in range(repeats):
         for mode in READ_MODES:
             # Each build goes first as often as last.
@@ -168,17 +169,20 @@ def read_hits(pythons, limit, repeats, cpu):
             for k in order:
                 children[k].stdin.write(mode + "\n")
                 children[k].stdin.flush()
-                best[k][mode] = min(best[k][mode], float(children[k].stdout.readline()))
+                times[k][mode].append(float(children[k].stdout.readline()))
     for child in children:
         child.stdin.close()
         child.wait()
-    # Beside each other build: this build's time over that one's.
-    print("build" + "".join(f"{mode:>18}" for mode in READ_MODES))
-    for k, python in enumerate(builds):
-        cells = "".join(f"{best[k][m]:9.3f} s" +
-                        (f" {best[0][m] / best[k][m]:5.2f}x" if k else " " * 7)
-                        for m in READ_MODES)
-        print(f"{k:<5}{cells}   {python}")
+    # The best of the runs, then their median (steadier on a busy machine);
+    # beside each other build, this build's time over that one's.
+    for name, pick in (("best", min), ("median", statistics.median)):
+        value = [{m: pick(times[k][m]) for m in READ_MODES} for k in range(len(builds))]
+        print(f"{name:<7}" + "".join(f"{mode:>18}" for mode in READ_MODES))
+        for k, python in enumerate(builds):
+            cells = "".join(f"{value[k][m]:9.3f} s" +
+                            (f" {value[0][m] / value[k][m]:5.2f}x" if k else " " * 7)
+                            for m in READ_MODES)
+            print(f"{k:<7}{cells}   {python}")
 
 
 if __name__ == "__main__":
