@@ -37,7 +37,7 @@ namespace {
 // document has one posting a list, so one record.
 std::vector<uint64_t> sorted_records(const MatchRecords& all, size_t last) {
   std::vector<uint64_t> keys;
-  keys.reserve(32);  // most hits have fewer records: one allocation
+  keys.reserve(32);  // one allocation for a hit of up to 32 records
   for (size_t r = last; r != kNoMatchRecord && r != kNoRecord; r = all[r].previous) {
     keys.push_back(uint64_t{all[r].list} << 32 | all[r].ordinal);
   }
