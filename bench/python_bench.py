@@ -2,14 +2,26 @@
 add_many plus build, staging alone, and search latency. Not part of CI.
 
     PYTHONPATH=build/release:python python3 bench/python_bench.py [--limit N]
+    python3 bench/python_bench.py --read-hits OTHER_PYTHON [OTHER_PYTHON ...]
 
 Prints documents/s and MB/s of field text (UTF-8 bytes of title and body)
 and per-query latency percentiles; checks a document count and a top hit so
 that a fast wrong answer does not pass.
+
+--read-hits times reading every hit's `terms`, `matches` and both on `*`
+over the first 5,000 GCIDE entries, under this interpreter and each other
+one given (another build's venv), interleaved in one run on one core so
+that all see the same machine; it prints the best and the median of
+--repeats per build and this build's time over each other's, and checks
+that every build reads the same terms and matches.
 """
 
 import argparse
+import gc
+import hashlib
 import os
+import statistics
+import subprocess
 import sys
 import time
 
@@ -102,5 +114,88 @@ def main():
     elapsed = time.perf_counter() - start
     print(f"matches of {len(hits)} hits: {elapsed * 1e3:.1f} ms ({converted} terms)")
 
+READ_MODES = ("terms", "matches", "both")
+
+
+def read_hits_child(limit):
+    """Serves one build: builds the index, searches `*`, then times one
+    reading per mode named on stdin, answering each with its seconds."""
+    builder = tesk.IndexBuilder("en")
+    builder.field("title", 10.0)
+    builder.field("body")
+    builder.add_many(gcide.load_documents(limit))
+    hits = builder.build().search("*")
+    digest = hashlib.sha256(repr([(h.ref, h.terms, h.matches) for h in hits]).encode())
+    print(len(hits), digest.hexdigest(), flush=True)
+
+    def read(mode):
+        if mode == "terms":
+            for h in hits:
+                h.terms
+        elif mode == "matches":
+            for h in hits:
+                h.matches
+        else:
+            for h in hits:
+                h.terms
+                h.matches
+
+    for line in sys.stdin:
+        mode = line.strip()
+        gc.collect()  # each reading starts from the same heap
+        start = time.perf_counter()
+        read(mode)
+        print(time.perf_counter() - start, flush=True)
+
+
+def read_hits(pythons, limit, repeats, cpu):
+    builds = [sys.executable] + pythons
+    # One core for every build: they read in turn, and each then sees the
+    # same neighbours and caches.
+    children = [subprocess.Popen([python, os.path.abspath(__file__), "--read-hits-child",
+                                  "--limit", str(limit)],
+                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                                 preexec_fn=lambda: os.sched_setaffinity(0, {cpu}))
+                for python in builds]
+    answers = [child.stdout.readline().split() for child in children]
+    for python, answer in zip(builds, answers):
+        print(f"{python}: {answer[0]} hits, digest {answer[1][:16]}")
+    assert len({tuple(a) for a in answers}) == 1, "the builds read different hits"
+    times = [{mode: [] for mode in READ_MODES} for _ in builds]
+    for repeat in range(repeats):
+        for mode in READ_MODES:
+            # Each build goes first as often as last.
+            order = range(len(children)) if repeat % 2 == 0 else reversed(range(len(children)))
+            for k in order:
+                children[k].stdin.write(mode + "\n")
+                children[k].stdin.flush()
+                times[k][mode].append(float(children[k].stdout.readline()))
+    for child in children:
+        child.stdin.close()
+        child.wait()
+    # The best of the runs, then their median (steadier on a busy machine);
+    # beside each other build, this build's time over that one's.
+    for name, pick in (("best", min), ("median", statistics.median)):
+        value = [{m: pick(times[k][m]) for m in READ_MODES} for k in range(len(builds))]
+        print(f"{name:<7}" + "".join(f"{mode:>18}" for mode in READ_MODES))
+        for k, python in enumerate(builds):
+            cells = "".join(f"{value[k][m]:9.3f} s" +
+                            (f" {value[0][m] / value[k][m]:5.2f}x" if k else " " * 7)
+                            for m in READ_MODES)
+            print(f"{k:<7}{cells}   {python}")
+
+
 if __name__ == "__main__":
-    main()
+    if "--read-hits-child" in sys.argv:
+        read_hits_child(int(sys.argv[sys.argv.index("--limit") + 1]))
+    elif "--read-hits" in sys.argv:
+        parser = argparse.ArgumentParser()
+        parser.add_argument("--read-hits", nargs="+", metavar="PYTHON", required=True)
+        parser.add_argument("--limit", type=int, default=5000)
+        parser.add_argument("--repeats", type=int, default=15)
+        parser.add_argument("--cpu", type=int, default=max(os.sched_getaffinity(0)),
+                            help="the core every build runs on")
+        args = parser.parse_args()
+        read_hits(args.read_hits, args.limit, args.repeats, args.cpu)
+    else:
+        main()

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "position_order.h"
+#include "posting_codec.h"
 
 namespace tesk {
 
@@ -28,31 +29,95 @@ void record_match(MatchMap& matches, std::string_view term, std::string_view fie
   sort_unique_positions(list);
 }
 
-MatchList list_matches(const MatchBlock& block, size_t last) {
-  const MatchRecords& all = block.records;
-  std::vector<uint32_t> records;
+namespace {
+
+// The (list, place) of each record of the hit whose latest record is
+// `last`, as one number each, in list order. Lists are numbered term by
+// term, fields ascending within a term: their order is the report's. A
+// document has one posting a list, so one record.
+std::vector<uint64_t> sorted_records(const MatchRecords& all, size_t last) {
+  std::vector<uint64_t> keys;
+  keys.reserve(32);  // one allocation for a hit of up to 32 records
   for (size_t r = last; r != kNoMatchRecord && r != kNoRecord; r = all[r].previous) {
-    records.push_back(static_cast<uint32_t>(r));
+    keys.push_back(uint64_t{all[r].list} << 32 | all[r].ordinal);
   }
-  // Lists are numbered term by term, fields ascending within a term: their
-  // order is the report's. A document has one posting a list, so one record.
-  std::sort(records.begin(), records.end(),
-            [&](uint32_t a, uint32_t b) { return all[a].list < all[b].list; });
+  // The chain runs from the latest record back, and a search mostly records
+  // a document's postings in list order: the reversed chain is then sorted.
+  std::reverse(keys.begin(), keys.end());
+  if (!std::is_sorted(keys.begin(), keys.end())) std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+uint32_t list_of(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
+uint32_t ordinal_of(uint64_t key) { return static_cast<uint32_t>(key); }
+
+// A posting among the first kNearStart of its list is reached from the
+// list's start, one further on from the index's nearest skip entry: that
+// walks past up to 31 postings, 15 on average, and most lists are short.
+constexpr uint32_t kNearStart = 16;
+
+// The encoded posting at `ordinal` in `list`.
+const uint8_t* posting_data(const FieldPostings& list, uint32_t ordinal) {
+  if (ordinal >= kNearStart) return list.at(ordinal).data();
+  const uint8_t* p = list.begin().data();
+  for (uint32_t k = 0; k < ordinal; ++k) p = posting_code::skip(p);
+  return p;
+}
+
+}  // namespace
+
+MatchList list_matches(const MatchBlock& block, size_t last) {
+  const std::vector<uint64_t> records = sorted_records(block.records, last);
   const SearchIndex& index = *block.index;
   const InvertedIndex& inverted = index.inverted_index();
+  const size_t n = records.size();
+  // In passes, each of lookups independent of each other, so that the
+  // processor waits for the cache misses of several records at once; what a
+  // later pass reads (a posting near its list's start, a term's text, which
+  // the caller reads) is fetched ahead.
+  std::vector<FieldPostings> lists(n);
+  for (size_t i = 0; i < n; ++i) {
+    lists[i] = inverted.list(list_of(records[i]));
+    if (ordinal_of(records[i]) < kNearStart) __builtin_prefetch(lists[i].begin().data());
+  }
+  std::vector<const uint8_t*> data(n);
+  for (size_t i = 0; i < n; ++i) data[i] = posting_data(lists[i], ordinal_of(records[i]));
   MatchList out;
-  out.entries.reserve(records.size());
-  for (uint32_t r : records) {
-    const MatchRecord& record = all[r];
-    const FieldPostings list = inverted.list(record.list);
-    const size_t first = out.positions.size();
-    (*list.at(record.ordinal)).positions.append_to(out.positions);
-    sort_unique_positions(out.positions, first);
-    out.entries.push_back(MatchList::Entry{inverted.term_text(inverted.list_term(record.list)),
-                                           index.field_name(list.field()), first,
-                                           out.positions.size() - first});
+  out.entries.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    out.entries[i].term = inverted.term_text(inverted.list_term(list_of(records[i])));
+    __builtin_prefetch(out.entries[i].term.data());
+  }
+  out.positions.reserve(n);  // a posting holds a position at least, where positions are kept
+  for (size_t i = 0; i < n; ++i) {
+    MatchList::Entry& e = out.entries[i];
+    e.field_id = lists[i].field();
+    e.field = index.field_name(e.field_id);
+    e.first = out.positions.size();
+    // Without the posting's document, which costs a cache miss to read.
+    FieldPostings::Iterator::posting_of(0, data[i]).positions.append_to(out.positions);
+    sort_unique_positions(out.positions, e.first);
+    e.count = out.positions.size() - e.first;
   }
   return out;
+}
+
+std::vector<std::string_view> list_match_terms(const MatchBlock& block, size_t last) {
+  const std::vector<uint64_t> records = sorted_records(block.records, last);
+  const InvertedIndex& inverted = block.index->inverted_index();
+  std::vector<std::string_view> terms;
+  terms.reserve(records.size());
+  // Term ids follow the terms' byte order, so the terms come sorted; a term
+  // found in several fields comes once per field, in a row.
+  TermId previous = 0;
+  for (uint64_t key : records) {
+    const TermId term = inverted.list_term(list_of(key));
+    if (!terms.empty() && term == previous) continue;
+    previous = term;
+    terms.push_back(inverted.term_text(term));
+    __builtin_prefetch(terms.back().data());  // the caller reads it next
+  }
+  return terms;
 }
 
 MatchMap Hit::match_map() const {

@@ -1,9 +1,9 @@
 // The records in which the hits of a search leave it: `RankedHit` (a
 // listed document in its final place) and `RankedHits` (a search's hits with
 // the `MatchBlock` they share, whose match records are listed per hit on
-// demand as a `MatchList`), and `Hit`, one document's hit with its own
-// reference, with the nested form of its matches (`MatchMap`, filled by
-// `record_match`). Ranking an accumulator into hits is ranking.h.
+// demand as a `MatchList` or as their terms), and `Hit`, one document's hit
+// with its own reference, with the nested form of its matches (`MatchMap`,
+// filled by `record_match`). Ranking an accumulator into hits is ranking.h.
 #ifndef TESK_HITS_H_
 #define TESK_HITS_H_
 
@@ -136,7 +136,8 @@ struct MatchList {
   struct Entry {
     std::string_view term;
     std::string_view field;
-    size_t first;  // positions[first, first + count)
+    FieldId field_id;  // the field named `field`
+    size_t first;      // positions[first, first + count)
     size_t count;
   };
   std::vector<Entry> entries;
@@ -150,6 +151,11 @@ struct MatchList {
 // The matches of the hit whose latest record is `last` (kNoMatchRecord:
 // none). REQUIRES: `last` is kNoMatchRecord or a record of `block`.
 MatchList list_matches(const MatchBlock& block, size_t last);
+
+// The terms of the same hit's matches (those of list_matches' entries, each
+// once), in ascending byte order, found without decoding any position; they
+// view the block's index. REQUIRES: as for list_matches.
+std::vector<std::string_view> list_match_terms(const MatchBlock& block, size_t last);
 
 // The matches of one hit: its chain of records in a shared block (none when
 // `block` is null or `last` is kNoMatchRecord).

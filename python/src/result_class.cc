@@ -5,7 +5,6 @@
 // into Python objects on each access, never during the search.
 #include "result_class.h"
 
-#include <algorithm>
 #include <memory>
 #include <new>
 #include <span>
@@ -33,22 +32,72 @@ Result<Ref> result_ref(PyObject* self) { return new_str(ref_of(payload(self))); 
 
 Result<Ref> result_score(PyObject* self) { return new_float(payload(self).hit.score); }
 
+// The field names of one hit's matches, each made into a str once (and
+// hashed once, as a dict key) rather than once per term: a cache of the
+// last few made, by field id, which is all of them for up to kSlots fields.
+class FieldNameCache {
+ public:
+  // The str of `e.field`, borrowed: valid until the next call.
+  Result<PyObject*> get(const MatchList::Entry& e) {
+    Slot& slot = slots_[e.field_id % kSlots];
+    if (!slot.name || slot.field != e.field_id) {
+      TESK_PY_ASSIGN_OR_RETURN(slot.name, new_str(e.field));
+      slot.field = e.field_id;
+    }
+    return slot.name.get();
+  }
+
+ private:
+  static constexpr size_t kSlots = 8;
+  struct Slot {
+    FieldId field = 0;
+    Ref name;
+  };
+  Slot slots_[kSlots];
+};
+
+// [(start, length), ...]. Its items are made here, not by new_list and
+// new_pair, so that none passes through a Ref: this runs once per position
+// of every hit read, and the Refs cost a third of each pair. An item not
+// yet made is null, which the list and the tuple free as nothing.
+Result<Ref> new_position_list(std::span<const TokenPosition> positions) {
+  TESK_PY_ASSIGN_OR_RETURN(Ref list,
+                           checked(PyList_New(static_cast<Py_ssize_t>(positions.size()))));
+  for (size_t k = 0; k < positions.size(); ++k) {
+    PyObject* pair = PyTuple_New(2);
+    if (pair == nullptr) return Error::pending();
+    PyList_SET_ITEM(list.get(), static_cast<Py_ssize_t>(k), pair);  // steals
+    PyObject* start = PyLong_FromUnsignedLongLong(positions[k].start);
+    if (start == nullptr) return Error::pending();
+    PyTuple_SET_ITEM(pair, 0, start);  // steals
+    PyObject* length = PyLong_FromUnsignedLongLong(positions[k].length);
+    if (length == nullptr) return Error::pending();
+    PyTuple_SET_ITEM(pair, 1, length);  // steals
+  }
+  return list;
+}
+
+// Whether two views of the index's term texts view the same term. Distinct
+// terms have distinct texts, so only an empty one starts where another one
+// does.
+bool same_text(std::string_view a, std::string_view b) {
+  return a.data() == b.data() && a.size() == b.size();
+}
+
 // {term: {field: [(start, length), ...]}} in the listing's order. A term's
 // entries are contiguous.
 Result<Ref> result_matches(PyObject* self) {
   const MatchList matches = matches_of(payload(self));
   const std::vector<MatchList::Entry>& entries = matches.entries;
+  FieldNameCache field_names;
   TESK_PY_ASSIGN_OR_RETURN(Ref terms, new_dict());
   for (size_t i = 0; i < entries.size();) {
     const std::string_view term = entries[i].term;
     TESK_PY_ASSIGN_OR_RETURN(Ref fields, new_dict());
-    for (; i < entries.size() && entries[i].term == term; ++i) {
-      std::span<const TokenPosition> positions = matches.positions_of(entries[i]);
-      TESK_PY_ASSIGN_OR_RETURN(Ref list, new_list(positions.size(), [&positions](size_t k) {
-                                 return new_pair(positions[k].start, positions[k].length);
-                               }));
-      TESK_PY_ASSIGN_OR_RETURN(Ref name, new_str(entries[i].field));
-      TESK_PY_RETURN_IF_ERROR(dict_set(fields.get(), name.get(), list.get()));
+    for (; i < entries.size() && same_text(entries[i].term, term); ++i) {
+      TESK_PY_ASSIGN_OR_RETURN(Ref list, new_position_list(matches.positions_of(entries[i])));
+      TESK_PY_ASSIGN_OR_RETURN(PyObject * name, field_names.get(entries[i]));  // borrowed
+      TESK_PY_RETURN_IF_ERROR(dict_set(fields.get(), name, list.get()));
     }
     TESK_PY_ASSIGN_OR_RETURN(Ref text, new_str(term));
     TESK_PY_RETURN_IF_ERROR(dict_set(terms.get(), text.get(), fields.get()));
@@ -57,13 +106,8 @@ Result<Ref> result_matches(PyObject* self) {
 }
 
 Result<Ref> result_terms(PyObject* self) {
-  const MatchList matches = matches_of(payload(self));
-  std::vector<std::string_view> terms;
-  for (const MatchList::Entry& e : matches.entries) {
-    if (terms.empty() || terms.back() != e.term) terms.push_back(e.term);
-  }
-  std::sort(terms.begin(), terms.end());  // string_view compares bytes
-  return new_str_list(terms);
+  const ResultPayload& p = payload(self);
+  return new_str_list(list_match_terms(p.batch->block(), p.hit.last_match));
 }
 
 Result<Ref> result_repr(PyObject* self) {

@@ -285,6 +285,29 @@ class TestResult:
         assert hit.terms is not hit.terms
         assert type(hit.ref) is str and type(hit.score) is float
 
+    def test_matches_at_every_place_of_long_lists_and_in_many_fields(self):
+        # "word" in f0 of all 80 documents, so its postings sit at every
+        # place of a long list; f8 and f9 share the field name slots of f0
+        # and f1.
+        fields = [f"f{k}" for k in range(10)]
+        docs = []
+        expected = {}
+        for n in range(80):
+            doc = {"id": f"d{n:02}", "f0": "pad " * (n % 5) + "word"}
+            want = {"f0": [(4 * (n % 5), 4)]}
+            for k in (1, 8, 9):
+                if n % k == 0:
+                    doc[f"f{k}"] = "word pad word"
+                    want[f"f{k}"] = [(0, 4), (9, 4)]
+            docs.append(doc)
+            expected[doc["id"]] = {"word": want}
+        hits = make_index(docs, *fields).search("word")
+        assert len(hits) == 80
+        for hit in hits:
+            assert hit.matches == expected[hit.ref], hit.ref
+            assert list(hit.matches["word"]) == [f for f in fields if f in expected[hit.ref]["word"]]
+            assert hit.terms == ["word"]
+
     def test_terms_sort_by_bytes(self):
         index = make_index([{"id": "a", "body": "zeta Éclair alpha ärger 日本"}], language="de")
         hit = index.search("zeta éclair alpha ärger 日本")[0]
