@@ -1002,8 +1002,8 @@ TEST(QueryEvaluation, DroppedRecordsAreMadeOnceTheScoresAreFinal) {
   }
 }
 
-// A search that would hold more memory than its index takes (or 300 bytes a
-// query character) is refused before it allocates it.
+// A search that would hold more memory than twice what its index takes (or
+// 300 bytes a query character) is refused before it allocates it.
 TEST(QueryEvaluation, MemoryBeyondTheBoundIsRefused) {
   std::string run;
   for (uint32_t i = 0; i < 3000; ++i) utf8_append(run, 0x4E00 + (i * 7919) % 20000);
