@@ -679,7 +679,8 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
   std::vector<TermId> listed;
   std::vector<size_t> listed_ends;
   HeldMemory listed_held(meter);
-  if (!exact && !reserve_held(listed_ends, terms.terms.size(), listed_held)) room = false;
+  HeldMemory ends_held(meter);
+  if (!exact && !reserve_held(listed_ends, terms.terms.size(), ends_held)) room = false;
   for (size_t i = 0; i < terms.terms.size() && room; ++i) {
     const std::string& text = terms.terms[i];
     if (exact) {

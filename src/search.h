@@ -71,8 +71,8 @@ struct SearchLimits {
   // Memory beyond the results: twice what the index takes in memory (its
   // arrays and its term trie), or this much a character of the query where
   // that is more; a small index's searches get the floor, which their fixed
-  // costs fit in. Twice, so that listing every term, whose expansion holds
-  // a few tens of bytes a term, fits beside the index's own tables.
+  // costs fit in. Twice, since listing every term holds a few tens of bytes
+  // a term, about what the index itself holds for one.
   static constexpr uint64_t kMemoryPerIndexByte = 2;
   static constexpr uint64_t kMemoryPerQueryCharacter = 300;
   static constexpr uint64_t kMemoryFloor = uint64_t{1} << 20;

@@ -1,8 +1,11 @@
 // Building the flat term trie and its three lookups, the stemming of wildcard
 // terms and the expansion of one search-time term. Lookups walk the trie
 // depth first and keep the current prefix in one buffer, so a visited node
-// costs no allocation; a reported term is handed over as a view of it. What
-// each walk does is charged to the search's meter as it goes.
+// costs no allocation; a reported term is handed over as a view of it. A
+// walk keeps a frame only where a node has more to do than its one child,
+// so what it holds grows with the branching of the words it stands on, not
+// with their length. What each walk does is charged to the search's meter
+// as it goes, and what it holds is taken from the meter before it is made.
 #include "token_set.h"
 
 #include <algorithm>
