@@ -450,7 +450,7 @@ class EditDistanceWalk {
 
  private:
   using NodeId = TokenSet::NodeId;
-  using Slot = uint32_t;  // a row's place in rows_
+  using Slot = size_t;  // a row's place in rows_
   using Ring = std::array<Slot, 3>;
   static constexpr uint64_t kInfinite = uint64_t{1} << 62;
 
@@ -666,7 +666,7 @@ void EditDistanceWalk::run() {
         }
         const size_t slots_before = rows_.size() / stride_;
         const size_t more = 3 - taken;
-        if (slots_before + more >= UINT32_MAX || !steps_.step(more * stride_) ||
+        if (!steps_.step(more * stride_) ||
             !room_held(rows_, more * stride_, rows_held_) ||
             !room_held(frames_, 1, frames_held_)) {
           return;
