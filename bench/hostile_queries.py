@@ -54,12 +54,18 @@ Japanese catalogue message, searched with 20 escaped windows of 3,000 to
 "star-memory" ('*' and 'w*' on one document of 8,192, 8,193 and 100,000
 distinct words; a 7,000-letter ~6999 on one of ten 100-letter words),
 "gcide-star-mem" ('*' on the first 700 GCIDE entries and on 19,287
-headwords, '+* sea' on all of it) and "zh-field-runs" (an 85 KB word of runs
+headwords, '+* sea' on all of it), "zh-field-runs" (an 85 KB word of runs
 '甲乙X' joined by 'a', on one document of 40 and 60 fields of 200 such
-words). Their rows show the memory beyond the results (the peak above the
-start, less what the results still hold once the freed heap is handed back)
-beside its bound: the index's in-memory size, or 300 bytes a query character
-where that is more, and 1 MiB at least; "OVER" marks a row past it.
+words) and "listing" (the walks that list terms: 'xy*' on one random word
+of 16,386 to 300,000 letters; 'whal* wh*', '-bbbbab*', '*hale' and '*' on 27
+documents, 18 of long words of 'a' and 'b'; '*', '+* word' and 'willio *' on
+one document of 100,000 dictionary words (wamerican); '*ヵ', '-呻唭*' and
+'*with' on four runs of Han, Thai and kana under "th"; a 100,000-letter
+'+word~N' on the long words under "tr,en"). Their rows show the memory
+beyond the results (the peak above the start, less what the results still
+hold once the freed heap is handed back) beside its bound: twice the
+index's in-memory size, or 300 bytes a query character where that is more,
+and 1 MiB at least; "OVER" marks a row past it.
 
 Four groups price what a clause repeated or restricted costs. "gcide-kept"
 asks GCIDE for '1913' (in 9 entries of 10) beside 2,500 and 3,800 x
@@ -279,10 +285,10 @@ def digest_row(label, index, query):
 
 
 def memory_bound(index_mb, query):
-    """The memory a search may hold beyond its results, in MB: the index's
-    in-memory size, or 300 bytes a query character where that is more, and
-    1 MiB at least."""
-    return max(index_mb, 300 * len(query) / MB, 1.0)
+    """The memory a search may hold beyond its results, in MB: twice the
+    index's in-memory size, or 300 bytes a query character where that is
+    more, and 1 MiB at least."""
+    return max(2 * index_mb, 300 * len(query) / MB, 1.0)
 
 
 def bounded_row(label, index, index_mb, query, digested=False):
@@ -1461,6 +1467,73 @@ def query_memory_rows():
                 digested=True)
 
 
+def long_ab_words(rng):
+    """Words of 'a' and 'b' of 64 to 300,000 letters, sharing prefixes as
+    random words of two letters do; every other one begins "bbbbab"."""
+    lengths = [64 << k for k in range(11)] + [100000, 131072, 262144] + [300000] * 4
+    words = ["".join(rng.choice("ab") for _ in range(n)) for n in lengths]
+    return [("bbbbab" + w[6:]) if i % 2 else w for i, w in enumerate(words)]
+
+
+WH_WORDS = ["whale", "whales", "whaler", "whaling", "wharf", "wheat", "wheel", "whiskey",
+            "whisper"]
+
+
+def listing_rows():
+    """'xy*', '*', infixes and '~N' listing long words and many terms, within twice the index."""
+    rng = random.Random(20261248)
+    letters = "bcdfghjkmnpqrtvwxz"
+    for n in (16386, 32770, 100000, 300000):
+        word = "".join(rng.choice(letters) for _ in range(n))
+        index, index_mb = built_sized(f"en, one document of one random word of {n:,} letters",
+                                      lambda: one_document("en", word))
+        measure(index, "a")
+        bounded_row(f"{n:,} letters: '{word[:2]}*'", index, index_mb, word[:2] + "*")
+        del index
+
+    long_words = long_ab_words(rng)
+    texts = WH_WORDS + long_words
+    index, index_mb = built_sized(f"en, {len(texts)} documents, 9 'wh' words and long words "
+                                  "(64 to 300,000 letters)", lambda: documents("en", texts))
+    measure(index, "whale")
+    for query in ("whal* wh*", "-bbbbab*", "*hale", "*"):
+        bounded_row(f"27 documents: '{query}'", index, index_mb, query)
+    del index
+
+    with open("/usr/share/dict/american-english", encoding="utf-8") as f:
+        words = list(dict.fromkeys(f.read().split()))[:100000]
+    text = " ".join(words)
+    index, index_mb = built_sized(f"en, one document of {len(words):,} dictionary words",
+                                  lambda: one_document("en", text))
+    measure(index, "whale")
+    for query in ("*", "+* word", "willio *"):
+        bounded_row(f"{len(words):,} words: '{query}'", index, index_mb, query)
+    del index, text, words
+
+    # Under "th" a Han or kana run is one term, a Thai run many short ones.
+    runs = ["呻唭" + "".join(rng.choice(_HAN) for _ in range(30000)),
+            "".join(chr(rng.randint(0x0E01, 0x0E2E)) for _ in range(30000)),
+            KATAKANA.draw(rng, 30000) + "ヵ",
+            HIRAGANA.draw(rng, 30000)[:30000] + " with"]
+    index, index_mb = built_sized("th, four runs of Han, Thai and kana of 30,000 characters",
+                                  lambda: documents("th", runs))
+    measure(index, "with")
+    for query in ("*ヵ", "-呻唭*", "*with"):
+        bounded_row(f"four runs: '{query}'", index, index_mb, query)
+    del index, runs
+
+    index, index_mb = built_sized("tr,en, the long words",
+                                  lambda: documents("tr,en", long_words))
+    measure(index, "a")
+    # The 100,000-letter word with its 501st letter changed and its last made 'a'.
+    word = long_words[11]
+    word = word[:500] + ("a" if word[500] == "b" else "b") + word[501:-1] + "a"
+    for n in (1, 2, 4, 30):
+        bounded_row(f"tr,en: a 100,000-letter '+word~{n}'", index, index_mb,
+                    f"+{word}~{n}")
+    del index
+
+
 # name: (rows, whether they need GCIDE)
 GROUPS = {
     "synthetic": (synthetic_group, False),
@@ -1506,6 +1579,7 @@ GROUPS = {
     "ja-kept": (ja_kept_rows, False),
     "field-stars": (field_stars_rows, False),
     "query-memory": (query_memory_rows, False),
+    "listing": (listing_rows, False),
 }
 
 

@@ -817,39 +817,63 @@ std::vector<ExpandedTerm> expand_clause_terms(const SearchIndex& index, const Cl
     const size_t most = terms.terms.size();
     room = reserve_held(out, most, *held);
   }
-  auto add = [&](size_t i, TermId id, uint32_t df) {
-    if (!one_term && !seen.insert(id)) {
-      room = !seen.out_of_room();
-      return;
-    }
+  auto add = [&](size_t i, TermId id) {
     if (held && !room_held(out, 1, *held)) {
       room = false;
       return;
     }
-    out.push_back(
-        ExpandedTerm{terms.variants[i], id, false, false, inverse_document_frequency(df, n)});
+    out.push_back(ExpandedTerm{terms.variants[i], id, false, false,
+                               inverse_document_frequency(
+                                   inverted.term(id).document_frequency(), n)});
   };
+  // A lookup lists any number of terms. Their ids are gathered first, each
+  // search-time term's after the one before, and the expanded terms (eight
+  // times their size) made at their count, not grown to it.
+  std::vector<TermId> listed;
+  std::vector<size_t> listed_ends;
+  HeldMemory listed_held(meter);
+  HeldMemory ends_held(meter);
+  if (!exact && !reserve_held(listed_ends, terms.terms.size(), ends_held)) room = false;
   for (size_t i = 0; i < terms.terms.size() && room; ++i) {
     const std::string& text = terms.terms[i];
-    if (text.empty() || inverted.empty()) continue;
-    if (meter && meter->exhausted()) break;
     if (exact) {
+      if (text.empty() || inverted.empty()) continue;
+      if (meter && meter->exhausted()) break;
       const std::optional<TermId> id = text.find('\\') == std::string::npos
                                            ? inverted.find(text)
                                            : inverted.find(unescape_term(text));
       if (!id) continue;
       if (exact_ids) (*exact_ids)[i] = *id;
-      add(i, *id, inverted.term(*id).document_frequency());
+      if (one_term || seen.insert(*id)) {
+        add(i, *id);
+      } else {
+        room = !seen.out_of_room();
+      }
       continue;
     }
-    const std::string literal = exact_ids ? unescape_term(text) : std::string();
-    expand_query_term(index.term_trie(), language, rule, text, [&](std::string_view candidate) {
-      if (!room) return;
-      const std::optional<TermId> id = inverted.find(candidate);
-      if (!id) return;
-      if (exact_ids && candidate == literal) (*exact_ids)[i] = *id;
-      add(i, *id, inverted.term(*id).document_frequency());
-    }, meter);
+    if (!text.empty() && !inverted.empty() && !(meter && meter->exhausted())) {
+      const std::string literal = exact_ids ? unescape_term(text) : std::string();
+      expand_query_term(index.term_trie(), language, rule, text, [&](std::string_view candidate) {
+        if (!room) return;
+        const std::optional<TermId> id = inverted.find(candidate);
+        if (!id) return;
+        if (exact_ids && candidate == literal) (*exact_ids)[i] = *id;
+        if (!one_term && !seen.insert(*id)) {
+          room = !seen.out_of_room();
+          return;
+        }
+        room = room_held(listed, 1, listed_held);
+        if (room) listed.push_back(*id);
+      }, meter);
+    }
+    listed_ends.push_back(listed.size());
+  }
+  if (!exact && room && (!held || held->hold(bytes_of<ExpandedTerm>(listed.size())))) {
+    out.reserve(listed.size());
+    size_t from = 0;
+    for (size_t i = 0; i < listed_ends.size(); ++i) {
+      for (; from < listed_ends[i]; ++from) add(i, listed[from]);
+    }
   }
   mark_lone_variants(out);
   return out;
@@ -865,7 +889,8 @@ WorkLimits search_limits(const SearchIndex& index, uint64_t query_characters) {
                                   saturating_mul(SearchLimits::kPhraseChecksPerPosting, postings));
   limits.trie_cells = std::max(SearchLimits::kTrieCellsFloor,
                                saturating_mul(SearchLimits::kTrieCellsPerNode, nodes));
-  limits.memory = std::max({uint64_t{index.memory_bytes()},
+  const uint64_t index_bytes = uint64_t{index.memory_bytes()} + index.term_trie().memory_bytes();
+  limits.memory = std::max({saturating_mul(SearchLimits::kMemoryPerIndexByte, index_bytes),
                             saturating_mul(SearchLimits::kMemoryPerQueryCharacter, query_characters),
                             SearchLimits::kMemoryFloor});
   return limits;

@@ -67,9 +67,12 @@ struct SearchLimits {
   static constexpr uint64_t kPhraseChecksFloor = 3 * (uint64_t{1} << 23);
   static constexpr uint64_t kTrieCellsPerNode = 80;
   static constexpr uint64_t kTrieCellsFloor = uint64_t{1} << 24;
-  // Memory beyond the results: the index's own size, or this much a
-  // character of the query where that is more; a small index's searches
-  // get the floor, which their fixed costs fit in.
+  // Memory beyond the results: twice what the index takes in memory (its
+  // arrays and its term trie), or this much a character of the query where
+  // that is more; a small index's searches get the floor, which their fixed
+  // costs fit in. Twice, since listing every term holds a few tens of bytes
+  // a term, about what the index itself holds for one.
+  static constexpr uint64_t kMemoryPerIndexByte = 2;
   static constexpr uint64_t kMemoryPerQueryCharacter = 300;
   static constexpr uint64_t kMemoryFloor = uint64_t{1} << 20;
 };

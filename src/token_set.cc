@@ -1,11 +1,16 @@
 // Building the flat term trie and its three lookups, the stemming of wildcard
 // terms and the expansion of one search-time term. Lookups walk the trie
 // depth first and keep the current prefix in one buffer, so a visited node
-// costs no allocation; a reported term is handed over as a view of it. What
-// each walk does is charged to the search's meter as it goes.
+// costs no allocation; a reported term is handed over as a view of it. A
+// walk keeps a frame only where a node has more to do than its one child,
+// so what it holds grows with the branching of the words it stands on, not
+// with their length. What each walk does is charged to the search's meter
+// as it goes, and what it holds is taken from the meter before it is made.
 #include "token_set.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -151,6 +156,7 @@ TokenSet TokenSet::from_sorted_terms(std::span<const std::string_view> input) {
     pending.pop_front();
     // Breadth first: the last node made is the deepest.
     set.max_term_chars_ = chars;
+    set.max_term_bytes_ = std::max(set.max_term_bytes_, depth);
     while (lo < hi && terms[lo].size() == depth) {
       nodes[id].label_and_final |= kFinalBit;
       ++lo;
@@ -204,6 +210,13 @@ TokenSet::NodeId TokenSet::child(NodeId node, char32_t c) const {
              : kNoNode;
 }
 
+TokenSet::NodeId TokenSet::parent(NodeId node) const {
+  // Children ranges ascend with their parents' ids.
+  const auto it = std::upper_bound(nodes_.begin(), nodes_.begin() + node, node,
+                                   [](NodeId id, const Node& n) { return id < n.first_child; });
+  return static_cast<NodeId>(it - nodes_.begin()) - 1;
+}
+
 std::vector<std::string> TokenSet::lookup_exact(std::string_view text) const {
   NodeId node = 0;
   for (size_t i = 0; i < text.size();) {
@@ -228,7 +241,21 @@ uint64_t TokenSet::certain_wildcard_cells(std::string_view text) const {
 
 void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit,
                                  WorkMeter* meter) const {
+  HeldMemory pattern_held(meter);
+  if (!pattern_held.hold(bytes_of<char32_t>(text.size()))) return;
   const WildcardPattern pattern = build_wildcard_pattern(text);
+  // Frames count pattern places and prefix bytes in 32 bits where they fit,
+  // which is everywhere but for terms or patterns of 4 GiB.
+  if (pattern.size() < UINT32_MAX && max_term_bytes_ < UINT32_MAX) {
+    walk_wildcard<uint32_t>(pattern, visit, meter);
+  } else {
+    walk_wildcard<uint64_t>(pattern, visit, meter);
+  }
+}
+
+template <typename Count>
+void TokenSet::walk_wildcard(const WildcardPattern& pattern, const TermVisitor& visit,
+                             WorkMeter* meter) const {
   const size_t m = pattern.size();
   MeteredSteps steps(meter, WorkMeter::kTrieCells);
 
@@ -237,9 +264,10 @@ void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit
   // needed only for two or more markers.
   const bool track_visited = std::count(pattern.begin(), pattern.end(), ANY_RUN) >= 2;
   std::optional<VisitedStates> visited;
-  // The walk's memory: the visited set and the stack of states.
+  // The walk's memory: the visited set, the frames and the prefix.
   HeldMemory visited_held(meter);
-  HeldMemory stack_held(meter);
+  HeldMemory frames_held(meter);
+  HeldMemory prefix_held(meter);
   if (track_visited) {
     // The dense set is taken when the meter can pay for all of its words, in
     // cells and in memory; beyond, each state kept in the hash set pays for
@@ -257,71 +285,153 @@ void TokenSet::for_each_wildcard(std::string_view text, const TermVisitor& visit
   const uint64_t new_state_cells =
       visited && !visited->dense() ? kStateCells + kSparseStateCells : kStateCells;
 
-  struct State {
+  // The walk visits states (node, pattern index) depth first: a marker's
+  // state goes to each child, the last first, and then to its own node at
+  // the next index; a literal's goes to its one child. Terms come in that
+  // order, which their clause scores in. Only a marker's state with more
+  // to do once a child is done waits in a frame: a node passed on the way
+  // to a single child keeps nothing, nor does a next index that finds
+  // nothing there (it is visited at once, as it would be later). States
+  // whose children are all done and that wait only for their next index
+  // share one frame along a path, whatever its length: the nodes between
+  // are found again by their parents, and those with nothing to do visited
+  // again for nothing.
+  struct Frame {
     NodeId node;
-    size_t index;
-    size_t prefix_bytes;
+    // Above `node`: children [first, end) are still to visit, the last
+    // first. At most `node`: only the next indexes of `node` and of its
+    // ancestors up to `end` remain, the deepest first.
+    NodeId end;
+    Count index;
+    Count prefix_bytes;
   };
-  // LIFO order keeps the prefix buffer valid: when a state is popped, every
-  // state handled since it was pushed extended the same parent prefix.
-  std::vector<State> stack{{0, 0, 0}};
-  auto room = [&](size_t more) { return room_held(stack, more, stack_held); };
+  const uint64_t parent_cells = 1 + std::bit_width(node_count()) / 4;
+  std::vector<Frame> frames;
   std::string prefix;
-  while (!stack.empty()) {
-    const State s = stack.back();
-    stack.pop_back();
-    const bool fresh = !track_visited || visited->insert(s.node, s.index);
-    if (!steps.step(fresh ? new_state_cells : kStateCells)) return;
-    if (!fresh) continue;
+
+  // Counts a visit of (node, index); false when the state was seen before
+  // (or the meter ran out: `out` is set).
+  bool out = false;
+  auto enter = [&](NodeId node, size_t index) {
+    const bool fresh = !track_visited || visited->insert(node, index);
+    if (!steps.step(fresh ? new_state_cells : kStateCells)) {
+      out = true;
+      return false;
+    }
+    if (!fresh) return false;
     // A state the hash set keeps: its node, the bucket's pointer and its hash.
-    if (track_visited && !visited->dense() && !visited_held.add(kSparseStateBytes)) return;
-    if (s.node != 0) {
-      const char32_t c = label(s.node);
-      prefix.resize(s.prefix_bytes - utf8_length(c));
-      utf8_append(prefix, c);
-    } else {
-      prefix.clear();
+    if (track_visited && !visited->dense() && !visited_held.add(kSparseStateBytes)) {
+      out = true;
+      return false;
     }
-    if (s.index == m) {
-      if (is_final(s.node)) {
-        if (!steps.step(listed_term_cells(prefix.size()))) return;
-        visit(prefix);
+    return true;
+  };
+  // Whether (node, index) lists nothing and leads nowhere, whatever was seen.
+  auto dead_end = [&](NodeId node, size_t index) {
+    if (index == m) return !is_final(node);
+    return pattern[index] != ANY_RUN && child(node, pattern[index]) == kNoNode;
+  };
+  auto append = [&](NodeId node) {
+    if (!room_held(prefix, 4, prefix_held)) return false;
+    utf8_append(prefix, label(node));
+    return true;
+  };
+
+  NodeId node = 0;
+  size_t index = 0;
+  for (;;) {
+    if (enter(node, index)) {
+      if (index == m) {
+        if (is_final(node)) {
+          if (!steps.step(listed_term_cells(prefix.size()))) return;
+          visit(prefix);
+        }
+      } else if (pattern[index] != ANY_RUN) {
+        const NodeId next = child(node, pattern[index]);
+        if (next != kNoNode) {
+          if (!append(next)) return;
+          node = next;
+          ++index;
+          continue;
+        }
+      } else if (children_begin(node) == children_end(node)) {
+        ++index;
+        continue;
+      } else {
+        if (!room_held(frames, 1, frames_held)) return;
+        frames.push_back({node, children_end(node), static_cast<Count>(index),
+                          static_cast<Count>(prefix.size())});
+      }
+    } else if (out) {
+      return;
+    }
+    // The next state a frame holds.
+    if (frames.empty()) return;
+    Frame& f = frames.back();
+    prefix.resize(f.prefix_bytes);
+    if (f.end <= f.node) {
+      node = f.node;
+      index = f.index + 1;
+      if (f.node == f.end) {
+        frames.pop_back();
+      } else {
+        if (!steps.step(parent_cells)) return;
+        f.prefix_bytes -= static_cast<Count>(utf8_length(label(f.node)));
+        f.node = parent(f.node);
       }
       continue;
     }
-    const char32_t p = pattern[s.index];
-    if (p != ANY_RUN) {
-      const NodeId next = child(s.node, p);
-      if (next != kNoNode) {
-        if (!room(1)) return;
-        stack.push_back({next, s.index + 1, s.prefix_bytes + utf8_length(p)});
+    node = --f.end;
+    index = f.index;
+    if (f.end == children_begin(f.node)) {
+      if (dead_end(f.node, index + 1)) {
+        if (!enter(f.node, index + 1) && out) return;
+        frames.pop_back();
+      } else {
+        f.end = f.node;
+        // Waiting below one that waits for the same index, it joins it.
+        if (frames.size() >= 2) {
+          Frame& below = frames[frames.size() - 2];
+          if (below.end <= below.node && below.index == f.index) {
+            below.node = f.node;
+            below.prefix_bytes = f.prefix_bytes;
+            frames.pop_back();
+          }
+        }
       }
-      continue;
     }
-    if (!room(1 + children_end(s.node) - children_begin(s.node))) return;
-    stack.push_back({s.node, s.index + 1, s.prefix_bytes});
-    for (NodeId c = children_begin(s.node); c < children_end(s.node); ++c) {
-      stack.push_back({c, s.index, s.prefix_bytes + utf8_length(label(c))});
-    }
+    if (!append(node)) return;
   }
 }
 
 // One edit-distance lookup: the query's characters, the band of the
-// distance matrix that can hold values within the bound, a row per depth of
-// the walk and the terms found. Row i of the matrix is the node at depth i.
-// Cells with |i - j| > k always exceed k, so for a small bound only the band
-// of 2k + 1 cells around the diagonal is kept; cells outside it read as
+// distance matrix that can hold values within the bound, the rows the walk
+// still needs and the terms found. Row i of the matrix is the node at depth
+// i. Cells with |i - j| > k always exceed k, so for a small bound only the
+// band of 2k + 1 cells around the diagonal is kept; cells outside it read as
 // kInfinite, which changes no cell whose true value is within the bound.
 // Each stored row has a sentinel cell at both ends.
+//
+// A row is made from the two above it, so going down to a single child the
+// walk works in a ring of three row slots, whatever the depth. A node with
+// children still to visit keeps its row and its parent's where they are,
+// in a frame, and its children get a ring of the slots it leaves free and
+// new ones; a long word costs the walk its text, not a row per character.
 class EditDistanceWalk {
  public:
   EditDistanceWalk(const TokenSet& set, std::string_view text, uint64_t max_distance,
                    const TermVisitor& visit, WorkMeter* meter)
       : set_(set),
         visit_(visit),
-        u_(utf8_decode(text)),
+        query_held_(meter),
+        u_(held_decode(text, query_held_)),
         n_(u_.size()),
         rows_held_(meter),
+        frames_held_(meter),
+        reach_held_(meter),
+        found_held_(meter),
+        chars_held_(meter),
+        prefix_held_(meter),
         meter_(meter),
         steps_(meter, WorkMeter::kTrieCells) {
     // No two texts lie further apart than the longer one's length: a larger
@@ -340,15 +450,30 @@ class EditDistanceWalk {
 
  private:
   using NodeId = TokenSet::NodeId;
+  using Slot = size_t;  // a row's place in rows_
+  using Ring = std::array<Slot, 3>;
   static constexpr uint64_t kInfinite = uint64_t{1} << 62;
 
-  // A node of the current path whose children are being visited.
-  struct Level {
+  // A node with two or more children still to visit.
+  struct Frame {
     NodeId node;
-    NodeId next_child;  // the next child, or the next index into reach_[depth]
-    size_t prefix_bytes;
     bool by_reach;
+    Slot row;
+    Slot parent_row;
+    Ring ring;           // the walk's ring when it came to the node
+    Ring children_ring;  // the ring its children are made in
+    size_t next;  // the next child, or the next index into reach_
+    size_t end;
+    size_t depth;
+    size_t prefix_bytes;
+    size_t slots_before;  // rows_'s slots before its own
+    size_t reach_before;
   };
+
+  static std::vector<char32_t> held_decode(std::string_view text, HeldMemory& held) {
+    if (!held.hold(bytes_of<char32_t>(utf8_count(text)))) return {};
+    return utf8_decode(text);
+  }
 
   int64_t column(size_t i, size_t t) const {
     return (band_ ? static_cast<int64_t>(i) - static_cast<int64_t>(k_) : 0) +
@@ -359,18 +484,26 @@ class EditDistanceWalk {
     const int64_t t = static_cast<int64_t>(n_) - column(i, 1) + 1;
     return t >= 1 && t <= static_cast<int64_t>(width_) ? static_cast<size_t>(t) : 0;
   }
+  uint64_t* row(Slot slot) { return rows_.data() + stride_ * slot; }
+  // The slot of `ring` that neither `a` nor `b` is.
+  static Slot free_slot(const Ring& ring, Slot a, Slot b) {
+    return ring[0] != a && ring[0] != b ? ring[0] : ring[1] != a && ring[1] != b ? ring[1] : ring[2];
+  }
   bool report(const std::string& term) {
     if (!steps_.step(listed_term_cells(term.size()))) return false;
     visit_(term);
     return true;
   }
   bool whole_subtree_matches(const uint64_t* row, uint64_t row_min, size_t i);
-  void children_in_reach(NodeId node, size_t depth);
-  // Fills row i for `node` (below `parent`, whose row is i - 1); its minimum.
-  uint64_t fill_row(NodeId node, NodeId parent, size_t i);
+  bool children_in_reach(NodeId node, size_t depth);
+  // Fills the row in slot `out` for `node` at depth i (below `parent`,
+  // whose row is in `above`, and whose parent's is in `above2`); its
+  // minimum.
+  uint64_t fill_row(NodeId node, NodeId parent, size_t i, Slot above, Slot above2, Slot out);
 
   const TokenSet& set_;
   const TermVisitor& visit_;
+  HeldMemory query_held_;
   const std::vector<char32_t> u_;
   const size_t n_;
   uint64_t k_;
@@ -379,12 +512,19 @@ class EditDistanceWalk {
   size_t stride_;
   ptrdiff_t shift_;
   std::vector<uint64_t> rows_;
-  HeldMemory rows_held_;
-  // reach_[d]: the children of the level at depth d that are visited,
-  // ascending (the order of the full walk), when looked up by character.
-  std::vector<std::vector<NodeId>> reach_;
+  std::vector<Frame> frames_;
+  // The children of frames that are visited, ascending (the order of the
+  // full walk), when looked up by character; and those of the node at hand.
+  std::vector<NodeId> reach_;
+  std::vector<NodeId> reach_found_;
   std::vector<char32_t> reach_chars_;
+  HeldMemory rows_held_;
+  HeldMemory frames_held_;
+  HeldMemory reach_held_;
+  HeldMemory found_held_;
+  HeldMemory chars_held_;
   std::string prefix_;
+  HeldMemory prefix_held_;
   WorkMeter* meter_;
   MeteredSteps steps_;
 };
@@ -409,28 +549,32 @@ bool EditDistanceWalk::whole_subtree_matches(const uint64_t* row, uint64_t row_m
 // character is one of the query's within reach of the band (a match on the
 // diagonal, or a transposition): every other child's cells all exceed k.
 // Such a node's children are looked up by those characters instead of all
-// computed.
-void EditDistanceWalk::children_in_reach(NodeId node, size_t depth) {
+// computed; they go to reach_found_. False once the meter ran out.
+bool EditDistanceWalk::children_in_reach(NodeId node, size_t depth) {
   steps_.step(width_);
   // The child row `depth + 1` reads query characters u[j - 1] (match) and
   // u[j - 2] (transposition) for its columns j within the band.
   const size_t child_row = depth + 1;
-  const size_t lo = band_ ? (child_row > k_ + 1 ? child_row - k_ - 2 : 0) : 0;
-  const size_t hi = band_ ? std::min(n_, child_row + k_) : n_;  // exclusive
-  reach_chars_.assign(u_.begin() + static_cast<ptrdiff_t>(std::min(lo, n_)),
-                      u_.begin() + static_cast<ptrdiff_t>(std::max(hi, std::min(lo, n_))));
+  const size_t lo = std::min(band_ ? (child_row > k_ + 1 ? child_row - k_ - 2 : 0) : 0, n_);
+  const size_t hi = std::max(band_ ? std::min(n_, child_row + k_) : n_, lo);  // exclusive
+  if ((reach_chars_.capacity() < hi - lo && !reserve_held(reach_chars_, hi - lo, chars_held_)) ||
+      (reach_found_.capacity() < hi - lo && !reserve_held(reach_found_, hi - lo, found_held_))) {
+    return false;
+  }
+  reach_chars_.assign(u_.begin() + static_cast<ptrdiff_t>(lo),
+                      u_.begin() + static_cast<ptrdiff_t>(hi));
   std::sort(reach_chars_.begin(), reach_chars_.end(), std::less<char32_t>());
   reach_chars_.erase(std::unique(reach_chars_.begin(), reach_chars_.end()), reach_chars_.end());
-  if (reach_.size() <= depth) reach_.resize(depth + 1);
-  std::vector<NodeId>& out = reach_[depth];
-  out.clear();
+  reach_found_.clear();
   for (char32_t c : reach_chars_) {
     const NodeId found = set_.child(node, c);
-    if (found != TokenSet::kNoNode) out.push_back(found);
+    if (found != TokenSet::kNoNode) reach_found_.push_back(found);
   }
+  return true;
 }
 
-uint64_t EditDistanceWalk::fill_row(NodeId node, NodeId parent, size_t i) {
+uint64_t EditDistanceWalk::fill_row(NodeId node, NodeId parent, size_t i, Slot above_slot,
+                                    Slot above2_slot, Slot out) {
   // The walk's sizes in locals: the loop below runs once per cell.
   const size_t width = width_;
   const size_t n = n_;
@@ -440,11 +584,11 @@ uint64_t EditDistanceWalk::fill_row(NodeId node, NodeId parent, size_t i) {
   const char32_t ch = set_.label(node);
   const bool can_transpose = i >= 2;
   const char32_t last = set_.label(parent);
-  const uint64_t* above = rows_.data() + stride_ * (i - 1);
-  const uint64_t* above2 = can_transpose ? rows_.data() + stride_ * (i - 2) : nullptr;
-  uint64_t* row = rows_.data() + stride_ * i;
-  row[0] = kInfinite;
-  row[width + 1] = kInfinite;
+  const uint64_t* above = row(above_slot);
+  const uint64_t* above2 = can_transpose ? row(above2_slot) : nullptr;
+  uint64_t* row_out = row(out);
+  row_out[0] = kInfinite;
+  row_out[width + 1] = kInfinite;
   uint64_t row_min = kInfinite;
   for (size_t t = 1; t <= width; ++t) {
     const int64_t j = first_column + static_cast<int64_t>(t) - 1;
@@ -457,27 +601,30 @@ uint64_t EditDistanceWalk::fill_row(NodeId node, NodeId parent, size_t i) {
       const size_t jj = static_cast<size_t>(j);
       const uint64_t substitute = above[t + shift] + (ch == u[jj - 1] ? 0 : 1);
       const uint64_t remove = above[t + shift + 1] + 1;
-      const uint64_t insert = row[t - 1] + 1;
+      const uint64_t insert = row_out[t - 1] + 1;
       v = std::min({substitute, remove, insert});
       if (can_transpose && jj >= 2 && last == u[jj - 1] && ch == u[jj - 2]) {
         v = std::min(v, above2[t + 2 * shift] + 1);
       }
     }
-    row[t] = v;
+    row_out[t] = v;
     row_min = std::min(row_min, v);
   }
   return row_min;
 }
 
 void EditDistanceWalk::run() {
-  rows_.assign(stride_ * 2, kInfinite);
+  // Also where the query's characters could not be held.
+  if (meter_ && meter_->exhausted()) return;
+  if (!reserve_held(rows_, 3 * stride_, rows_held_)) return;
+  rows_.assign(3 * stride_, kInfinite);
   for (size_t t = 1; t <= width_; ++t) {
     const int64_t j = column(0, t);
     rows_[t] = j >= 0 && j <= static_cast<int64_t>(n_) ? static_cast<uint64_t>(j) : kInfinite;
   }
   if (set_.is_final(0) && rows_[last_cell(0)] <= k_ && !report(prefix_)) return;
   if (whole_subtree_matches(rows_.data(), 0, 0)) {
-    set_.collect_subtree(0, prefix_, visit_, steps_);
+    set_.collect_subtree(0, prefix_, prefix_held_, visit_, steps_, meter_);
     return;
   }
   // Every child of the root gets a row: a walk bound to run the meter out on
@@ -488,56 +635,101 @@ void EditDistanceWalk::run() {
     return;
   }
 
-  std::vector<Level> path{{0, set_.children_begin(0), 0, false}};
-  while (!path.empty()) {
-    Level& level = path.back();
-    NodeId node;
-    if (level.by_reach) {
-      const std::vector<NodeId>& visit = reach_[path.size() - 1];
-      if (level.next_child == visit.size()) {
-        path.pop_back();
-        continue;
-      }
-      node = visit[level.next_child++];
+  // The node at hand: its depth, the slots of its row and of its parent's
+  // (the root's stands for both), the ring, and whether its children are
+  // those in reach_found_.
+  NodeId node = 0;
+  size_t depth = 0;
+  Slot cur = 0;
+  Slot prev = 0;
+  Ring ring{0, 1, 2};
+  bool by_reach = false;
+  bool has_children = set_.children_begin(0) != set_.children_end(0);
+  for (;;) {
+    NodeId child = 0;
+    NodeId parent = node;
+    Slot above = cur;
+    Slot above2 = prev;
+    const size_t count = !has_children ? 0
+                         : by_reach    ? reach_found_.size()
+                                       : set_.children_end(node) - set_.children_begin(node);
+    if (count == 1) {
+      child = by_reach ? reach_found_[0] : set_.children_begin(node);
     } else {
-      if (level.next_child == set_.children_end(level.node)) {
-        path.pop_back();
-        continue;
+      if (count >= 2) {
+        // The children's ring: the slots the node's rows leave free, and
+        // new ones.
+        Ring children_ring;
+        size_t taken = 0;
+        for (Slot s : ring) {
+          if (s != cur && s != prev) children_ring[taken++] = s;
+        }
+        const size_t slots_before = rows_.size() / stride_;
+        const size_t more = 3 - taken;
+        if (!steps_.step(more * stride_) ||
+            !room_held(rows_, more * stride_, rows_held_) ||
+            !room_held(frames_, 1, frames_held_)) {
+          return;
+        }
+        rows_.resize(rows_.size() + more * stride_);
+        for (size_t s = 0; s < more; ++s) children_ring[taken + s] = slots_before + s;
+        Frame f{node,  by_reach, cur,   prev,         ring,         children_ring, 0, 0,
+                depth, prefix_.size(), slots_before, reach_.size()};
+        if (by_reach) {
+          if (!room_held(reach_, reach_found_.size(), reach_held_)) return;
+          f.next = reach_.size();
+          reach_.insert(reach_.end(), reach_found_.begin(), reach_found_.end());
+          f.end = reach_.size();
+        } else {
+          f.next = set_.children_begin(node);
+          f.end = set_.children_end(node);
+        }
+        frames_.push_back(f);
       }
-      node = level.next_child++;
+      // The next child a frame holds.
+      if (frames_.empty()) return;
+      Frame& f = frames_.back();
+      child = f.by_reach ? reach_[f.next] : static_cast<NodeId>(f.next);
+      ++f.next;
+      parent = f.node;
+      depth = f.depth;
+      prefix_.resize(f.prefix_bytes);
+      above = f.row;
+      above2 = f.parent_row;
+      ring = f.children_ring;
+      if (f.next == f.end) {
+        // The last child: the frame goes, its rows stay in its ring.
+        ring = f.ring;
+        rows_.resize(stride_ * f.slots_before);
+        reach_.resize(f.reach_before);
+        frames_.pop_back();
+      }
     }
-    const size_t i = path.size();
-    const NodeId parent = level.node;
-    const size_t parent_prefix_bytes = level.prefix_bytes;  // `level` dies on push_back
-
-    // A row's cells; the buffer holds a row per depth, and its growth costs
-    // eight cells per stored cell, so that the walk's memory (in bytes)
-    // stays within the meter too.
-    const bool grows = rows_.size() < stride_ * (i + 1);
-    if (!steps_.step(kRowCells + (grows ? width_ + 8 * stride_ : width_))) break;
-    if (grows) {
-      // Grown geometrically, and held from the meter first.
-      if (!room_held(rows_, stride_ * (i + 1) - rows_.size(), rows_held_)) break;
-      rows_.resize(stride_ * (i + 1), kInfinite);
-    }
-    const uint64_t row_min = fill_row(node, parent, i);
-    const uint64_t* row = rows_.data() + stride_ * i;
-
-    prefix_.resize(parent_prefix_bytes);
-    utf8_append(prefix_, set_.label(node));
+    const size_t i = depth + 1;
+    const Slot out = free_slot(ring, above, above2);
+    if (!steps_.step(kRowCells + width_)) return;
+    const uint64_t row_min = fill_row(child, parent, i, above, above2, out);
+    const uint64_t* r = row(out);
+    if (!room_held(prefix_, 4, prefix_held_)) return;
+    utf8_append(prefix_, set_.label(child));
     // Acceptance comes before pruning: a final node is reported on its own
     // row even when nothing below it can match.
-    if (set_.is_final(node) && row[last_cell(i)] <= k_ && !report(prefix_)) break;
-    if (row_min > k_ || set_.children_begin(node) == set_.children_end(node)) continue;
-    if (whole_subtree_matches(row, row_min, i)) {
-      if (!set_.collect_subtree(node, prefix_, visit_, steps_)) break;
+    if (set_.is_final(child) && r[last_cell(i)] <= k_ && !report(prefix_)) return;
+    node = child;
+    depth = i;
+    cur = out;
+    prev = above;
+    by_reach = false;
+    has_children = row_min <= k_ && set_.children_begin(child) != set_.children_end(child);
+    if (!has_children) continue;
+    if (whole_subtree_matches(r, row_min, i)) {
+      if (!set_.collect_subtree(child, prefix_, prefix_held_, visit_, steps_, meter_)) return;
+      has_children = false;
       continue;
     }
     if (row_min == k_) {
-      children_in_reach(node, i);
-      path.push_back({node, 0, prefix_.size(), true});
-    } else {
-      path.push_back({node, set_.children_begin(node), prefix_.size(), false});
+      if (!children_in_reach(child, i)) return;
+      by_reach = true;
     }
   }
 }
@@ -556,24 +748,48 @@ void TokenSet::for_each_within_distance(std::string_view text, uint64_t max_dist
   EditDistanceWalk(*this, text, max_distance, visit, meter).run();
 }
 
-bool TokenSet::collect_subtree(NodeId node, std::string& prefix, const TermVisitor& visit,
-                               MeteredSteps& steps) const {
+bool TokenSet::collect_subtree(NodeId node, std::string& prefix, HeldMemory& prefix_held,
+                               const TermVisitor& visit, MeteredSteps& steps,
+                               WorkMeter* meter) const {
   const size_t base = prefix.size();
-  struct Entry {
-    NodeId node;
-    size_t prefix_bytes;  // of the node's parent
-  };
   // Depth first with children in ascending order, the order of the walk
   // that would have reached the same terms (a clause's terms score in it).
-  std::vector<Entry> stack;
-  for (NodeId c = children_end(node); c-- > children_begin(node);) stack.push_back({c, base});
+  // Only a node with children still to visit waits in a frame.
+  struct Frame {
+    NodeId next;
+    NodeId end;
+    size_t prefix_bytes;  // of the children's parent
+  };
+  std::vector<Frame> frames;
+  HeldMemory frames_held(meter);
   bool within = true;
-  while (!stack.empty()) {
-    const Entry e = stack.back();
-    stack.pop_back();
-    prefix.resize(e.prefix_bytes);
-    utf8_append(prefix, label(e.node));
-    if (is_final(e.node)) {
+  NodeId at = node;
+  for (;;) {
+    const NodeId begin = children_begin(at);
+    const NodeId end = children_end(at);
+    if (end - begin >= 2) {
+      if (!room_held(frames, 1, frames_held)) {
+        within = false;
+        break;
+      }
+      frames.push_back({begin + 1, end, prefix.size()});
+    }
+    if (begin == end) {
+      // Back to the next child a frame holds.
+      if (frames.empty()) break;
+      Frame& f = frames.back();
+      at = f.next++;
+      prefix.resize(f.prefix_bytes);
+      if (f.next == f.end) frames.pop_back();
+    } else {
+      at = begin;
+    }
+    if (!room_held(prefix, 4, prefix_held)) {
+      within = false;
+      break;
+    }
+    utf8_append(prefix, label(at));
+    if (is_final(at)) {
       if (!steps.step(1 + listed_term_cells(prefix.size()))) {
         within = false;
         break;
@@ -582,9 +798,6 @@ bool TokenSet::collect_subtree(NodeId node, std::string& prefix, const TermVisit
     } else if (!steps.step()) {
       within = false;
       break;
-    }
-    for (NodeId c = children_end(e.node); c-- > children_begin(e.node);) {
-      stack.push_back({c, prefix.size()});
     }
   }
   prefix.resize(base);

@@ -89,6 +89,8 @@ class TokenSet {
 
   // Number of trie nodes, the root included.
   size_t node_count() const { return nodes_.size() - 1; }
+  // Bytes held by the trie's nodes.
+  size_t memory_bytes() const { return nodes_.capacity() * sizeof(Node); }
 
  private:
   using NodeId = uint32_t;
@@ -110,17 +112,26 @@ class TokenSet {
   NodeId children_end(NodeId node) const { return nodes_[node + 1].first_child; }
   // The child of `node` reached by `c`, or kNoNode.
   NodeId child(NodeId node, char32_t c) const;
+  // The node whose child `node` is, by a binary search. REQUIRES: node != 0.
+  NodeId parent(NodeId node) const;
+
+  // for_each_wildcard on the pattern, its frames counting in `Count`.
+  template <typename Count>
+  void walk_wildcard(const WildcardPattern& pattern, const TermVisitor& visit,
+                     WorkMeter* meter) const;
 
   // Hands every term of the subtree of `node` to `visit`, `prefix` being the
-  // text of `node` (it is restored on return), charging `steps` a cell per
-  // node and the listing of each term. False once the meter ran out.
-  bool collect_subtree(NodeId node, std::string& prefix, const TermVisitor& visit,
-                       MeteredSteps& steps) const;
+  // text of `node` (it is restored on return; its growth is held in
+  // `prefix_held`), charging `steps` a cell per node and the listing of each
+  // term, and holding its stack from `meter`. False once the meter ran out.
+  bool collect_subtree(NodeId node, std::string& prefix, HeldMemory& prefix_held,
+                       const TermVisitor& visit, MeteredSteps& steps, WorkMeter* meter) const;
 
   friend class EditDistanceWalk;
 
   std::vector<Node> nodes_;
   size_t max_term_chars_ = 0;  // characters of the longest term
+  size_t max_term_bytes_ = 0;  // bytes of the longest term
 };
 
 // A wildcard term ready for lookup: "*" (when `term` starts with '*') +

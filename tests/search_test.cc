@@ -30,6 +30,8 @@
 #include "ranking.h"
 #include "utf8.h"
 #include "scoring.h"
+#include "step_count.h"
+#include "step_ratio.h"
 #include "stub_language.h"
 #include "tokenizer.h"
 
@@ -1068,8 +1070,8 @@ TEST(QueryEvaluation, DroppedRecordsAreMadeOnceTheScoresAreFinal) {
   }
 }
 
-// A search that would hold more memory than its index takes (or 300 bytes a
-// query character) is refused before it allocates it.
+// A search that would hold more memory than twice what its index takes (or
+// 300 bytes a query character) is refused before it allocates it.
 TEST(QueryEvaluation, MemoryBeyondTheBoundIsRefused) {
   std::string run;
   for (uint32_t i = 0; i < 3000; ++i) utf8_append(run, 0x4E00 + (i * 7919) % 20000);
@@ -1090,6 +1092,29 @@ TEST(QueryEvaluation, MemoryBeyondTheBoundIsRefused) {
       << std::get<QueryCostError>(searched).message;
   IndexPtr one = run_in_fields(1);
   EXPECT_EQ(ranked(*one, run).ranked.size(), 1u);
+}
+
+// Listing every term of an index holds a few tens of bytes a term beyond
+// the results: the expanded terms at their count, not grown by doubling,
+// and the walk's own text. 33,000 terms lie just past a doubling.
+TEST(QueryEvaluation, ListingTermsHoldsAFewTensOfBytesATerm) {
+  if (!step_count::kEnabled) GTEST_SKIP() << "the heap is counted only in the test build";
+  std::mt19937 rng(20261217);
+  std::set<std::string> words;
+  while (words.size() < 33000) {
+    std::string w;
+    for (int i = 0; i < 7; ++i) w += "bcdfghjkmnpqrtvwxz"[rng() % 18];
+    words.insert(w);
+  }
+  std::string text;
+  for (const std::string& w : words) text += w + " ";
+  IndexPtr index = build(english(), {{"body", 1.0}}, {{"d", {{"body", text}}, 1.0}});
+  ASSERT_EQ(index->term_count(), words.size());
+  for (const char* query : {"*", "+* bcd*", "*k*"}) {
+    const SearchSteps s = count_search_steps(*index, query);
+    ASSERT_EQ(s.hits, 1u) << query << ": " << s.describe();
+    EXPECT_LE(s.beyond_results(), 48 * words.size() + (256 << 10)) << query << ": " << s.describe();
+  }
 }
 
 }  // namespace

@@ -6,13 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "languages/language.h"
+#include "step_count.h"
 #include "stub_language.h"
 #include "utf8.h"
+#include "work_meter.h"
 
 namespace tesk {
 namespace {
@@ -59,6 +64,62 @@ uint64_t osa_distance(std::string_view a_text, std::string_view b_text) {
     }
   }
   return d[a.size()][b.size()];
+}
+
+// A trie as the set of its terms' prefixes, each with its children.
+struct PrefixTrie {
+  std::set<std::string> finals;
+  std::map<std::string, std::vector<std::string>> children;  // ascending
+
+  explicit PrefixTrie(const std::vector<std::string>& terms) : finals(terms.begin(), terms.end()) {
+    std::set<std::string> nodes;
+    for (const std::string& t : terms) {
+      for (size_t i = 0; i < t.size();) {
+        utf8_next(t, i);
+        nodes.insert(t.substr(0, i));
+      }
+    }
+    for (const std::string& node : nodes) {
+      size_t parent = node.size() - 1;
+      while ((node[parent] & 0xC0) == 0x80) --parent;
+      children[node.substr(0, parent)].push_back(node);
+    }
+  }
+  // Every prefix but a whole term has children.
+  bool has(const std::string& prefix) const {
+    return finals.count(prefix) != 0 || children.count(prefix) != 0;
+  }
+};
+
+// The terms `text` matches, in the order the wildcard lookup lists them
+// (a clause's scores add up in it): states (prefix, pattern index) taken
+// depth first off a stack, a marker pushing its own prefix at the next
+// index and then each child, a literal its one child; with two or more
+// markers a state is taken once.
+std::vector<std::string> wildcard_walk_order(const PrefixTrie& trie, std::string_view text) {
+  const WildcardPattern pattern = build_wildcard_pattern(text);
+  const bool once = std::count(pattern.begin(), pattern.end(), ANY_RUN) >= 2;
+  std::set<std::pair<std::string, size_t>> taken;
+  std::vector<std::pair<std::string, size_t>> stack{{"", 0}};
+  std::vector<std::string> out;
+  while (!stack.empty()) {
+    const auto [prefix, index] = stack.back();
+    stack.pop_back();
+    if (once && !taken.insert({prefix, index}).second) continue;
+    if (index == pattern.size()) {
+      if (trie.finals.count(prefix)) out.push_back(prefix);
+    } else if (pattern[index] != ANY_RUN) {
+      std::string next = prefix;
+      utf8_append(next, pattern[index]);
+      if (trie.has(next)) stack.push_back({next, index + 1});
+    } else {
+      stack.push_back({prefix, index + 1});
+      const auto it = trie.children.find(prefix);
+      if (it == trie.children.end()) continue;
+      for (const std::string& c : it->second) stack.push_back({c, index});
+    }
+  }
+  return out;
 }
 
 // Whether `term` matches `pattern`, by recursion over both.
@@ -185,7 +246,9 @@ TEST(TokenSetTest, EditDistanceLookup) {
             (std::vector<std::string>{"", "q", "xyz"}));
 }
 
-// On random small vocabularies both pattern lookups agree with a scan.
+// On random small vocabularies both pattern lookups agree with a scan, and
+// list in their walks' orders: wildcards in the stack walk's, edit
+// distances ascending. Long words give long single-child paths.
 TEST(TokenSetTest, LookupsAgreeWithBruteForce) {
   std::mt19937 rng(20240611);
   const std::vector<std::string> alphabet = {"a", "b", "c", "é", "\\", "*"};
@@ -200,10 +263,11 @@ TEST(TokenSetTest, LookupsAgreeWithBruteForce) {
   for (int round = 0; round < 20; ++round) {
     std::vector<std::string> vocabulary;
     const size_t size = std::uniform_int_distribution<size_t>(0, 150)(rng);
-    for (size_t i = 0; i < size; ++i) vocabulary.push_back(random_word(9));
+    for (size_t i = 0; i < size; ++i) vocabulary.push_back(random_word(round % 2 ? 9 : 40));
     std::sort(vocabulary.begin(), vocabulary.end());
     vocabulary.erase(std::unique(vocabulary.begin(), vocabulary.end()), vocabulary.end());
     const TokenSet set = TokenSet::from_sorted_terms(vocabulary);
+    const PrefixTrie trie(vocabulary);
 
     for (int q = 0; q < 60; ++q) {
       const std::string text = random_word(12);
@@ -212,20 +276,65 @@ TEST(TokenSetTest, LookupsAgreeWithBruteForce) {
       for (const std::string& term : vocabulary) {
         if (glob_matches(pattern, 0, chars(term), 0)) expected.push_back(term);
       }
-      EXPECT_EQ(sorted(set.lookup_wildcard(text)), expected) << "wildcard " << text;
+      const std::vector<std::string> listed = set.lookup_wildcard(text);
+      EXPECT_EQ(sorted(listed), expected) << "wildcard " << text;
+      // The order's check is slow: on a third of the texts, and the same
+      // between stars.
+      if (q % 3 == 0) {
+        EXPECT_EQ(listed, wildcard_walk_order(trie, text)) << "wildcard " << text;
+        const std::string infix = "*" + text + "*";
+        EXPECT_EQ(set.lookup_wildcard(infix), wildcard_walk_order(trie, infix)) << infix;
+      }
 
       // Large bounds take the walk's shortcuts: whole subtrees within the
       // bound, and bounds beyond any two texts' distance.
+      std::vector<uint64_t> distances;
+      for (const std::string& term : vocabulary) distances.push_back(osa_distance(term, text));
       for (uint64_t k : {uint64_t{1}, uint64_t{2}, uint64_t{3}, uint64_t{6}, uint64_t{9},
                          uint64_t{13}, uint64_t{100}}) {
         expected.clear();
-        for (const std::string& term : vocabulary) {
-          if (osa_distance(term, text) <= k) expected.push_back(term);
+        for (size_t t = 0; t < vocabulary.size(); ++t) {
+          if (distances[t] <= k) expected.push_back(vocabulary[t]);
         }
-        EXPECT_EQ(sorted(set.lookup_edit_distance(text, k)), expected)
-            << "distance " << text << "~" << k;
+        EXPECT_EQ(set.lookup_edit_distance(text, k), expected) << "distance " << text << "~" << k;
       }
     }
+  }
+}
+
+// A walk down a long word holds its text and a few frames and rows, not a
+// frame or a row a character, and holds from its meter what it allocates:
+// prefixes, infixes, suffixes and an edit distance on a word of 100,000
+// letters, beside a word that branches from it half way.
+TEST(TokenSetTest, AWalkDownALongWordHoldsItsTextNotAFrameALetter) {
+  if (!step_count::kEnabled) GTEST_SKIP() << "the heap is counted only in the test build";
+  std::mt19937 rng(20261217);
+  std::string word;
+  for (int i = 0; i < 100000; ++i) word += "ab"[rng() % 2];
+  std::string edited = word;
+  edited[700] = edited[700] == 'a' ? 'b' : 'a';
+  const TokenSet set = make_set({word, word.substr(0, 50000) + "c", "ab", "ba"});
+  struct Case {
+    std::string text;
+    std::optional<uint64_t> distance;
+  } cases[] = {{word.substr(0, 2) + "*", {}}, {"*" + word.substr(90000), {}}, {"*ab*", {}},
+               {"*a*b*", {}}, {edited, 2}, {edited, 30}};
+  for (const Case& c : cases) {
+    WorkMeter meter(WorkLimits{0, 0, uint64_t{1} << 40, uint64_t{1} << 40});
+    size_t found = 0;
+    auto count = [&](std::string_view term) { found += term == word; };
+    step_count::reset();
+    if (c.distance) {
+      set.for_each_within_distance(c.text, *c.distance, count, &meter);
+    } else {
+      set.for_each_wildcard(c.text, count, &meter);
+    }
+    const uint64_t peak = step_count::peak_bytes();
+    const std::string shown = c.text.substr(0, 8) + "~" + std::to_string(c.distance.value_or(0));
+    ASSERT_FALSE(meter.exhausted()) << shown;
+    EXPECT_EQ(found, 1u) << shown;
+    EXPECT_LE(peak, 4 * (word.size() + c.text.size()) + (64 << 10)) << shown;
+    EXPECT_LE(peak, step_count::charged_bytes() + (4 << 10)) << shown;
   }
 }
 

@@ -86,11 +86,11 @@ class Index:
         cells for small indexes; the three share one budget, their shares adding up to
         one and a half at most. A query whose postings plainly pass the limit is
         refused before anything is scored. Memory has a limit of its own: beyond
-        its results (the hits and their matches), a search holds at most what the
-        index takes in memory, or 300 bytes a character of the query where that is
-        more, 1 MiB at least, and one that would hold more is refused before it
-        takes it. The `start` and `end` of each of these refusals span the whole
-        query.
+        its results (the hits and their matches), a search holds at most twice what
+        the index takes in memory (its tables and its term trie), or 300 bytes a
+        character of the query where that is more, 1 MiB at least, and one that
+        would hold more is refused before it takes it. The `start` and `end` of
+        each of these refusals span the whole query.
         """
     def to_bytes(self, *, positions: bool = True) -> bytes: ...
     @staticmethod

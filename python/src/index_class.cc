@@ -199,11 +199,11 @@ PyMethodDef index_methods[] = {
      "cells for small indexes; the three share one budget, their shares adding up to\n"
      "one and a half at most. A query whose postings plainly pass the limit is\n"
      "refused before anything is scored. Memory has a limit of its own: beyond\n"
-     "its results (the hits and their matches), a search holds at most what the\n"
-     "index takes in memory, or 300 bytes a character of the query where that is\n"
-     "more, 1 MiB at least, and one that would hold more is refused before it\n"
-     "takes it. The `start` and `end` of each of these refusals span the whole\n"
-     "query."},
+     "its results (the hits and their matches), a search holds at most twice what\n"
+     "the index takes in memory (its tables and its term trie), or 300 bytes a\n"
+     "character of the query where that is more, 1 MiB at least, and one that\n"
+     "would hold more is refused before it takes it. The `start` and `end` of\n"
+     "each of these refusals span the whole query."},
     {"to_bytes", fastcall(function_entry<kToBytes, to_bytes_body>), METH_FASTCALL | METH_KEYWORDS,
      "to_bytes($self, /, *, positions=True)\n"
      "--\n"

@@ -232,9 +232,9 @@ def test_a_large_realistic_query_is_not_refused(index_and_queries):
 
 def test_memory_beyond_the_bound_is_refused():
     # A run of 3,000 Han characters in 60 fields of one document: every
-    # (term, field) list would be read at once, far more memory than the
-    # index takes or 300 bytes a character of the query. In one field the
-    # same run is answered.
+    # (term, field) list would be read at once, far more memory than twice
+    # what the index takes or 300 bytes a character of the query. In one
+    # field the same run is answered.
     run = "".join(chr(0x4E00 + (i * 7919) % 20000) for i in range(3000))
 
     def index_of(fields):
