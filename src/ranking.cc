@@ -270,6 +270,14 @@ RankedHits list_unscored_hits(std::shared_ptr<const SearchIndex> index, const Se
   // an id, and ids ascend with the references: the walk is already in the
   // order of sort_hits_by_ref.
   RankedHits out;
+  // Counted first, so that the list is made at its size: grown, its old
+  // room would stand beside the new for a moment.
+  size_t count = 0;
+  PresenceFilter counting(state);
+  for (size_t i = 0; i < index->document_rows(); ++i) {
+    count += counting.passes(static_cast<DocId>(i));
+  }
+  out.ranked.reserve(count);
   PresenceFilter filter(state);
   for (size_t i = 0; i < index->document_rows(); ++i) {
     const DocId doc = static_cast<DocId>(i);

@@ -1131,17 +1131,24 @@ uint32_t* SharedLists::slot_of(uint64_t list, bool make) {
   }
 }
 
-bool SharedLists::count(const InvertedIndex& index, const ClauseLists& lists, uint64_t& charge) {
+bool SharedLists::count(const InvertedIndex& index, const ClauseLists& lists, uint64_t readers,
+                        uint64_t& charge) {
   charge = 0;
+  if (readers == 0) return true;
+  auto times = [](uint64_t a, uint64_t b) { return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b; };
+  auto plus = [](uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; };
   for (const ClauseList& l : lists.lists) {
     const uint64_t size = index.list(l.list).size();
-    charge += 1 + size;
-    if (size < kKeptPostingsMin) continue;  // never kept: read again in full
+    if (size < kKeptPostingsMin) {  // never kept: read again in full
+      charge = plus(charge, times(readers, 1 + size));
+      continue;
+    }
     uint32_t* reads = slot_of(l.list, true);
     if (reads == nullptr) return false;
     // Read before: its parts may be kept by then, and read for a fraction.
-    if (*reads != 0) charge -= size - size / kKeptReadsPerPosting;
-    if (*reads < 0xFF) ++*reads;
+    const uint64_t again = 1 + size / kKeptReadsPerPosting;
+    charge = plus(charge, *reads != 0 ? times(readers, again) : plus(1 + size, times(readers - 1, again)));
+    *reads = static_cast<uint32_t>(std::min<uint64_t>(0xFF, *reads + readers));
   }
   return meter_ == nullptr || meter_->charge(WorkMeter::kPostings, lists.lists.size() / 8 + 1);
 }

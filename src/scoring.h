@@ -238,10 +238,12 @@ class SharedLists {
   SharedLists(const SharedLists&) = delete;
   SharedLists& operator=(const SharedLists&) = delete;
 
-  // Counts a scoring clause's lists, in the order the clauses are scored;
-  // the postings a later read of `lists` is charged at least, whether or not
-  // their parts are kept. False once the meter ran out.
-  bool count(const InvertedIndex& index, const ClauseLists& lists, uint64_t& charge);
+  // Counts `readers` scoring clauses' reads of `lists`, in the order the
+  // clauses are scored (the sets of lists by their first reader); `charge`
+  // is the postings those reads are charged at least, whether or not the
+  // parts are kept. False once the meter ran out.
+  bool count(const InvertedIndex& index, const ClauseLists& lists, uint64_t readers,
+             uint64_t& charge);
 
   // A clause opens list `list` of `size` postings, of which it can score at
   // most `most`: the parts to read it from, where they are kept and the

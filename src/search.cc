@@ -292,6 +292,10 @@ struct FieldLists {
   ClauseLists lists;
   bool prohibited_taken = false;
   bool required_taken = false;
+  // The scoring clauses that read the lists (but for repeats, which add
+  // their first's parts), and whether SharedLists counted them.
+  mutable uint32_t readers = 0;
+  mutable bool counted = false;
   HeldMemory held;
 };
 
@@ -624,16 +628,23 @@ bool QueryPlan::make(const Query& query) {
   // read costs a fraction of a posting.
   size_t reading = 0;
   for (const PlannedClause& p : clauses_) {
-    reading += p.clause->presence != Presence::Prohibited && !p.repeat;
+    if (p.clause->presence == Presence::Prohibited || p.repeat) continue;
+    ++reading;
+    ++p.lists->readers;
   }
   if (reading >= 2) {
     sharing_ = true;
     scoring_postings = repeat_postings;
+    // Each set of lists is counted once, for all the clauses that read it,
+    // in the order of the first of them.
     for (const PlannedClause& p : clauses_) {
-      if (p.clause->presence == Presence::Prohibited || p.repeat) continue;
+      if (p.clause->presence == Presence::Prohibited || p.repeat || p.lists->counted) continue;
+      p.lists->counted = true;
+      const uint64_t readers = p.lists->readers;
       uint64_t charge = 0;
-      if (!shared_.count(index_.inverted_index(), p.lists->lists, charge)) return false;
-      charge = saturating_add(charge, kVariantPartPostings * p.lists->lists.variant_postings);
+      if (!shared_.count(index_.inverted_index(), p.lists->lists, readers, charge)) return false;
+      charge = saturating_add(
+          charge, saturating_mul(readers, kVariantPartPostings * p.lists->lists.variant_postings));
       scoring_postings = saturating_add(scoring_postings, charge);
     }
   }

@@ -28,7 +28,8 @@ namespace {
 // or a byte of working memory. A listed term costs what its copy and the
 // search's handling of it cost (a lookup in the index, an expanded term):
 // as much time as a hundred states, and as much memory. A state kept in the
-// hash set costs what its node holds, and a word of the dense set its bytes.
+// hash set costs what its node holds; a word of the dense set, zeroed once,
+// costs a cell (its memory is held apart).
 constexpr uint64_t kListedTermCells = 96;
 // A wildcard state (a pop, a test, a push per child) and the overhead of an
 // edit-distance row beyond its cells (the node's child, its prefix, the
@@ -38,7 +39,7 @@ constexpr uint64_t kRowCells = 8;
 constexpr uint64_t kSparseStateCells = 48;
 // The memory of a state the hash set of visited states keeps.
 constexpr uint64_t kSparseStateBytes = 48;
-constexpr uint64_t kDenseWordCells = 8;
+constexpr uint64_t kDenseWordCells = 1;
 
 // A listed term of `bytes` bytes.
 uint64_t listed_term_cells(size_t bytes) { return kListedTermCells + bytes / 8; }
