@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "position_order.h"
-#include "posting_codec.h"
 
 namespace tesk {
 
@@ -51,18 +50,9 @@ std::vector<uint64_t> sorted_records(const MatchRecords& all, size_t last) {
 uint32_t list_of(uint64_t key) { return static_cast<uint32_t>(key >> 32); }
 uint32_t ordinal_of(uint64_t key) { return static_cast<uint32_t>(key); }
 
-// A posting among the first kNearStart of its list is reached from the
-// list's start, one further on from the index's nearest skip entry: that
-// walks past up to 31 postings, 15 on average, and most lists are short.
+// A posting among the first few of its list is mostly reached from the
+// list's start (FieldPostings::at): that start is fetched ahead.
 constexpr uint32_t kNearStart = 16;
-
-// The encoded posting at `ordinal` in `list`.
-const uint8_t* posting_data(const FieldPostings& list, uint32_t ordinal) {
-  if (ordinal >= kNearStart) return list.at(ordinal).data();
-  const uint8_t* p = list.begin().data();
-  for (uint32_t k = 0; k < ordinal; ++k) p = posting_code::skip(p);
-  return p;
-}
 
 }  // namespace
 
@@ -81,7 +71,7 @@ MatchList list_matches(const MatchBlock& block, size_t last) {
     if (ordinal_of(records[i]) < kNearStart) __builtin_prefetch(lists[i].begin().data());
   }
   std::vector<const uint8_t*> data(n);
-  for (size_t i = 0; i < n; ++i) data[i] = posting_data(lists[i], ordinal_of(records[i]));
+  for (size_t i = 0; i < n; ++i) data[i] = lists[i].at(ordinal_of(records[i])).data();
   MatchList out;
   out.entries.resize(n);
   for (size_t i = 0; i < n; ++i) {

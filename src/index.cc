@@ -102,7 +102,15 @@ FieldPostings::Iterator FieldPostings::end() const {
 FieldPostings::Iterator FieldPostings::at(size_t i) const {
   Iterator it;
   it.doc_ = docs_.data() + i;
-  it.data_ = index_->data_.data() + index_->data_offset(first_ + i);
+  // From the index's nearest skip entry, or from the list's start where
+  // that passes fewer postings (most lists are short).
+  if (i < ((first_ + i) & (InvertedIndex::kSkipStride - 1))) {
+    const uint8_t* p = data_;
+    for (size_t k = 0; k < i; ++k) p = posting_code::skip(p);
+    it.data_ = p;
+  } else {
+    it.data_ = index_->data_.data() + index_->data_offset(first_ + i);
+  }
   return it;
 }
 

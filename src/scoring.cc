@@ -1135,19 +1135,20 @@ bool SharedLists::count(const InvertedIndex& index, const ClauseLists& lists, ui
                         uint64_t& charge) {
   charge = 0;
   if (readers == 0) return true;
-  auto times = [](uint64_t a, uint64_t b) { return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b; };
-  auto plus = [](uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; };
   for (const ClauseList& l : lists.lists) {
     const uint64_t size = index.list(l.list).size();
     if (size < kKeptPostingsMin) {  // never kept: read again in full
-      charge = plus(charge, times(readers, 1 + size));
+      charge = saturating_add(charge, saturating_mul(readers, 1 + size));
       continue;
     }
     uint32_t* reads = slot_of(l.list, true);
     if (reads == nullptr) return false;
     // Read before: its parts may be kept by then, and read for a fraction.
     const uint64_t again = 1 + size / kKeptReadsPerPosting;
-    charge = plus(charge, *reads != 0 ? times(readers, again) : plus(1 + size, times(readers - 1, again)));
+    const uint64_t reads_charge = *reads != 0
+                                      ? saturating_mul(readers, again)
+                                      : saturating_add(1 + size, saturating_mul(readers - 1, again));
+    charge = saturating_add(charge, reads_charge);
     *reads = static_cast<uint32_t>(std::min<uint64_t>(0xFF, *reads + readers));
   }
   return meter_ == nullptr || meter_->charge(WorkMeter::kPostings, lists.lists.size() / 8 + 1);
@@ -1413,13 +1414,12 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
   // a posting each: term at a time, once the slots are made or worth
   // making, it touches nothing else (a merge would pass over the score
   // list).
+  const size_t kept_charge = postings / SharedLists::kKeptReadsPerPosting;
   const bool kept = constraints.empty() && state.shared != nullptr &&
                     state.shared->all_kept(lists) &&
                     (!state.slot_of.empty() ||
-                     state.scores.size() >
-                         kMergeEntriesPerPosting * (postings / SharedLists::kKeptReadsPerPosting) ||
-                     postings / SharedLists::kKeptReadsPerPosting * kDocumentsPerPosting >=
-                         index.document_rows());
+                     state.scores.size() > kMergeEntriesPerPosting * kept_charge ||
+                     kept_charge * kDocumentsPerPosting >= index.document_rows());
   if ((kept || (lists.lists.size() > kMergeMaxLists && constraints.empty() &&
                 postings * kDocumentsPerPosting >= index.document_rows())) &&
       affords_term_at_a_time(index, terms, lists, meter)) {

@@ -199,12 +199,6 @@ class DocumentBits {
   std::vector<uint64_t> words_;
 };
 
-uint64_t saturating_add(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
-
-uint64_t saturating_mul(uint64_t a, uint64_t b) {
-  return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b;
-}
-
 // What a clause's expansion depends on: clauses of one query with equal
 // keys share their terms and expansion, whatever their boost, fields or
 // presence. A wildcard clause ignores its edit distance, as its expansion
@@ -294,8 +288,8 @@ struct FieldLists {
   bool required_taken = false;
   // The scoring clauses that read the lists (but for repeats, which add
   // their first's parts), and whether SharedLists counted them.
-  mutable uint32_t readers = 0;
-  mutable bool counted = false;
+  uint32_t readers = 0;
+  bool counted = false;
   HeldMemory held;
 };
 
@@ -306,7 +300,7 @@ struct FieldLists {
 struct PlannedClause {
   const Clause* clause;
   const Expansion* expansion;
-  const FieldLists* lists;
+  FieldLists* lists;
   ScoredParts* scored = nullptr;
   bool first_set = true;  // its presence set is the first from its lists
   bool repeat = false;

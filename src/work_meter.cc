@@ -7,11 +7,6 @@
 #include "step_count.h"
 
 namespace tesk {
-namespace {
-
-uint64_t saturating_add(uint64_t a, uint64_t b) { return b > UINT64_MAX - a ? UINT64_MAX : a + b; }
-
-}  // namespace
 
 WorkMeter::WorkMeter(const WorkLimits& limits)
     : limit_{limits.postings, limits.phrase_checks, limits.trie_cells, limits.memory} {}

@@ -11,6 +11,15 @@
 
 namespace tesk {
 
+// Sums and products of counts that stop at the largest count instead of
+// wrapping: a count that saturates passes every limit.
+inline uint64_t saturating_add(uint64_t a, uint64_t b) {
+  return b > UINT64_MAX - a ? UINT64_MAX : a + b;
+}
+inline uint64_t saturating_mul(uint64_t a, uint64_t b) {
+  return a != 0 && b > UINT64_MAX / a ? UINT64_MAX : a * b;
+}
+
 // A query that the search turns down because its work passed the limits its
 // index sets (search.h). The message names the kind of work, the amount
 // counted when the search stopped (a lower bound of what the query needs)
@@ -195,7 +204,7 @@ class HeldMemory {
     return true;
   }
   // Holds `bytes` more.
-  bool add(uint64_t bytes) { return hold(bytes > UINT64_MAX - held_ ? UINT64_MAX : held_ + bytes); }
+  bool add(uint64_t bytes) { return hold(saturating_add(held_, bytes)); }
   // Holds `bytes` in all of spare memory, when the meter has them to spare
   // (take_spare_memory); otherwise holds what it held and leaves the meter
   // as it was. A HeldMemory holds spare memory or the other kind, never both.
@@ -284,8 +293,7 @@ bool reserve_held(Vector& v, uint64_t count, HeldMemory& held) {
   const uint64_t old = allocated_bytes(bytes_of<T>(v.capacity()));
   if (count <= v.capacity()) return held.hold(old);
   const uint64_t room = allocated_bytes(bytes_of<T>(count));
-  const uint64_t moving = room > UINT64_MAX - old ? UINT64_MAX : room + old;
-  if (!held.hold(std::max(moving, held.held()))) return false;
+  if (!held.hold(std::max(saturating_add(room, old), held.held()))) return false;
   v.reserve(static_cast<size_t>(count));
   return held.hold(room);
 }
