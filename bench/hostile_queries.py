@@ -1534,6 +1534,164 @@ def listing_rows():
     del index
 
 
+def refused_figure(query_error):
+    """(the work a refusal names, its kind, the limit) from its message."""
+    m = re.search(r"at least ([\d,]+) (.+?), more than the limit of ([\d,]+)", str(query_error))
+    return int(m[1].replace(",", "")), m[2], int(m[3].replace(",", ""))
+
+
+def timed_refusal(index, query):
+    """(seconds, (figure, kind, limit)) of a query meant to be refused, or
+    (seconds, hit count) where it is answered; in a forked child."""
+    def call():
+        try:
+            return len(index.search(query))
+        except tesk.QueryError as error:
+            return refused_figure(error)
+    read_end, write_end = os.pipe()
+    pid = os.fork()
+    if pid == 0:
+        os.close(read_end)
+        try:
+            start = time.perf_counter()
+            result = call()
+            os.write(write_end, repr((time.perf_counter() - start, result)).encode())
+        finally:
+            os._exit(0)
+    os.close(write_end)
+    data = b""
+    while chunk := os.read(read_end, 4096):
+        data += chunk
+    os.close(read_end)
+    os.waitpid(pid, 0)
+    return eval(data.decode())
+
+
+# Per kind of work, the worst seconds a unit seen over the price rows.
+UNIT_TIMES = {}
+
+
+def price_row(label, index, query):
+    """A row of a shape refused for one kind of work: its time, and the
+    time a unit of that kind took (the time over the figure), kept in
+    UNIT_TIMES for the table of unit prices."""
+    seconds, result = timed_refusal(index, query)
+    if isinstance(result, int):
+        print(f"  {label:<{WIDTH}} {seconds:9.3f} s {result:9d} hits", flush=True)
+        return
+    figure, kind, limit = result
+    per_unit = seconds / figure
+    worst = UNIT_TIMES.get(kind, (0, 0))[0]
+    UNIT_TIMES[kind] = (max(worst, per_unit), limit)
+    print(f"  {label:<{WIDTH}} {seconds:9.3f} s  refused, {figure:,} {kind} "
+          f"({per_unit * 1e9:.1f} ns each)", flush=True)
+
+
+def unit_table():
+    """Each kind: the worst time a unit seen, its limit, and what the limit
+    is worth at that time."""
+    print(f"  {'unit':<16} {'worst ns/unit':>14} {'limit':>14} {'limit worth':>12}")
+    for kind, (per_unit, limit) in sorted(UNIT_TIMES.items()):
+        print(f"  {kind:<16} {per_unit * 1e9:14.1f} {limit:14,} {per_unit * limit:10.2f} s",
+              flush=True)
+
+
+def gcide_repeats_rows():
+    """GCIDE: '+* *' to 25 and 100 KB, '* +title:*' to 100 KB, '*e* *a* *i* *o*' together and apart."""
+    index = built("GCIDE", gcide_index)
+    measure(index, "whale")
+    price_row("'+* *' to 25 KB", index, repeat_to("+* *", 25 * KB))
+    price_row("'+* *' to 100 KB", index, repeat_to("+* *", 100 * KB))
+    price_row("'* +title:*' to 100 KB", index, repeat_to("* +title:*", 100 * KB))
+    price_row("'one^b' x 10,000 under distinct boosts", index, boosted("one", 10000))
+    price_row("'+title:* body:*' to 100 KB", index, repeat_to("+title:* body:*", 100 * KB))
+    row("'*e* *a* *i* *o*'", index, "*e* *a* *i* *o*")
+    for infix in ("*e*", "*a*", "*i*", "*o*"):
+        row(f"'{infix}'", index, infix)
+    price_row("'*e* *a* *i* *o* *u* *y* *r* *s*'", index, "*e* *a* *i* *o* *u* *y* *r* *s*")
+    unit_table()
+
+
+def ja_phrases_rows():
+    """100,000 Japanese documents in two fields: runs of their own text as queries."""
+    rng = random.Random(20261251)
+
+    def build():
+        builder = tesk.IndexBuilder("ja")
+        builder.field("title", 10.0)
+        builder.field("body")
+        texts = []
+        for i in range(100000):
+            title, body = japanese_text(rng, 12), japanese_text(rng, 60)
+            texts.append(title + body)
+            builder.add({"id": f"d{i}", "title": title, "body": body})
+        return builder.build(), "".join(texts).translate(str.maketrans("", "", "、。"))
+
+    index, text = built("ja, 100,000 documents of two fields", build)
+    measure(index, "の")
+    for chars in (33000, 16000, 4000):
+        price_row(f"a run of {chars:,} characters of their own text", index, text[:chars])
+    price_row("a 1 MB run as one term", index, text[:MB // 3])
+    price_row("200 runs of 40 characters", index,
+              " ".join(text[i * 977:i * 977 + 40] for i in range(200)))
+    unit_table()
+
+
+def zh_listing_rows():
+    """'*' on 30,000 zh documents, and as 3,000 one-character prefixes."""
+    rng = random.Random(20261252)
+    index = built("zh, 30,000 documents",
+                  lambda: documents("zh", [chinese_text(rng, 80) for _ in range(30000)]))
+    measure(index, "的")
+    price_row("'*'", index, "*")
+    price_row("'* *'", index, "* *")
+    chars = list(dict.fromkeys(HAN.items[:3000]))
+    half = len(chars) // 2
+    price_row("1,500 one-character prefixes", index, " ".join(c + "*" for c in chars[:half]))
+    price_row("1,500 more", index, " ".join(c + "*" for c in chars[half:]))
+    unit_table()
+
+
+def field_listing_rows():
+    """256 fields x 2,000 documents: 'g000:* ... g255:*' beside '*'."""
+    rng = random.Random(20261253)
+    words = distinct_words(rng, 30000, 7)
+    names = [f"g{j:03d}" for j in range(256)]
+
+    def build():
+        builder = tesk.IndexBuilder("en")
+        for name in names:
+            builder.field(name)
+        # Each document holds words in four fields.
+        builder.add_many(dict({"id": f"d{i}"}, **{
+            names[(i + 64 * k) % 256]: " ".join(rng.choices(words, k=100)) for k in range(4)})
+            for i in range(2000))
+        return builder.build()
+
+    index = built("256 fields x 2,000 documents, 30,000 terms", build)
+    measure(index, words[0])
+    price_row("'*'", index, "*")
+    price_row("'g000:* ... g255:*'", index, " ".join(f"{n}:*" for n in names))
+    unit_table()
+
+
+def prohibited_readers_rows():
+    """40,000 documents, all holding "qxw" and 9 in 10 "common": 'qxw^1 ... qxw^N -common'."""
+    def build():
+        builder = tesk.IndexBuilder("en")
+        builder.field("body")
+        builder.add_many({"id": f"d{i}", "body": ("common " if i % 10 else "") + "qxw"}
+                         for i in range(40000))
+        return builder.build()
+
+    index = built("40,000 documents, 'common' in 9 of 10", build)
+    measure(index, "qxw")
+    for n in (832, 840, 2000, 8000):
+        query = " ".join(f"qxw^{k}" for k in range(1, n + 1)) + " -common"
+        price_row(f"'qxw^1 ... qxw^{n} -common'", index, query)
+    unit_table()
+
+
 # name: (rows, whether they need GCIDE)
 GROUPS = {
     "synthetic": (synthetic_group, False),
@@ -1580,6 +1738,11 @@ GROUPS = {
     "field-stars": (field_stars_rows, False),
     "query-memory": (query_memory_rows, False),
     "listing": (listing_rows, False),
+    "gcide-repeats": (gcide_repeats_rows, True),
+    "ja-phrases": (ja_phrases_rows, False),
+    "zh-listing": (zh_listing_rows, False),
+    "field-listing": (field_listing_rows, False),
+    "prohibited-readers": (prohibited_readers_rows, False),
 }
 
 

@@ -14,7 +14,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "field_names.h"
@@ -22,7 +21,6 @@
 #include "languages/language.h"
 #include "token.h"
 #include "token_set.h"
-#include "work_meter.h"
 
 namespace tesk {
 
@@ -305,7 +303,7 @@ std::vector<double> average_field_lengths(std::span<const uint64_t> lengths,
 // The built index. Immutable; shared as std::shared_ptr<const SearchIndex>
 // and read by any number of threads at once. Made only by
 // `SearchIndexBuilder::build` and `SearchIndexAssembler::finish`; the hits of
-// a search keep their index alive through `weak_from_this`.
+// a search share its ownership (search_ranked).
 class SearchIndex : public std::enable_shared_from_this<SearchIndex> {
  public:
   SearchIndex(const SearchIndex&) = delete;

@@ -1049,11 +1049,8 @@ bool accumulate_clause(const ClauseScoring& c, const ClauseLists& lists, size_t 
 // What term at a time holds for the parts of alternative foldings: each
 // one kept until the lists are read, then grouped by a copy and the counts
 // of every entry.
-uint64_t term_at_a_time_bytes(const SearchIndex& index, std::span<const ExpandedTerm> terms,
-                              const ClauseLists& lists) {
-  const bool alternatives =
-      std::any_of(terms.begin(), terms.end(), [](const ExpandedTerm& t) { return t.variant; });
-  if (!alternatives) return 0;
+uint64_t term_at_a_time_bytes(const SearchIndex& index, const ClauseLists& lists) {
+  if (!lists.alternatives) return 0;
   // The records and their grouped copy, and a count per entry.
   return 2 * sizeof(VariantRecord) * lists.postings +
          sizeof(uint32_t) * (uint64_t{index.document_rows()} + 1) + 256;
@@ -1061,10 +1058,8 @@ uint64_t term_at_a_time_bytes(const SearchIndex& index, std::span<const Expanded
 
 // Where the memory left does not afford term at a time, the clause is
 // merged document at a time, which keeps a document's alternatives only.
-bool affords_term_at_a_time(const SearchIndex& index, std::span<const ExpandedTerm> terms,
-                            const ClauseLists& lists, WorkMeter* meter) {
-  return meter == nullptr ||
-         meter->affords(WorkMeter::kMemory, term_at_a_time_bytes(index, terms, lists));
+bool affords_term_at_a_time(const SearchIndex& index, const ClauseLists& lists, WorkMeter* meter) {
+  return meter == nullptr || meter->affords(WorkMeter::kMemory, term_at_a_time_bytes(index, lists));
 }
 
 }  // namespace
@@ -1145,11 +1140,15 @@ bool SharedLists::count(const InvertedIndex& index, const ClauseLists& lists, ui
     if (reads == nullptr) return false;
     // Read before: its parts may be kept by then, and read for a fraction.
     const uint64_t again = 1 + size / kKeptReadsPerPosting;
-    const uint64_t reads_charge = *reads != 0
+    // The slot's low byte counts its readers; the place of its kept parts
+    // sits above it.
+    const uint32_t counted = *reads & 0xFF;
+    const uint64_t reads_charge = counted != 0
                                       ? saturating_mul(readers, again)
                                       : saturating_add(1 + size, saturating_mul(readers - 1, again));
     charge = saturating_add(charge, reads_charge);
-    *reads = static_cast<uint32_t>(std::min<uint64_t>(0xFF, *reads + readers));
+    *reads = (*reads & ~uint32_t{0xFF}) |
+             static_cast<uint32_t>(std::min<uint64_t>(0xFF, counted + readers));
   }
   return meter_ == nullptr || meter_->charge(WorkMeter::kPostings, lists.lists.size() / 8 + 1);
 }
@@ -1359,6 +1358,8 @@ bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTer
                          HeldMemory* held) {
   MeteredSteps steps(meter, WorkMeter::kPostings);
   bool room = true;
+  out.alternatives =
+      std::any_of(terms.begin(), terms.end(), [](const ExpandedTerm& t) { return t.variant; });
   if (fields.every && held) {
     // Their number, counted first, so that the lists are not grown: a copy
     // beside the old ones would double them for a moment.
@@ -1407,7 +1408,7 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
   const uint64_t reserve =
       state.shared == nullptr
           ? 0
-          : clause_memory_bound(index, terms, lists, !constraints.empty(),
+          : clause_memory_bound(index, lists, !constraints.empty(),
                                 index.longest_document_tokens()) +
                 scores_memory_bound(index);
   // A clause whose every list is read from kept parts costs a fraction of
@@ -1422,7 +1423,7 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
                      kept_charge * kDocumentsPerPosting >= index.document_rows());
   if ((kept || (lists.lists.size() > kMergeMaxLists && constraints.empty() &&
                 postings * kDocumentsPerPosting >= index.document_rows())) &&
-      affords_term_at_a_time(index, terms, lists, meter)) {
+      affords_term_at_a_time(index, lists, meter)) {
     if (scored) scored->ascending = false;
     return accumulate_clause(scoring, lists, postings, reserve);
   }
@@ -1453,14 +1454,12 @@ bool score_clause(const SearchIndex& index, const Bm25Params& params,
   return merge_clause(scoring, cursors, constraints, cache, postings);
 }
 
-uint64_t clause_memory_bound(const SearchIndex& index, std::span<const ExpandedTerm> terms,
-                             const ClauseLists& lists, bool constraints,
+uint64_t clause_memory_bound(const SearchIndex& index, const ClauseLists& lists, bool constraints,
                              uint64_t document_tokens) {
   const uint64_t l = lists.lists.size();
   const uint64_t p = lists.postings;
   if (l == 0) return 0;
-  const bool alternatives =
-      std::any_of(terms.begin(), terms.end(), [](const ExpandedTerm& t) { return t.variant; });
+  const bool alternatives = lists.alternatives;
   const uint64_t cursors = bytes_of<Cursor>(l);
   // The many-lists merge: per cursor its place in the live list and in the
   // allowed documents, and a block's postings gathered, ordered (or sorted
@@ -1483,7 +1482,7 @@ uint64_t clause_memory_bound(const SearchIndex& index, std::span<const ExpandedT
   if (l > kMergeMaxLists && !constraints && p * kDocumentsPerPosting >= index.document_rows()) {
     // No cursor is kept beyond its list.
     if (!alternatives) return 4096;
-    merge = std::max(merge, term_at_a_time_bytes(index, terms, lists));
+    merge = std::max(merge, term_at_a_time_bytes(index, lists));
   }
   return cursors + merge + 4096;
 }

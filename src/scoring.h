@@ -147,6 +147,9 @@ struct ClauseLists {
   uint64_t postings = 0;
   // Of terms with a variant that is not alone in its group, among `postings`.
   uint64_t variant_postings = 0;
+  // Whether any of the clause's terms is an alternative folding (has a
+  // variant), listed or not: found once, where the terms are gathered.
+  bool alternatives = false;
 };
 
 // What a part of an alternative folding costs beyond its posting, in
@@ -372,13 +375,12 @@ bool order_scores(SearchState& state);
 bool record_clause_matches(const SearchIndex& index, const ClauseLists& lists, SearchState& state,
                            WorkMeter* meter = nullptr);
 
-// The most memory that scoring a clause of `terms` and `lists` (with or
+// The most memory that scoring a clause of `lists` (with or
 // without phrase constraints) may hold beyond the score list and the slots,
 // whichever way score_clause takes, where no document holds more than
 // `document_tokens` tokens: for a search that must know before it starts
 // whether it can run out.
-uint64_t clause_memory_bound(const SearchIndex& index, std::span<const ExpandedTerm> terms,
-                             const ClauseLists& lists, bool constraints,
+uint64_t clause_memory_bound(const SearchIndex& index, const ClauseLists& lists, bool constraints,
                              uint64_t document_tokens);
 
 // What making the slots of a search of `index` charges, in postings: a pass

@@ -237,6 +237,7 @@ struct ListsByField {
   std::vector<uint32_t> starts;  // per field id, where its lists begin; one more at the end
   std::vector<ClauseList> lists;
   std::vector<uint32_t> sizes;  // each list's postings (below 2^32: a posting a document)
+  bool alternatives = false;  // of the terms, as ClauseLists has it
   HeldMemory held;
 };
 
@@ -392,6 +393,8 @@ Expansion& QueryPlan::expansion_of(const Clause& clause) {
   auto [it, fresh] = expansion_by_key_.try_emplace(ExpansionKey::of(clause), nullptr);
   if (fresh) {
     if (!held_.add(kHashNodeBytes<decltype(expansion_by_key_)> + kDequeEntryBytes<Expansion>)) {
+      // No entry is left without its expansion.
+      expansion_by_key_.erase(it);
       return expansions_.emplace_back(&meter_);
     }
     Expansion& e = expansions_.emplace_back(&meter_);
@@ -477,7 +480,7 @@ bool QueryPlan::make_lists_by_field(Expansion& expansion) {
   // A pass over the fields, and two over the lists: counted, then placed.
   HeldMemory made(&meter_);
   if (!meter_.charge(WorkMeter::kPostings, field_count / 8 + 1 + 2 * every->lists.size()) ||
-      !made.hold(sizeof(ListsByField) + kAllocationOverheadBytes)) {
+      !made.hold(allocated_bytes(sizeof(ListsByField)))) {
     return false;
   }
   expansion.by_field = std::make_unique<ListsByField>(&meter_);
@@ -487,7 +490,8 @@ bool QueryPlan::make_lists_by_field(Expansion& expansion) {
   // are placed, and where each field's next goes.
   const uint64_t kept = saturating_add(bytes_of<uint32_t>(field_count + 1),
                                        bytes_of<ClauseList>(lists) + bytes_of<uint32_t>(lists));
-  const uint64_t making = bytes_of<FieldId>(lists) + bytes_of<uint32_t>(field_count);
+  const uint64_t making = bytes_of<FieldId>(lists) + bytes_of<uint32_t>(lists) +
+                          bytes_of<uint32_t>(field_count);
   if (!by.held.hold(saturating_add(made.held(), saturating_add(kept, making)))) return false;
   made.hold(0);
   std::vector<FieldId> fields(static_cast<size_t>(lists));
@@ -509,6 +513,7 @@ bool QueryPlan::make_lists_by_field(Expansion& expansion) {
     by.lists[at] = every->lists[i];
     by.sizes[at] = sizes[i];
   }
+  by.alternatives = every->alternatives;
   by.held.hold(kept);
   return true;
 }
@@ -527,6 +532,7 @@ bool QueryPlan::take_lists_by_field(const Expansion& expansion, std::span<const 
     return false;
   }
   std::vector<ClauseList>& lists = out.lists.lists;
+  out.lists.alternatives = expansion.by_field->alternatives;
   for (FieldId f : fields) {
     lists.insert(lists.end(), by.lists.begin() + by.starts[f], by.lists.begin() + by.starts[f + 1]);
     for (uint32_t i = by.starts[f]; i < by.starts[f + 1]; ++i) {
@@ -665,7 +671,7 @@ bool QueryPlan::finishes_for_certain() const {
     uint64_t charge = scoring_charge(lists);
     if (p.repeat) charge = saturating_add(charge, rows / kReplayedPartsPerPosting + 2);
     postings = saturating_add(postings, charge);
-    memory = std::max(memory, clause_memory_bound(index_, p.expansion->expanded, lists, false,
+    memory = std::max(memory, clause_memory_bound(index_, lists, false,
                                                   index_.longest_document_tokens()));
   }
   memory = saturating_add(memory, scores_memory_bound(index_));

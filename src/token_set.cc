@@ -37,8 +37,6 @@ constexpr uint64_t kListedTermCells = 96;
 constexpr uint64_t kStateCells = 2;
 constexpr uint64_t kRowCells = 8;
 constexpr uint64_t kSparseStateCells = 48;
-// The memory of a state the hash set of visited states keeps.
-constexpr uint64_t kSparseStateBytes = 48;
 constexpr uint64_t kDenseWordCells = 1;
 
 // A listed term of `bytes` bytes.
@@ -63,6 +61,13 @@ class VisitedStates {
   // Without a meter, the dense set is used up to 16 MiB.
   static constexpr uint64_t kUnmeteredDenseWords = uint64_t{1} << 21;
 
+ private:
+  using SparseSet = std::unordered_set<size_t>;
+
+ public:
+  // The memory of a state the sparse set keeps.
+  static constexpr uint64_t kSparseStateBytes = kHashNodeBytes<SparseSet>;
+
   bool dense() const { return dense_; }
 
   // True when the state was not seen before (and marks it seen).
@@ -82,7 +87,7 @@ class VisitedStates {
   size_t columns_;
   bool dense_ = false;
   std::vector<uint64_t> bits_;
-  std::unordered_set<size_t> sparse_;
+  SparseSet sparse_;
 };
 
 }  // namespace
@@ -276,8 +281,8 @@ void TokenSet::walk_wildcard(const WildcardPattern& pattern, const TermVisitor& 
     const uint64_t words = VisitedStates::dense_words(node_count(), m + 1);
     bool dense = words <= VisitedStates::kUnmeteredDenseWords;
     if (meter) {
-      dense = words <= UINT64_MAX / kDenseWordCells &&
-              meter->affords(WorkMeter::kMemory, words * sizeof(uint64_t)) &&
+      // dense_words saturates far below where its cells would.
+      dense = meter->affords(WorkMeter::kMemory, words * sizeof(uint64_t)) &&
               meter->charge_if_affordable(WorkMeter::kTrieCells, words * kDenseWordCells);
       if (dense && !visited_held.hold(words * sizeof(uint64_t))) return;
     }
@@ -320,8 +325,8 @@ void TokenSet::walk_wildcard(const WildcardPattern& pattern, const TermVisitor& 
       return false;
     }
     if (!fresh) return false;
-    // A state the hash set keeps: its node, the bucket's pointer and its hash.
-    if (track_visited && !visited->dense() && !visited_held.add(kSparseStateBytes)) {
+    // A state the hash set keeps.
+    if (track_visited && !visited->dense() && !visited_held.add(VisitedStates::kSparseStateBytes)) {
       out = true;
       return false;
     }

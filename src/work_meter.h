@@ -248,40 +248,40 @@ inline uint64_t string_heap_bytes(const std::string& s) {
   return s.capacity() > std::string().capacity() ? uint64_t{s.capacity()} + 1 : 0;
 }
 
-// What the allocator adds to each allocation (its header, and the rounding
-// of a chunk's size).
-inline constexpr uint64_t kAllocationOverheadBytes = 16;  // see allocated_bytes
-
-// What one entry of a node-based map or set takes: its value, and the
-// links of its node (a tree's three and its colour; a hash table's next
-// entry, its cached hash and, at a load of at most one, a bucket), in an
-// allocation of its own.
-template <typename Map>
-inline constexpr uint64_t kTreeNodeBytes =
-    sizeof(typename Map::value_type) + 4 * sizeof(void*) + kAllocationOverheadBytes;
-template <typename Map>
-inline constexpr uint64_t kHashNodeBytes =
-    sizeof(typename Map::value_type) + 3 * sizeof(void*) + kAllocationOverheadBytes;
-
-// A deque's entries come in blocks of up to 512 bytes (one entry, where
-// larger), whose pointers sit in a map that doubles: what an empty deque
-// allocates (its map of eight pointers and a block), and an entry's share of
-// its block, of the block's allocation and of the map.
-inline constexpr uint64_t kDequeBlockBytes = 512 + 8 * sizeof(void*) + 2 * kAllocationOverheadBytes;
-template <typename T>
-inline constexpr uint64_t kDequeEntriesPerBlock = sizeof(T) < 512 ? 512 / sizeof(T) : 1;
-template <typename T>
-inline constexpr uint64_t kDequeEntryBytes =
-    sizeof(T) + (2 * sizeof(void*) + kAllocationOverheadBytes) / kDequeEntriesPerBlock<T> + 1;
-
 // What an allocation of `bytes` takes from the system: its header, rounded
 // up to the allocator's 16-byte chunks, and 32 bytes at least (nothing for
-// no bytes).
-inline uint64_t allocated_bytes(uint64_t bytes) {
+// no bytes). The one model of the allocator: every size below goes through
+// it.
+inline constexpr uint64_t allocated_bytes(uint64_t bytes) {
   if (bytes == 0) return 0;
   if (bytes > UINT64_MAX - 32) return UINT64_MAX;
   return std::max<uint64_t>(32, (bytes + 8 + 15) & ~uint64_t{15});
 }
+
+// What one entry of a node-based map or set takes: its node, an allocation
+// of its own holding its value and links (a tree's three and its colour; a
+// hash table's next entry and cached hash), and for a hash table, at a load
+// of at most one, a bucket.
+template <typename Map>
+inline constexpr uint64_t kTreeNodeBytes =
+    allocated_bytes(sizeof(typename Map::value_type) + 4 * sizeof(void*));
+template <typename Map>
+inline constexpr uint64_t kHashNodeBytes =
+    allocated_bytes(sizeof(typename Map::value_type) + 2 * sizeof(void*)) + sizeof(void*);
+
+// A deque's entries come in blocks of up to 512 bytes (one entry, where
+// larger), whose pointers sit in a map that doubles: what an empty deque
+// allocates (its map of eight pointers and a block), and an entry's share of
+// its block's allocation and of the map.
+inline constexpr uint64_t kDequeBlockBytes =
+    allocated_bytes(512) + allocated_bytes(8 * sizeof(void*));
+template <typename T>
+inline constexpr uint64_t kDequeEntriesPerBlock = sizeof(T) < 512 ? 512 / sizeof(T) : 1;
+template <typename T>
+inline constexpr uint64_t kDequeEntryBytes =
+    (allocated_bytes(kDequeEntriesPerBlock<T> * sizeof(T)) + 2 * sizeof(void*)) /
+        kDequeEntriesPerBlock<T> +
+    1;
 
 // Reserves room for `count` values in `v`, taken first in `held` (which then
 // holds the vector's allocation); false, reserving nothing, once the meter
