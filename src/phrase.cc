@@ -87,14 +87,17 @@ std::vector<PhraseConstraint> build_phrase_constraints(std::span<const Token> ke
 
 namespace {
 
-// What verifying costs, in phrase checks of some twenty nanoseconds: a
-// probe into a term's starts is one, a start read is one. Whether a term is
-// in the document is a search forward from where its list was left, as
-// much as a couple of probes; reading its posting as a few more when its
-// place in the stored data is found again, one a posting stepped over when
-// it lies a few postings after the last one read.
-constexpr uint64_t kPresenceChecks = 2;
-constexpr uint64_t kPostingReadChecks = 6;
+// What verifying costs, in phrase checks of a few nanoseconds: a probe into
+// a term's starts is one, a start read is one. Whether a term is in the
+// document is a search forward from where its list was left, whose first
+// read misses the cache on a large index: as much time as a dozen probes.
+// Reading its posting, where its place in the stored data is found again,
+// costs as much; one a posting stepped over when it lies a few postings
+// after the last one read.
+constexpr uint64_t kPresenceChecks = 16;
+constexpr uint64_t kPostingReadChecks = 16;
+// Up to this many postings on, stepping over them beats finding the place.
+constexpr uint64_t kPostingSteps = 6;
 // Looking up a constraint's result (its field's place and a read).
 constexpr uint64_t kResultLookupChecks = 1;
 
@@ -460,7 +463,7 @@ struct PhraseCache::State {
 
   // The posting where find_in_doc left `s`.
   Posting read_posting(Slot& s, const InvertedIndex& index, MeteredSteps& checks) {
-    if ((s.flags & kHasRead) && s.read_at <= s.at && s.at - s.read_at <= kPostingReadChecks) {
+    if ((s.flags & kHasRead) && s.read_at <= s.at && s.at - s.read_at <= kPostingSteps) {
       checks.step(s.at - s.read_at);
       for (; s.read_at < s.at; ++s.read_at) s.read = posting_code::skip(s.read);
     } else {

@@ -898,8 +898,10 @@ WorkLimits search_limits(const SearchIndex& index, uint64_t query_characters) {
                              saturating_mul(SearchLimits::kPostingsPerPosting, postings));
   limits.phrase_checks = std::max(SearchLimits::kPhraseChecksFloor,
                                   saturating_mul(SearchLimits::kPhraseChecksPerPosting, postings));
-  limits.trie_cells = std::max(SearchLimits::kTrieCellsFloor,
-                               saturating_mul(SearchLimits::kTrieCellsPerNode, nodes));
+  // A listing of every term always fits.
+  limits.trie_cells = std::max({SearchLimits::kTrieCellsFloor,
+                                saturating_mul(SearchLimits::kTrieCellsPerNode, nodes),
+                                index.term_trie().whole_walk_cells()});
   const uint64_t index_bytes = uint64_t{index.memory_bytes()} + index.term_trie().memory_bytes();
   limits.memory = std::max({saturating_mul(SearchLimits::kMemoryPerIndexByte, index_bytes),
                             saturating_mul(SearchLimits::kMemoryPerQueryCharacter, query_characters),

@@ -163,6 +163,9 @@ TokenSet TokenSet::from_sorted_terms(std::span<const std::string_view> input) {
     // Breadth first: the last node made is the deepest.
     set.max_term_chars_ = chars;
     set.max_term_bytes_ = std::max(set.max_term_bytes_, depth);
+    if (lo < hi && terms[lo].size() == depth) {
+      set.whole_walk_cells_ += listed_term_cells(depth);
+    }
     while (lo < hi && terms[lo].size() == depth) {
       nodes[id].label_and_final |= kFinalBit;
       ++lo;
@@ -192,6 +195,10 @@ TokenSet TokenSet::from_sorted_terms(std::span<const std::string_view> input) {
   }
   nodes.push_back(Node{0, static_cast<NodeId>(nodes.size())});
   nodes.shrink_to_fit();  // the trie lives as long as its index
+  // Beside its terms, a walk of '*' enters each node at both of its indexes
+  // and climbs back over it at most once.
+  const uint64_t n = set.node_count();
+  set.whole_walk_cells_ += (2 * kStateCells + 1 + std::bit_width(n) / 4) * n;
   return set;
 }
 

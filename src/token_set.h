@@ -89,6 +89,9 @@ class TokenSet {
 
   // Number of trie nodes, the root included.
   size_t node_count() const { return nodes_.size() - 1; }
+  // The most trie cells a walk of every node (the wildcard "*") charges:
+  // its states, its climbs and every term it lists.
+  uint64_t whole_walk_cells() const { return whole_walk_cells_; }
   // Bytes held by the trie's nodes.
   size_t memory_bytes() const { return nodes_.capacity() * sizeof(Node); }
 
@@ -132,6 +135,7 @@ class TokenSet {
   std::vector<Node> nodes_;
   size_t max_term_chars_ = 0;  // characters of the longest term
   size_t max_term_bytes_ = 0;  // bytes of the longest term
+  uint64_t whole_walk_cells_ = 0;
 };
 
 // A wildcard term ready for lookup: "*" (when `term` starts with '*') +
