@@ -423,13 +423,7 @@ constexpr char kIndexBuilderDoc[] =
     "builder.field(\"text\")\n"
     "builder.add({\"location\": \"guide/intro\", \"title\": \"全文搜索入门\", \"text\": \"如何建立索引。\"})\n"
     "data = builder.build().to_bytes()\n"
-    "```\n"
-    "\n"
-    "`language` is a code or a comma-separated list of codes. In a list the\n"
-    "order decides the stems: a word takes the stem of the first member whose\n"
-    "stemmer changes it (under \"en,de\" \"files\" stems to \"file\" and \"file\" to\n"
-    "\"fil\"; under \"de,en\" both to \"fil\"), and `Index.from_bytes` refuses the\n"
-    "same codes in another order.";
+    "```";
 
 PyMethodDef index_builder_methods[] = {
     {"from_index", fastcall(function_entry<kFromIndex, from_index_body>),

@@ -162,8 +162,6 @@ PyMethodDef index_language_def = {
     "index_language(data)\n"
     "--\n"
     "\n"
-    "Report what language an index was built for, without loading it.\n"
-    "\n"
-    "`data` is `bytes` or a subclass of it, as for `Index.from_bytes()`."};
+    "Report what language an index was built for, without loading it."};
 
 }  // namespace tesk::py

@@ -135,9 +135,6 @@ constexpr char kMatchesDoc[] =
     "length-preserving (`ｶﾞ` is two code points that become one `ガ`), so every\n"
     "offset after such a character is shifted relative to the input. Normalize\n"
     "the field text with `tesk.normalize()` first and highlight into that.\n"
-    "Under a code list holding \"tr\", a span the Turkish member matched counts\n"
-    "its own word by Turkish folding, in which a dotted capital I is one\n"
-    "character where the normalized text has two (see `tesk.normalize()`).\n"
     "\n"
     "If the index was serialized with `positions=False`, the terms and fields\n"
     "are still reported and only the position lists are empty: enough to say a\n"
@@ -146,12 +143,7 @@ constexpr char kMatchesDoc[] =
 PyGetSetDef result_getset[] = {
     {"ref", getter_entry<result_ref>, nullptr, "The matched document's reference.", nullptr},
     {"score", getter_entry<result_score>, nullptr,
-     "BM25 relevance score. Higher is better; only comparable within one\nresult set.\n\n"
-     "A sum of BM25 parts (one term in one field), each rounded to three\n"
-     "decimals, halves away from zero, before the query's boosts (`^N`, the\n"
-     "phrase boost) multiply it. Equal scores rank in the order of their\n"
-     "references.",
-     nullptr},
+     "BM25 relevance score. Higher is better; only comparable within one\nresult set.", nullptr},
     {"matches", getter_entry<result_matches>, nullptr, kMatchesDoc, nullptr},
     {"terms", getter_entry<result_terms>, nullptr,
      "The matched terms, sorted.\n\nFor CJK these are the bigrams the query tokenized into, not "

@@ -2,6 +2,7 @@
 tokenize, normalize and index_language, the unknown-language warning, and the
 argument binding and conversion rules every entry shares."""
 
+import functools
 import importlib.util
 import inspect
 import sys
@@ -88,9 +89,42 @@ class TestModuleShape:
             "Configure the reference field and the searchable fields, add documents, then\n"
             "call `build()`.\n\n```"
         )
-        fence = doc.split("```")[1].splitlines()[1:]
+        before, example, after = doc.split("```")
+        fence = example.splitlines()[1:]
         assert len(fence) == 5
         assert '"zh"' in fence[0] and 'ref_field="location"' in fence[0]
+        assert after == ""  # the example ends it
+
+    # The documentation that help() shows as given here, word for word, with
+    # nothing added after it.
+    @pytest.mark.parametrize(
+        "name, doc",
+        [
+            ("languages", "Language codes this build supports."),
+            ("index_language", "Report what language an index was built for, without loading it."),
+            ("IndexBuilder.clear", "Discard the staged documents, keeping the field configuration."),
+            ("IndexBuilder.staged", "Number of documents staged and ready to build."),
+            ("IndexBuilder.fields", "Declared field names, in declaration order."),
+            ("IndexBuilder.ref_field", "The configured reference field."),
+            ("IndexBuilder.language", "The configured language code."),
+            ("Index.fields", "Indexed field names."),
+            ("Index.document_count", "Number of indexed documents."),
+            ("Index.term_count", "Number of distinct indexed terms."),
+            ("Index.language", "The language code this index was built with."),
+            ("Result.ref", "The matched document's reference."),
+            (
+                "Result.score",
+                "BM25 relevance score. Higher is better; only comparable within one\nresult set.",
+            ),
+            (
+                "Result.terms",
+                "The matched terms, sorted.\n\n"
+                "For CJK these are the bigrams the query tokenized into, not words.",
+            ),
+        ],
+    )
+    def test_documentation_given_whole(self, name, doc):
+        assert functools.reduce(getattr, name.split("."), _tesk).__doc__ == doc
 
     @pytest.mark.parametrize("name", ["Index", "Result"])
     def test_index_and_result_cannot_be_called(self, name):
