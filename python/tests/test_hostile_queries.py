@@ -135,7 +135,7 @@ REFUSED = [
      r"query would score at least (\d+) postings, more than the limit of (\d+)", 8388608, 0.99),
     # A 40,000-letter term within reach of every prefix: a full row per node.
     ("z" * 40000 + "~39999", "abcdefghabcdefghabcd~99",
-     r"query would visit at least (\d+) trie cells, more than the limit of (\d+)", 16777216, 0.99),
+     r"query would visit at least (\d+) trie cells, more than the limit of (\d+)", 33554432, 0.99),
 ]
 
 
@@ -161,7 +161,7 @@ def test_work_beyond_the_limit_is_refused_with_the_whole_query_as_span(index_and
 
 
 def test_phrase_checks_are_counted_where_they_are_made():
-    # Eighteen thousand distinct runs that begin alike: each scored posting
+    # Twenty-four thousand distinct runs that begin alike: each scored posting
     # looks up every constraint that holds it, each document verifies every
     # one of them. Counted before scoring this was nothing; counted where it
     # is done it passes the limit, while ten runs answer at once, and so do
@@ -177,9 +177,9 @@ def test_phrase_checks_are_counted_where_they_are_made():
     assert len(index.search("あいうx" * 10)) == 601
     assert len(index.search("あいうx" * 18000)) == 601
     runs = ("あいう" + a + b + c for a in kana for b in kana for c in kana)
-    assert_refused(index, "x".join(itertools.islice(runs, 18000)),
+    assert_refused(index, "x".join(itertools.islice(runs, 24000)),
                    r"query would make at least (\d+) phrase checks, more than the limit of (\d+)",
-                   25165824, 1.0)
+                   33554432, 1.0)
 
 
 def test_a_refusal_states_no_more_than_the_query_would_do(index_and_queries):
@@ -208,7 +208,7 @@ def test_the_kinds_of_work_share_one_budget(index_and_queries):
     # Each of the two takes most of its limit alone (the cells some 80%, the
     # stars some 90%); together they pass the one and a half limits the
     # kinds share.
-    cells = "z" * 7000 + "~6999"
+    cells = "z" * 14000 + "~13999"
     # Boosted apart, none adds another's parts, but each later one reads the
     # parts kept of the lists the first read, where the meter spares them:
     # alone, the stars are padded to the length of both, which sets the
