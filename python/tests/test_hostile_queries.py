@@ -252,3 +252,19 @@ def test_memory_beyond_the_bound_is_refused():
     assert int(matched.group(2)) >= 300 * len(run)
     assert (info.value.start, info.value.end) == (0, len(run))
     assert len(index_of(1).search(run)) == 1
+
+
+def test_readers_of_kept_parts_are_charged_for_what_was_kept():
+    # Every document holds "qxw", nine in ten "common". Boosted apart, each
+    # clause after the first reads the parts kept of its list, and those
+    # are of the documents "-common" leaves: a tenth of the list. Charged
+    # for the whole list, 840 clauses were refused before scoring while 832
+    # ran in a few milliseconds.
+    builder = tesk.IndexBuilder("en")
+    builder.field("body")
+    builder.add_many({"id": f"d{i}", "body": ("common " if i % 10 else "") + "qxw"}
+                     for i in range(40000))
+    index = builder.build()
+    for clauses in (832, 840, 4000):
+        query = " ".join(f"qxw^{k}" for k in range(1, clauses + 1)) + " -common"
+        assert len(index.search(query)) == 4000
