@@ -288,6 +288,21 @@ struct Waiting {
 constexpr uint64_t kBlockPostings = (uint64_t{1} << 18) / sizeof(Waiting);
 constexpr uint64_t kBlockPostingsMax = 2 * kBlockPostings;
 
+// What the many-lists merge holds for its cursors: the chain of each block
+// of documents and of each cursor, the cursors live in a block, and with
+// allowed documents each cursor's place among them.
+uint64_t merge_cursors_bytes(uint64_t cursors, uint64_t blocks, bool allowed) {
+  return bytes_of<uint32_t>(saturating_add(2 * cursors, blocks)) +
+         (allowed ? bytes_of<const DocId*>(cursors) : 0);
+}
+
+// And for a block of `postings` over `documents` documents at most: the
+// postings gathered, ordered by a counting sort or sorted through a buffer
+// (never both), and the counts of the sort.
+uint64_t merge_block_bytes(uint64_t postings, uint64_t documents) {
+  return 3 * bytes_of<Waiting>(postings) + bytes_of<uint32_t>(documents + 1);
+}
+
 // How many postings of a list ahead the scoring asks for document data.
 constexpr ptrdiff_t kPrefetchAhead = 8;
 
@@ -755,8 +770,7 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
   constexpr uint32_t kNone = static_cast<uint32_t>(-1);
   const uint64_t blocks = rows / block + 1;
   HeldMemory held(c.meter);
-  if (!held.hold(bytes_of<uint32_t>(2 * uint64_t{cursors.size()} + blocks) +
-                 (allowed ? bytes_of<const DocId*>(cursors.size()) : 0))) {
+  if (!held.hold(merge_cursors_bytes(cursors.size(), blocks, allowed != nullptr))) {
     return false;
   }
   std::vector<uint32_t> chain_head(static_cast<size_t>(blocks), kNone);
@@ -910,6 +924,12 @@ struct VariantRecord {
   double part;
 };
 
+// What grouping `records` parts of alternative foldings among `entries`
+// score entries holds beside them: their grouped copy and a count an entry.
+uint64_t variant_grouping_bytes(uint64_t records, uint64_t entries) {
+  return saturating_add(bytes_of<VariantRecord>(records), bytes_of<uint32_t>(entries + 1));
+}
+
 // Term at a time through the search's slots, for clauses of many lists and
 // no phrase constraints (the phrase cache expects each document to be
 // finished before the next). Parts still reach each document in
@@ -1007,8 +1027,7 @@ bool accumulate_clause(const ClauseScoring& c, const ClauseLists& lists, size_t 
     // a counting sort on the documents' slots, which costs each record a
     // constant, where a comparison sort would cost it a log.
     HeldMemory grouping_held(c.meter);
-    if (!grouping_held.hold(bytes_of<uint32_t>(state.scores.size() + 1) +
-                            bytes_of<VariantRecord>(variant_records.size()))) {
+    if (!grouping_held.hold(variant_grouping_bytes(variant_records.size(), state.scores.size()))) {
       return false;
     }
     std::vector<uint32_t> bounds(state.scores.size() + 1, 0);
@@ -1051,9 +1070,10 @@ bool accumulate_clause(const ClauseScoring& c, const ClauseLists& lists, size_t 
 // of every entry.
 uint64_t term_at_a_time_bytes(const SearchIndex& index, const ClauseLists& lists) {
   if (!lists.alternatives) return 0;
-  // The records and their grouped copy, and a count per entry.
-  return 2 * sizeof(VariantRecord) * lists.postings +
-         sizeof(uint32_t) * (uint64_t{index.document_rows()} + 1) + 256;
+  // The records, and beside them their grouping; an entry a document.
+  return saturating_add(allocated_bytes(bytes_of<VariantRecord>(lists.postings)),
+                        variant_grouping_bytes(lists.postings, index.document_rows())) +
+         256;
 }
 
 // Where the memory left does not afford term at a time, the clause is
@@ -1469,9 +1489,9 @@ uint64_t clause_memory_bound(const SearchIndex& index, const ClauseLists& lists,
   uint64_t merge = 0;
   if (l > kMergeScanMax) {
     const uint64_t block = std::min(p, std::max(kBlockPostingsMax, std::min(l, document_tokens)));
-    merge = (2 * sizeof(uint32_t) + sizeof(const DocId*)) * l +
-            sizeof(uint32_t) * (index.document_rows() / 64 + 1) + 3 * sizeof(Waiting) * block +
-            sizeof(uint32_t) * ((uint64_t{1} << 16) + 1);
+    // A block is 64 documents at least and 2^16 at most.
+    merge = merge_cursors_bytes(l, index.document_rows() / 64 + 1, true) +
+            merge_block_bytes(block, uint64_t{1} << 16);
   }
   // A document's alternatives: two parts at most a posting (its sum and its
   // group's), a posting at most a token of the document, their room doubled.
