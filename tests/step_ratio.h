@@ -235,14 +235,16 @@ inline constexpr uint64_t kStepsFloor = 1 << 16;
 // these for the units it was charged, whatever else it does. A unit's cost
 // ranges widely with the work it stands for: a posting of a prohibited set
 // gathered costs some 2.4 steps, one scored and recorded a hundred; a trie
-// cell of a required star's listing under 3 steps, of an infix walk 13.
+// cell of a required star's listing under 3 steps, of an infix walk 13; a
+// phrase check of finding a term in a document, priced at its cache miss,
+// a few steps.
 // So these are set below the cheapest seen (over the generator's shapes
 // and the campaign's inputs) and catch only a gross over-charge; the ratio
 // table holds each of its listed shapes to a band of what its charges
 // allow as well, which catches a unit charged a few times over on any kind
 // a shape is mostly made of.
 inline constexpr uint64_t kLeastStepsPerPosting = 1;
-inline constexpr uint64_t kLeastStepsPerPhraseCheck = 4;
+inline constexpr uint64_t kLeastStepsPerPhraseCheck = 1;
 inline constexpr uint64_t kLeastStepsPerTrieCell = 1;
 
 // Heap bytes that a byte of memory the meter holds may stand for (a vector
