@@ -1609,6 +1609,12 @@ def gcide_repeats_rows():
     for infix in ("*e*", "*a*", "*i*", "*o*"):
         row(f"'{infix}'", index, infix)
     price_row("'*e* *a* *i* *o* *u* *y* *r* *s*'", index, "*e* *a* *i* *o* *u* *y* *r* *s*")
+    price_row("'*a* *b* ... *z*'", index, " ".join(f"*{c}*" for c in "abcdefghijklmnopqrstuvwxyz"))
+    price_row("'*a*b* *b*c* ... *y*z*'", index,
+              " ".join(f"*{a}*{b}*" for a, b in zip("abcdefghijklmnopqrstuvwxy", "bcdefghijklmnopqrstuvwxyz")))
+    rng = random.Random(20261254)
+    price_row("10,000-letter term ~9999", index,
+              "".join(rng.choice("etaoinshr") for _ in range(10000)) + "~9999")
     unit_table()
 
 
