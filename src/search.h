@@ -65,8 +65,8 @@ struct SearchLimits {
   static constexpr uint64_t kPostingsFloor = uint64_t{1} << 23;
   static constexpr uint64_t kPhraseChecksPerPosting = 6;
   static constexpr uint64_t kPhraseChecksFloor = uint64_t{1} << 25;
-  static constexpr uint64_t kTrieCellsPerNode = 160;
-  static constexpr uint64_t kTrieCellsFloor = uint64_t{1} << 25;
+  static constexpr uint64_t kTrieCellsPerNode = 80;
+  static constexpr uint64_t kTrieCellsFloor = uint64_t{1} << 24;
   // Memory beyond the results: twice what the index takes in memory (its
   // arrays and its term trie), or this much a character of the query where
   // that is more; a small index's searches get the floor, which their fixed

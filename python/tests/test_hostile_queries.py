@@ -135,7 +135,7 @@ REFUSED = [
      r"query would score at least (\d+) postings, more than the limit of (\d+)", 8388608, 0.99),
     # A 40,000-letter term within reach of every prefix: a full row per node.
     ("z" * 40000 + "~39999", "abcdefghabcdefghabcd~99",
-     r"query would visit at least (\d+) trie cells, more than the limit of (\d+)", 33554432, 0.99),
+     r"query would visit at least (\d+) trie cells, more than the limit of (\d+)", 16777216, 0.99),
 ]
 
 
@@ -208,7 +208,7 @@ def test_the_kinds_of_work_share_one_budget(index_and_queries):
     # Each of the two takes most of its limit alone (the cells some 80%, the
     # stars some 90%); together they pass the one and a half limits the
     # kinds share.
-    cells = "z" * 14000 + "~13999"
+    cells = "z" * 7000 + "~6999"
     # Boosted apart, none adds another's parts, but each later one reads the
     # parts kept of the lists the first read, where the meter spares them:
     # alone, the stars are padded to the length of both, which sets the
