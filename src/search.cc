@@ -911,10 +911,14 @@ WorkLimits search_limits(const SearchIndex& index, uint64_t query_characters) {
                              saturating_mul(SearchLimits::kPostingsPerPosting, postings));
   limits.phrase_checks = std::max(SearchLimits::kPhraseChecksFloor,
                                   saturating_mul(SearchLimits::kPhraseChecksPerPosting, postings));
-  // A listing of every term always fits.
+  // A listing of every term always fits, with room to score what it lists:
+  // it takes two thirds of the cells at most, which leaves it five sixths
+  // of the postings (the budget they share), more than scoring each term's
+  // lists in every field charges.
+  const uint64_t whole = index.term_trie().whole_walk_cells();
   limits.trie_cells = std::max({SearchLimits::kTrieCellsFloor,
                                 saturating_mul(SearchLimits::kTrieCellsPerNode, nodes),
-                                index.term_trie().whole_walk_cells()});
+                                saturating_add(whole, whole / 2)});
   const uint64_t index_bytes = uint64_t{index.memory_bytes()} + index.term_trie().memory_bytes();
   limits.memory = std::max({saturating_mul(SearchLimits::kMemoryPerIndexByte, index_bytes),
                             saturating_mul(SearchLimits::kMemoryPerQueryCharacter, query_characters),

@@ -195,7 +195,7 @@ PyMethodDef index_methods[] = {
      "phrase checks of segmented-script runs (stored positions read and\n"
      "compared) above 6 times its postings, or trie cells of wildcard and `~N`\n"
      "expansions (walk steps and listed terms) above 80 times its term trie's\n"
-     "nodes and what listing every term takes, with floors of 8,388,608\n"
+     "nodes and 1.5 times what listing every term takes, with floors of 8,388,608\n"
      "postings, 33,554,432 checks and 16,777,216 cells for small indexes; the\n"
      "three share one budget, their shares adding up to\n"
      "one and a half at most. A query whose postings plainly pass the limit is\n"
