@@ -338,6 +338,33 @@ TEST(TokenSetTest, AWalkDownALongWordHoldsItsTextNotAFrameALetter) {
   }
 }
 
+// What a walk of the whole trie charges is known from the trie alone: the
+// cells limit leaves room for it on any index. Bigrams (nearly a term a
+// node), words that share long prefixes, every prefix of a word a term, a
+// lone long word.
+TEST(TokenSetTest, AWholeWalkChargesNoMoreThanTheTrieSays) {
+  std::mt19937 rng(20261218);
+  std::vector<std::string> bigrams, prefixed, prefixes, lone = {std::string(5000, 'q')};
+  for (int i = 0; i < 3000; ++i) {
+    std::string pair;
+    utf8_append(pair, 0x4E00 + rng() % 300);
+    utf8_append(pair, 0x4E00 + rng() % 300);
+    bigrams.push_back(pair);
+  }
+  const std::string stem(3000, 'x');
+  for (int i = 0; i < 300; ++i) prefixed.push_back(stem + std::to_string(rng()));
+  for (size_t n = 1; n <= 2000; ++n) prefixes.push_back(stem.substr(0, n));
+  for (const auto* terms : {&bigrams, &prefixed, &prefixes, &lone}) {
+    const TokenSet set = make_set(*terms);
+    WorkMeter meter(WorkLimits{0, 0, uint64_t{1} << 40, uint64_t{1} << 40});
+    size_t listed = 0;
+    set.for_each_wildcard("*", [&](std::string_view) { ++listed; }, &meter);
+    EXPECT_EQ(listed, std::set<std::string>(terms->begin(), terms->end()).size());
+    EXPECT_LE(meter.used(WorkMeter::kTrieCells), set.whole_walk_cells()) << terms->front();
+    EXPECT_GE(meter.used(WorkMeter::kTrieCells), set.whole_walk_cells() / 2) << terms->front();
+  }
+}
+
 TEST(TokenSetTest, StemWildcardTerm) {
   const StubLanguage language = ning_stemming_language();
   struct Case {
