@@ -969,15 +969,19 @@ bool accumulate_clause(const ClauseScoring& c, const ClauseLists& lists, size_t 
       const Cursor& cursor;
       ~Close() { close_cursor(state, cursor); }
     } close{state, cursor};
-    // Every posting of the list is read, allowed or not.
+    // Every posting of the list is read, allowed or not: a kept part for a
+    // fraction of a posting where it is only added to its document's entry,
+    // else for a posting (its entry, its record and its alternative's or
+    // clause's bookkeeping cost what a posting read afresh does, but for
+    // the decoding).
     const uint64_t postings = static_cast<uint64_t>(cursor.end - cursor.doc);
-    if (!steps.step(1 + (cursor.reads_kept ? postings / SharedLists::kKeptReadsPerPosting
-                                           : postings))) {
+    const ExpandedTerm& term = c.terms[cursor.term];
+    const bool adds_kept = cursor.reads_kept && !term.variant && !cursor.record &&
+                           c.scored == nullptr && c.clause_documents == nullptr;
+    if (!steps.step(1 + (adds_kept ? postings / SharedLists::kKeptReadsPerPosting : postings))) {
       return false;
     }
-    const ExpandedTerm& term = c.terms[cursor.term];
-    if (cursor.reads_kept && !term.variant && !cursor.record && c.scored == nullptr &&
-        c.clause_documents == nullptr) {
+    if (adds_kept) {
       // Kept parts with nothing to record or keep: each is an addition to
       // its document's entry, as the loop below would make it.
       const std::vector<double>& parts = cursor.kept->parts;

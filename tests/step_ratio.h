@@ -408,7 +408,10 @@ inline SearchSteps count_search_steps(const SearchIndex& index, std::string_view
 // byte written 28 steps, read 42 (positions of a byte each), rebuilt 17; a
 // decoded record 305 steps (sorted among 20,000 of a hit), a position 28.
 // The heap: a byte of text 32 bytes, a document field 25, a byte written 8,
-// read 38, rebuilt 21, and per position of a hit 45.
+// read 38, rebuilt 21, and per position of a hit 45. Writing also orders
+// one posting's positions at a time in a list of its own (16 bytes a
+// position, which the index may hold in a byte): the positions of its
+// largest posting are held apart.
 inline constexpr uint64_t kBuildStepsPerTextByte = 256;
 inline constexpr uint64_t kBuildStepsPerDocumentField = 160;
 inline constexpr uint64_t kBuildStepsFloor = 1 << 22;
@@ -418,6 +421,7 @@ inline constexpr uint64_t kBuildBytesFloor = 4 << 20;
 
 inline constexpr uint64_t kWriteStepsPerByte = 48;
 inline constexpr uint64_t kWriteBytesPerByte = 12;
+inline constexpr uint64_t kWriteBytesPerPosition = 24;
 inline constexpr uint64_t kReadStepsPerByte = 56;
 inline constexpr uint64_t kReadBytesPerByte = 56;
 inline constexpr uint64_t kRestoreStepsPerByte = 4;
@@ -519,12 +523,24 @@ inline std::vector<OperationSteps> count_round_trip_steps(
     out[i].steps = step_count::total();
     out[i].peak_bytes = step_count::peak_bytes();
   };
+  uint64_t largest_posting = 0;  // positions
+  const InvertedIndex& inverted = index->inverted_index();
+  for (uint64_t t = 0; t < inverted.term_count(); ++t) {
+    const TermPostings term = inverted.term(static_cast<TermId>(t));
+    for (size_t f = 0; f < term.field_count(); ++f) {
+      for (const Posting& p : term.field_at(f)) {
+        largest_posting = std::max<uint64_t>(largest_posting, p.positions.size());
+      }
+    }
+  }
   step_count::reset();
   const WriteResult written = write_index(make_index_write_view(*index, true));
   finish(0);
   const uint64_t size = written.bytes.size();
   allow(0, "write", size, kWriteStepsPerByte, kOperationStepsFloor, kWriteBytesPerByte,
         kOperationBytesFloor);
+  out[0].heap.terms.push_back(
+      {"positions of the largest posting", largest_posting, kWriteBytesPerPosition});
 
   allow(1, "read", size, kReadStepsPerByte, kOperationStepsFloor, kReadBytesPerByte,
         kOperationBytesFloor);

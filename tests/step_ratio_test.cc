@@ -477,5 +477,19 @@ TEST(StepRatioBuildTest, IndexingALongWordCostsItsLength) {
   }
 }
 
+// Under a language of bigrams, a field of one-letter words makes a token per
+// two bytes, where a bigram takes three: the field's tokens are held at
+// once, and must be made in room of their number.
+TEST(StepRatioBuildTest, AFieldOfOneLetterWordsHoldsItsTokensOnce) {
+  SKIP_WHERE_STEPS_ARE_NOT_COUNTED();
+  for (const char* code : {"zh", "ja", "ko"}) {
+    OperationSteps built;
+    const std::vector<StagedDocument> docs = {{"d0", {{"body", repeat("x ", 262144)}}}};
+    counted_build(language(code), {{"body", 1.0}}, docs, built);
+    built.report(std::string("one-letter words under ") + code);
+    EXPECT_TRUE(built.within()) << code << ": " << built.describe();
+  }
+}
+
 }  // namespace
 }  // namespace tesk

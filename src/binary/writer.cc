@@ -205,7 +205,14 @@ Overflow write_term_postings(const IndexWriteView& view, const FieldNumbering& f
         put_varint(postings, 0);
         continue;
       }
+      // One posting's positions at a time, in room made for the largest so
+      // far and no more: the largest posting is what the writer holds beside
+      // its sections (the old room is let go before the new is made).
       scratch.positions.clear();
+      if (scratch.positions.capacity() < posting.positions.size()) {
+        scratch.positions = std::vector<TokenPosition>();
+        scratch.positions.reserve(posting.positions.size());
+      }
       posting.positions.append_to(scratch.positions);
       sort_positions(scratch.positions);  // repeats are written as the posting holds them
       for (const TokenPosition& p : scratch.positions) {

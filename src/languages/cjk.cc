@@ -56,14 +56,6 @@ size_t other_run_end(std::string_view t, size_t i, uint64_t& chars) {
   return i;
 }
 
-// A guess at the number of tokens of `t` that is rarely exceeded by much:
-// growing a long vector of tokens costs more than the unused tail. Words
-// average five bytes or more with their separator; a bigram comes per
-// character of a segmented script, which takes three bytes.
-size_t expected_token_count(std::string_view t, bool bigrams) {
-  return t.size() / (bigrams ? 3 : 5) + 1;
-}
-
 // A character boundary of the text, as a byte offset and as the number of
 // characters before it.
 struct TextOffset {
@@ -119,8 +111,15 @@ void walk_script_runs(std::string_view t, const SeparatorSet& separators,
 
 std::vector<Token> script_run_tokens(std::string_view t, const SeparatorSet& separators,
                                      uint32_t bigram_classes) {
+  // Room for the tokens the walk makes, counted by a walk of its own first:
+  // a long list grown as it fills holds its old room beside the new, some
+  // 200 bytes a token at once, and a guess from the text's length is far
+  // short of a text of one-letter words or far beyond a run of Han.
+  size_t count = 0;
+  walk_script_runs(t, separators, bigram_classes,
+                   [&count](size_t, size_t, uint64_t, uint64_t) { ++count; });
   std::vector<Token> out;
-  out.reserve(expected_token_count(t, bigram_classes != 0));
+  out.reserve(count);
   walk_script_runs(t, separators, bigram_classes,
                    [&](size_t begin, size_t end, uint64_t start, uint64_t length) {
                      append_token(out, t, begin, end, start, length);
