@@ -75,8 +75,10 @@ MatchList list_matches(const MatchBlock& block, size_t last) {
   MatchList out;
   out.entries.resize(n);
   for (size_t i = 0; i < n; ++i) {
-    out.entries[i].term = inverted.term_text(inverted.list_term(list_of(records[i])));
-    __builtin_prefetch(out.entries[i].term.data());
+    MatchList::Entry& e = out.entries[i];
+    e.term_id = inverted.list_term(list_of(records[i]));
+    e.term = inverted.term_text(e.term_id);
+    __builtin_prefetch(e.term.data());
   }
   out.positions.reserve(n);  // a posting holds a position at least, where positions are kept
   for (size_t i = 0; i < n; ++i) {

@@ -137,6 +137,7 @@ struct MatchList {
     std::string_view term;
     std::string_view field;
     FieldId field_id;  // the field named `field`
+    TermId term_id;    // the index term whose text is `term`
     size_t first;      // positions[first, first + count)
     size_t count;
   };

@@ -3,12 +3,16 @@
 // as a built-in module of an embedded interpreter; Python code then stages
 // documents of many shapes with IndexBuilder.add_many, searches with
 // Index.search and reads every hit's `matches` and `terms`, and each call's
-// steps, the binding's and the core's (the interpreter's own are not
-// counted), are held to a price per document and byte staged, per hit
-// published, and per record and position converted. Every shape runs at a
-// size and at eight times it, so that a loop that grows faster than what it
-// produces shows as the larger size's allowance exceeded. TESK_STEP_REPORT=1
-// prints each call's figures (step_ratio.h).
+// steps, the binding's and the core's, are held to a price per document and
+// byte staged, per hit published, and per record and position converted.
+// The interpreter's own blocks are not counted, but what it allocates is:
+// every allocation and reallocation it makes during the call, in each of
+// its allocator's domains, and their bytes, held to prices per the same
+// units, so that a list or bytes grown by concatenation (work inside the
+// interpreter that grows as the square of what it makes) fails as well.
+// Every shape runs at a size and at eight times it, so that a loop that
+// grows faster than what it produces shows as the larger size's allowance
+// exceeded. TESK_STEP_REPORT=1 prints each call's figures (step_ratio.h).
 #ifdef TESK_EMBEDDED_PYTHON
 #include <Python.h>
 #endif
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "step_count.h"
+#include "step_counting.h"
 #include "step_ratio.h"
 
 #ifdef TESK_EMBEDDED_PYTHON
@@ -36,37 +41,59 @@ static_assert(step_count::kEnabled, "the binding's step test belongs to the coun
 
 #ifndef TESK_EMBEDDED_PYTHON
 
+// A build that should count steps and cannot count the binding's fails:
+// it would otherwise pass with the binding unchecked.
 TEST(BindingStepTest, NeedsPythonDevelopmentFiles) {
-  GTEST_SKIP() << "no Python with its embedding library was found when this build was "
-                  "configured (on Debian: apt-get install python3-dev)";
+  constexpr char kMissing[] =
+      "no Python with its embedding library was found when this build was configured (on "
+      "Debian: apt-get install python3-dev)";
+  if (kStepCountingExpected) FAIL() << kMissing;
+  GTEST_SKIP() << kMissing;
 }
 
 #else
 
-// Steps the binding and the core may take, per unit, each half again or
-// more above the most it was seen to cost. Staging: a document (its reference
-// looked up and placed) 126, a declared field of a document (looked up,
-// present, None or absent) 45, a byte of its reference and texts up to 2.2
-// (references of a thousand bytes, each staged twice); the constant is the
-// store's first block, which the counting zeroes at a step a byte (some
-// 1.05 million steps). Searching: the core's search at its own prices
-// (step_ratio.h) and a Result laid out and published per hit. Reading a
-// hit's `matches`: the hit 116, a record (a term in a field, decoded,
-// ordered and made keys and a list) up to 347 (640 records a hit), a
-// position 42; its `terms`: the hit about the same, a record 314, a
-// position 16 (decoded all the same).
-constexpr uint64_t kStageStepsPerDocument = 192;
-constexpr uint64_t kStageStepsPerByte = 4;
-constexpr uint64_t kStageStepsPerDocumentField = 64;
-constexpr uint64_t kStageStepsFloor = 3 << 19;
-constexpr uint64_t kPublishStepsPerHit = 32;
-constexpr uint64_t kMatchesStepsPerHit = 256;
-constexpr uint64_t kMatchesStepsPerRecord = 512;
-constexpr uint64_t kMatchesStepsPerPosition = 64;
-constexpr uint64_t kTermsStepsPerHit = 256;
-constexpr uint64_t kTermsStepsPerRecord = 448;
-constexpr uint64_t kTermsStepsPerPosition = 32;
-constexpr uint64_t kReadStepsFloor = 1 << 16;
+// What a unit may cost, each price half again or more above the most it was
+// seen to cost: steps of the binding and the core, and allocations the
+// interpreter makes and their bytes.
+struct Price {
+  uint64_t steps;
+  uint64_t allocations;
+  uint64_t bytes;
+};
+
+// Staging, in steps: a document (its reference looked up and placed) 126, a
+// declared field of a document (looked up, present, None or absent) 45, a
+// byte of its reference and texts up to 2.2 (references of a thousand
+// bytes, each staged twice); the constant is the store's first block, which
+// the counting zeroes at a step a byte (some 1.05 million steps). In the
+// interpreter: a document of two fields 2.8 allocations and 216 bytes (the
+// UTF-8 form of a text that is not ASCII, made once and kept by its str,
+// 1.7 bytes a byte), a declared field a key str.
+constexpr Price kStagePerDocument = {192, 2, 128};
+constexpr Price kStagePerByte = {4, 0, 2};
+constexpr Price kStagePerDocumentField = {64, 2, 64};
+constexpr Price kStageFloor = {3 << 19, 64, 4096};
+// Searching: the core's search at its own prices (step_ratio.h), and a
+// Result laid out and published per hit: its place in the list, 8 bytes,
+// the list itself a few allocations.
+constexpr Price kPublishPerHit = {32, 0, 16};
+constexpr Price kSearchFloor = {kStepsFloor, 16, 4096};
+// Reading a hit's `matches`, in steps: the hit 116, a record (a term in a
+// field, decoded, ordered and made keys and a list) up to 347 (640 records
+// a hit), a position 42. In allocations and bytes: a record up to 2.7 and
+// 151 (a field of 240 in each hit, its name made again and again), a
+// position 1.5 and 64 (a pair and its start), a hit of 320 terms its
+// dicts, growing, as well.
+constexpr Price kMatchesPerHit = {256, 4, 256};
+constexpr Price kMatchesPerRecord = {512, 3, 192};
+constexpr Price kMatchesPerPosition = {64, 3, 96};
+// Its `terms`, which decode no position: the hit up to 138 steps with its
+// one record, a record up to 58 (a term in two fields, 320 terms a hit);
+// a term a str of a few letters, some 60 bytes with its place in the list.
+constexpr Price kTermsPerHit = {128, 4, 128};
+constexpr Price kTermsPerRecord = {96, 1, 48};
+constexpr Price kReadFloor = {1 << 16, 64, 16384};
 
 // The shapes, as Python: each staging shape gives (language, fields,
 // documents) for a size n, each search shape those and a query.
@@ -187,6 +214,79 @@ def read_all(results, attribute):
         getattr(r, attribute)
 )py";
 
+// ---- The interpreter's allocations.
+//
+// Every domain's allocator (raw, mem, object) is wrapped once the
+// interpreter runs, by a hook that calls the allocator it replaces (all
+// that PyMem_SetAllocator allows then). An allocation, a zeroed one and a
+// reallocation each count one and the bytes asked for, a reallocation its
+// whole new size: an object grown a piece at a time counts the square of
+// its size, as its copies cost. A request counts once, where it is made:
+// the object allocator passes large blocks on to the raw one. The hooks are
+// compiled without the counting flags: they add no steps to what they
+// count.
+#if defined(__clang__)
+#define TESK_NOT_COUNTED __attribute__((no_sanitize("coverage")))
+#else
+#define TESK_NOT_COUNTED __attribute__((no_sanitize_coverage))
+#endif
+
+// Since the last reset, on this thread, in every domain.
+thread_local uint64_t python_allocations = 0;
+thread_local uint64_t python_allocated_bytes = 0;
+thread_local int python_allocator_depth = 0;  // hooked calls under way
+
+struct WrappedDomain {
+  PyMemAllocatorDomain domain;
+  PyMemAllocatorEx wrapped;
+};
+WrappedDomain wrapped_domains[] = {{PYMEM_DOMAIN_RAW, {}}, {PYMEM_DOMAIN_MEM, {}},
+                                   {PYMEM_DOMAIN_OBJ, {}}};
+
+// Runs `allocate` (a call of the wrapped allocator), counting a request of
+// `bytes` unless an outer hook counts it.
+template <typename Allocate>
+TESK_NOT_COUNTED inline void* counted(size_t bytes, Allocate&& allocate) {
+  if (python_allocator_depth++ == 0) {
+    ++python_allocations;
+    python_allocated_bytes += bytes;
+  }
+  void* p = allocate();
+  --python_allocator_depth;
+  return p;
+}
+
+TESK_NOT_COUNTED void* counted_malloc(void* context, size_t size) {
+  const PyMemAllocatorEx& a = static_cast<WrappedDomain*>(context)->wrapped;
+  return counted(size, [&]() TESK_NOT_COUNTED { return a.malloc(a.ctx, size); });
+}
+
+TESK_NOT_COUNTED void* counted_calloc(void* context, size_t count, size_t size) {
+  const PyMemAllocatorEx& a = static_cast<WrappedDomain*>(context)->wrapped;
+  return counted(count * size, [&]() TESK_NOT_COUNTED { return a.calloc(a.ctx, count, size); });
+}
+
+TESK_NOT_COUNTED void* counted_realloc(void* context, void* p, size_t size) {
+  const PyMemAllocatorEx& a = static_cast<WrappedDomain*>(context)->wrapped;
+  return counted(size, [&]() TESK_NOT_COUNTED { return a.realloc(a.ctx, p, size); });
+}
+
+TESK_NOT_COUNTED void counted_free(void* context, void* p) {
+  const PyMemAllocatorEx& a = static_cast<WrappedDomain*>(context)->wrapped;
+  a.free(a.ctx, p);
+}
+
+void count_python_allocations() {
+  for (WrappedDomain& d : wrapped_domains) {
+    PyMem_GetAllocator(d.domain, &d.wrapped);
+    PyMemAllocatorEx counted = {&d, counted_malloc, counted_calloc, counted_realloc,
+                                counted_free};
+    PyMem_SetAllocator(d.domain, &counted);
+  }
+}
+
+// ---- The embedded interpreter.
+
 // One owned reference of the test's own.
 struct Decref {
   void operator()(PyObject* object) const { Py_XDECREF(object); }
@@ -211,7 +311,7 @@ std::string python_error() {
 }
 
 // The shapes module, run once in an interpreter made once (never finalized:
-// the process ends with the tests).
+// the process ends with the tests), its allocations counted from then on.
 PyObject* shapes() {
   static PyObject* const module = [] {
     PyImport_AppendInittab("_tesk", PyInit__tesk);
@@ -225,6 +325,7 @@ PyObject* shapes() {
     if (!PyStatus_Exception(status)) status = Py_InitializeFromConfig(&config);
     PyConfig_Clear(&config);
     if (PyStatus_Exception(status)) Py_ExitStatusException(status);
+    count_python_allocations();
     PyObject* made = PyModule_New("shapes");  // kept for the process
     PyObject* globals = PyModule_GetDict(made);  // borrowed
     PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
@@ -251,34 +352,72 @@ uint64_t item(PyObject* tuple, Py_ssize_t k) {
   return PyLong_AsUnsignedLongLong(PyTuple_GET_ITEM(tuple, k));  // borrowed
 }
 
-// What a call cost: its steps, and the units charged to work meters by kind.
+// ---- Counting a call.
+
+// A count of units at a price each, in a bill with a constant.
+struct Charge {
+  const char* name;  // "documents", "hits", ...
+  uint64_t count;
+  Price price;
+};
+
+struct Bill {
+  std::vector<Charge> charges;
+  Price floor;
+
+  Allowance in(uint64_t Price::*measure) const {
+    Allowance out{{}, floor.*measure};
+    for (const Charge& c : charges) out.terms.push_back({c.name, c.count, c.price.*measure});
+    return out;
+  }
+};
+
+// What a call cost: its steps, the units charged to work meters by kind,
+// and the interpreter's allocations and their bytes.
 struct Counted {
   uint64_t steps = 0;
   uint64_t units[step_count::kUnitKinds] = {};
+  uint64_t allocations = 0;
+  uint64_t allocated_bytes = 0;
 };
 
-// Runs `work` (true when its Python call succeeded) with the count reset,
+// Runs `work` (true when its Python call succeeded) with the counts reset,
 // stopped, with `stop_message` said, past twice `base` plus `per_unit` a
 // unit charged.
 template <typename Work>
 Counted count(const std::string& stop_message, uint64_t base, Work&& work,
               const uint64_t (&per_unit)[step_count::kUnitKinds] = {0, 0, 0}) {
+  python_allocations = 0;
+  python_allocated_bytes = 0;
   reset_counting(stop_message, base, per_unit);
   const bool ran = work();
   Counted out;
   out.steps = step_count::total();
   for (int k = 0; k < step_count::kUnitKinds; ++k) out.units[k] = step_count::charged_units(k);
   step_count::reset();
+  out.allocations = python_allocations;
+  out.allocated_bytes = python_allocated_bytes;
   EXPECT_TRUE(ran) << stop_message << ": " << python_error();
   return out;
 }
 
 void expect_within(const std::string& where, const std::string& what,
-                   const Allowance& allowance, uint64_t steps) {
-  StepReport::note(where, what, allowance, steps);
-  EXPECT_LE(steps, allowance.allowed())
-      << what << " of " << where << ": " << steps << " steps for " << allowance.basis()
+                   const Allowance& allowance, uint64_t used, const char* unit) {
+  StepReport::note(where, what, allowance, used, unit);
+  EXPECT_LE(used, allowance.allowed())
+      << what << " of " << where << ": " << used << " " << unit << " for " << allowance.basis()
       << " (allowed " << allowance.allowed() << ")";
+}
+
+// The call's steps, and the interpreter's allocations and bytes, each
+// within what `bill` allows.
+void expect_paid(const std::string& where, const std::string& what, const Bill& bill,
+                 const Counted& counted) {
+  expect_within(where, what, bill.in(&Price::steps), counted.steps, "steps");
+  expect_within(where, what + " allocs", bill.in(&Price::allocations), counted.allocations,
+                "allocations");
+  expect_within(where, what + " bytes", bill.in(&Price::bytes), counted.allocated_bytes,
+                "bytes");
 }
 
 // The message of a count stopped past twice `allowance`.
@@ -298,6 +437,11 @@ TEST(BindingStepTest, TheBindingsOwnCodeIsCounted) {
   step_count::reset();
   (void)py::lock_count();
   EXPECT_GT(step_count::total(), 0u) << "python/src/ was compiled without the counting flags";
+  // And the interpreter's allocations, but not as steps.
+  const Counted made = count("a list made", 64, [] { return Object(PyList_New(100)) != nullptr; });
+  EXPECT_GE(made.allocations, 1u);
+  EXPECT_GE(made.allocated_bytes, 100 * sizeof(PyObject*));
+  EXPECT_LT(made.steps, 64u);
 }
 
 TEST(BindingStepTest, StagingPaysForTheDocumentsAndTexts) {
@@ -315,15 +459,15 @@ TEST(BindingStepTest, StagingPaysForTheDocumentsAndTexts) {
       Object builder = call("builder", "OO", PyTuple_GET_ITEM(made.get(), 0), fields);
       Object units = call("staged_units", "OO", fields, docs);
       ASSERT_TRUE(builder && units);
-      const Allowance allowance{
-          {{"documents", item(units.get(), 0), kStageStepsPerDocument},
-           {"bytes of text", item(units.get(), 1), kStageStepsPerByte},
-           {"document fields", item(units.get(), 2), kStageStepsPerDocumentField}},
-          kStageStepsFloor};
-      const Counted staged = count(unpaid(where, "add_many", allowance), allowance.allowed(), [&] {
+      const Bill bill{{{"documents", item(units.get(), 0), kStagePerDocument},
+                       {"bytes of text", item(units.get(), 1), kStagePerByte},
+                       {"document fields", item(units.get(), 2), kStagePerDocumentField}},
+                      kStageFloor};
+      const Allowance steps = bill.in(&Price::steps);
+      const Counted staged = count(unpaid(where, "add_many", steps), steps.allowed(), [&] {
         return Object(PyObject_CallMethod(builder.get(), "add_many", "O", docs)) != nullptr;
       });
-      expect_within(where, "add_many", allowance, staged.steps);
+      expect_paid(where, "add_many", bill, staged);
     }
   }
 }
@@ -353,7 +497,7 @@ TEST(BindingStepTest, SearchingAndReadingHitsPayForWhatTheyConvert) {
                                                          kStepsPerTrieCell};
       const Counted searched = count(
           "unpaid search of " + where,
-          kStepsFloor + (kStepsPerHit + kPublishStepsPerHit) * documents +
+          kStepsFloor + (kStepsPerHit + kPublishPerHit.steps) * documents +
               kStepsPerQueryByte * query_bytes,
           [&] {
             results.reset(PyObject_CallMethod(index.get(), "search", "O", query));
@@ -363,34 +507,37 @@ TEST(BindingStepTest, SearchingAndReadingHitsPayForWhatTheyConvert) {
       ASSERT_TRUE(results);
       const uint64_t hits = PyList_GET_SIZE(results.get());
       ASSERT_GT(hits, 0u) << where;
-      const Allowance search{{{"postings", searched.units[0], kStepsPerPosting},
-                              {"phrase checks", searched.units[1], kStepsPerPhraseCheck},
-                              {"trie cells", searched.units[2], kStepsPerTrieCell},
-                              {"hits", hits, kStepsPerHit + kPublishStepsPerHit},
-                              {"query bytes", static_cast<uint64_t>(query_bytes),
-                               kStepsPerQueryByte}},
-                             kStepsFloor};
-      expect_within(where, "search", search, searched.steps);
+      // The core allocates nothing of the interpreter's.
+      const Bill search{{{"postings", searched.units[0], {kStepsPerPosting, 0, 0}},
+                         {"phrase checks", searched.units[1], {kStepsPerPhraseCheck, 0, 0}},
+                         {"trie cells", searched.units[2], {kStepsPerTrieCell, 0, 0}},
+                         {"hits", hits,
+                          {kStepsPerHit + kPublishPerHit.steps, kPublishPerHit.allocations,
+                           kPublishPerHit.bytes}},
+                         {"query bytes", static_cast<uint64_t>(query_bytes),
+                          {kStepsPerQueryByte, 0, 0}}},
+                        kSearchFloor};
+      expect_paid(where, "search", search, searched);
 
       Object match_units = call("match_units", "O", results.get());
       ASSERT_TRUE(match_units);
       const uint64_t records = item(match_units.get(), 0);
       const uint64_t positions = item(match_units.get(), 1);
-      const Allowance matches{{{"hits", hits, kMatchesStepsPerHit},
-                               {"records", records, kMatchesStepsPerRecord},
-                               {"positions", positions, kMatchesStepsPerPosition}},
-                              kReadStepsFloor};
-      const Allowance terms{{{"hits", hits, kTermsStepsPerHit},
-                             {"records", records, kTermsStepsPerRecord},
-                             {"positions", positions, kTermsStepsPerPosition}},
-                            kReadStepsFloor};
-      for (const auto& [attribute, allowance] : {std::pair{"matches", &matches},
-                                                 std::pair{"terms", &terms}}) {
-        const Counted read = count(unpaid(where, attribute, *allowance), allowance->allowed(), [&] {
+      const Bill matches{{{"hits", hits, kMatchesPerHit},
+                          {"records", records, kMatchesPerRecord},
+                          {"positions", positions, kMatchesPerPosition}},
+                         kReadFloor};
+      // Reading terms decodes no position.
+      const Bill terms{{{"hits", hits, kTermsPerHit}, {"records", records, kTermsPerRecord}},
+                       kReadFloor};
+      for (const auto& [attribute, bill] : {std::pair{"matches", &matches},
+                                            std::pair{"terms", &terms}}) {
+        const Allowance steps = bill->in(&Price::steps);
+        const Counted read = count(unpaid(where, attribute, steps), steps.allowed(), [&] {
           return Object(PyObject_CallMethod(shapes(), "read_all", "Os", results.get(),
                                             attribute)) != nullptr;
         });
-        expect_within(where, attribute, *allowance, read.steps);
+        expect_paid(where, attribute, *bill, read);
       }
     }
   }

@@ -131,6 +131,7 @@ inline std::vector<Found> found(const RankedHits& hits) {
     Found f{std::string(hits.block->index->document_ref(h.doc)), h.score, {}};
     const MatchList list = HitMatches{hits.block, h.last_match}.list();
     for (const MatchList::Entry& e : list.entries) {
+      EXPECT_EQ(hits.block->index->inverted_index().term_text(e.term_id), e.term);
       std::span<const TokenPosition> positions = list.positions_of(e);
       f.matches.push_back(
           {std::string(e.term), std::string(e.field), {positions.begin(), positions.end()}});

@@ -142,16 +142,30 @@ TEST_F(TokyoCorpus, TwoVerifiedConstraintsGiveFactorFour) {
   EXPECT_EQ(phrase_factor(c, cache, "東京", body_, doc(*index_, "c"), inv), 1.0);
 }
 
-TEST_F(TokyoCorpus, ResultsAreCachedFalseOnesToo) {
-  std::vector<PhraseConstraint> c = constraints_of(*index_, "東京都");
-  const InvertedIndex& inv = index_->inverted_index();
-  const DocId d = doc(*index_, "d");  // 京都 never occurs there
-  PhraseCache cache;
-  EXPECT_EQ(phrase_factor(c, cache, "東京", body_, d, inv), 1.0);
-  EXPECT_EQ(cache.find(0, body_, d), std::optional<bool>(false));
-  // Scoring again reads the cache: the same result.
-  EXPECT_EQ(phrase_factor(c, cache, "京都", body_, d, inv), 1.0);
-  EXPECT_EQ(cache.find(0, body_ + 1, d), std::nullopt);
+// A verdict, false or true, is read from the cache by the constraint's other
+// term in the same field and document, which shows in the phrase checks
+// charged: a lookup, where verifying again would walk every start of the
+// anchor. Here both terms stand 300 times apart before the phrase does, if
+// at all.
+TEST(PhraseFactor, ResultsAreCachedFalseOnesToo) {
+  std::string apart;
+  for (int i = 0; i < 300; ++i) apart += "東京 京都 ";
+  for (const auto& [text, factor] : {std::pair{apart, 1.0}, std::pair{apart + "東京都", 2.0}}) {
+    IndexPtr index = build(zh(), {{"body", 1.0}}, {{"e", {{"body", text}}}});
+    const FieldId body = *index->find_field("body");
+    const DocId d = doc(*index, "e");
+    const InvertedIndex& inv = index->inverted_index();
+    std::vector<PhraseConstraint> c = constraints_of(*index, "東京都");
+    WorkMeter meter(WorkLimits{0, uint64_t{1} << 40, 0, uint64_t{1} << 40});
+    PhraseCache cache;
+    EXPECT_EQ(phrase_factor(c, cache, "東京", body, d, inv, &meter), factor);
+    const uint64_t verifying = meter.used(WorkMeter::kPhraseChecks);
+    EXPECT_GE(verifying, 300u) << factor;
+    EXPECT_EQ(cache.find(0, body, d), std::optional<bool>(factor == 2.0));
+    EXPECT_EQ(phrase_factor(c, cache, "京都", body, d, inv, &meter), factor);
+    EXPECT_LE(meter.used(WorkMeter::kPhraseChecks) - verifying, 4u) << factor;
+    EXPECT_EQ(cache.find(0, body + 1, d), std::nullopt);
+  }
 }
 
 // Constraints checked against exact stored positions (as read from bytes).

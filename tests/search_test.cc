@@ -31,6 +31,7 @@
 #include "utf8.h"
 #include "scoring.h"
 #include "step_count.h"
+#include "step_counting.h"
 #include "step_ratio.h"
 #include "stub_language.h"
 #include "tokenizer.h"
@@ -1098,7 +1099,7 @@ TEST(QueryEvaluation, MemoryBeyondTheBoundIsRefused) {
 // the results: the expanded terms at their count, not grown by doubling,
 // and the walk's own text. 33,000 terms lie just past a doubling.
 TEST(QueryEvaluation, ListingTermsHoldsAFewTensOfBytesATerm) {
-  if (!step_count::kEnabled) GTEST_SKIP() << "the heap is counted only in the test build";
+  SKIP_WHERE_STEPS_ARE_NOT_COUNTED();
   std::mt19937 rng(20261217);
   std::set<std::string> words;
   while (words.size() < 33000) {

@@ -15,6 +15,7 @@
 
 #include "languages/language.h"
 #include "step_count.h"
+#include "step_counting.h"
 #include "stub_language.h"
 #include "utf8.h"
 #include "work_meter.h"
@@ -307,7 +308,7 @@ TEST(TokenSetTest, LookupsAgreeWithBruteForce) {
 // prefixes, infixes, suffixes and an edit distance on a word of 100,000
 // letters, beside a word that branches from it half way.
 TEST(TokenSetTest, AWalkDownALongWordHoldsItsTextNotAFrameALetter) {
-  if (!step_count::kEnabled) GTEST_SKIP() << "the heap is counted only in the test build";
+  SKIP_WHERE_STEPS_ARE_NOT_COUNTED();
   std::mt19937 rng(20261217);
   std::string word;
   for (int i = 0; i < 100000; ++i) word += "ab"[rng() % 2];

@@ -77,13 +77,6 @@ Result<Ref> new_position_list(std::span<const TokenPosition> positions) {
   return list;
 }
 
-// Whether two views of the index's term texts view the same term. Distinct
-// terms have distinct texts, so only an empty one starts where another one
-// does.
-bool same_text(std::string_view a, std::string_view b) {
-  return a.data() == b.data() && a.size() == b.size();
-}
-
 // {term: {field: [(start, length), ...]}} in the listing's order. A term's
 // entries are contiguous.
 Result<Ref> result_matches(PyObject* self) {
@@ -93,8 +86,9 @@ Result<Ref> result_matches(PyObject* self) {
   TESK_PY_ASSIGN_OR_RETURN(Ref terms, new_dict());
   for (size_t i = 0; i < entries.size();) {
     const std::string_view term = entries[i].term;
+    const TermId term_id = entries[i].term_id;
     TESK_PY_ASSIGN_OR_RETURN(Ref fields, new_dict());
-    for (; i < entries.size() && same_text(entries[i].term, term); ++i) {
+    for (; i < entries.size() && entries[i].term_id == term_id; ++i) {
       TESK_PY_ASSIGN_OR_RETURN(Ref list, new_position_list(matches.positions_of(entries[i])));
       TESK_PY_ASSIGN_OR_RETURN(PyObject * name, field_names.get(entries[i]));  // borrowed
       TESK_PY_RETURN_IF_ERROR(dict_set(fields.get(), name, list.get()));
