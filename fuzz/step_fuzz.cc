@@ -227,6 +227,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string code;
   std::vector<FieldDecl> fields;
   std::vector<StagedDocument> docs;
+  std::vector<DocumentUpdate> updates;
   std::string query;
   std::string summary;
   if (data[0] >= 0x80) {
@@ -235,6 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     code = std::move(shape.code);
     fields = std::move(shape.fields);
     docs = std::move(shape.documents);
+    updates = std::move(shape.updates);
     query = std::move(shape.query);
     summary = std::move(shape.summary);
   } else {
@@ -262,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 24) where += "... (" + std::to_string(size) + " bytes)";
   }
   const ShapeCounts counts =
-      count_shape(language_from_spec(code).language, std::move(fields), docs, query, where);
+      count_shape(language_from_spec(code).language, std::move(fields), docs, query, where, updates);
   for (const std::string& failure : counts.failures) std::fprintf(stderr, "%s\n", failure.c_str());
   if (!counts.failures.empty()) {
     if (!summary.empty()) std::fprintf(stderr, "the shape: %s\n", summary.c_str());

@@ -515,6 +515,17 @@ SearchIndexBuilder::State::Renumbering SearchIndexBuilder::State::renumber_docum
   Renumbering ids;
   ids.base_doc.assign(base_rows, kNoId);
   ids.version_doc.assign(versions.size(), kNoId);
+  // The document tables are made at their size: grown by doubling, they
+  // would keep up to as much room again for as long as the index lives.
+  size_t rows = added.size();
+  size_t ref_bytes = 0;
+  for (size_t d = 0; d < base_rows; ++d) {
+    if (base_flags[d] & kDocGone) continue;
+    ++rows;
+    ref_bytes += b->document_ref(static_cast<DocId>(d)).size();
+  }
+  for (uint32_t v : added) ref_bytes += versions[v].ref_end - versions[v].ref_begin;
+  layout.reserve_documents(rows, ref_bytes);
   std::vector<uint64_t> lengths(fields.size(), 0);
   DocId next = 0;
   size_t a = 0;

@@ -929,10 +929,17 @@ WorkLimits search_limits(const SearchIndex& index, uint64_t query_characters) {
 std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const SearchIndex> shared,
                                                        const Query& query) {
   if (query.clauses.empty()) return RankedHits{};
+  const WorkLimits limits = search_limits(*shared, query.characters);
+  return search_ranked(std::move(shared), query, limits);
+}
+
+std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const SearchIndex> shared,
+                                                       const Query& query,
+                                                       const WorkLimits& limits) {
+  if (query.clauses.empty()) return RankedHits{};
   const SearchIndex& index = *shared;
   // Held for the whole call, whatever happens to other holders.
   const LanguageHandle language = index.language();
-  const WorkLimits limits = search_limits(index, query.characters);
   WorkMeter meter(limits);
   // The parsed query is the search's own memory while it runs.
   HeldMemory query_held(&meter);

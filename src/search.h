@@ -86,6 +86,11 @@ WorkLimits search_limits(const SearchIndex& index, uint64_t query_characters = 0
 // pass the limit is refused before any clause is scored.
 std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const SearchIndex> index,
                                                        const Query& query);
+// The same under `limits` in place of the index's: for a test that lifts
+// them, to count what a refused query does.
+std::variant<RankedHits, QueryCostError> search_ranked(std::shared_ptr<const SearchIndex> index,
+                                                       const Query& query,
+                                                       const WorkLimits& limits);
 
 }  // namespace tesk
 

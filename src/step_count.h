@@ -45,6 +45,9 @@ void released_memory(uint64_t bytes);
 // live then.
 void reset_peak();
 uint64_t peak_bytes();
+// The live heap now, less what was live at reset_peak() (or reset()): what
+// was made since and is still held, such as a built index.
+int64_t live_bytes();
 // Zeroes the steps, the units and the memory charged, resets the peak and
 // lifts any stop_past.
 void reset();
@@ -67,6 +70,7 @@ inline void charged_memory(uint64_t) {}
 inline void released_memory(uint64_t) {}
 inline void reset_peak() {}
 inline uint64_t peak_bytes() { return 0; }
+inline int64_t live_bytes() { return 0; }
 inline void reset() {}
 inline void stop_past(uint64_t, const uint64_t (&)[kUnitKinds], void (*)()) {}
 #endif

@@ -132,6 +132,7 @@ void reset_peak() {
 }
 
 uint64_t peak_bytes() { return static_cast<uint64_t>(live_peak - live_base); }
+int64_t live_bytes() { return live - live_base; }
 
 void reset() {
   steps = 0;

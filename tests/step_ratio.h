@@ -21,13 +21,17 @@
 #define TESK_TESTS_STEP_RATIO_H_
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -249,12 +253,22 @@ inline constexpr uint64_t kLeastStepsPerTrieCell = 1;
 
 // Heap bytes that a byte of memory the meter holds may stand for (a vector
 // grows by doubling, a table keeps empty slots; the searches that hold their
-// memory peak at 1.0 to 1.7 times it), heap bytes a query byte may hold (its
-// clauses, terms and per-term tables; the bound that searches are held to)
-// and a constant, all beyond what the search returns.
+// memory peak at 1.0 to 1.7 times it), heap bytes a query byte may hold (the
+// working memory of its terms' pipeline) and a constant, all beyond what the
+// search returns and the parsed query (whose memory the search holds, but
+// which was made before it). The slack is what shapes were seen to need, so
+// that memory kept without being held shows at a few tens of kilobytes:
+// 14.4 bytes a query byte (a word of 100,000 bytes, stemmed), 38 KB of
+// fixed tables.
 inline constexpr uint64_t kBytesPerChargedByte = 2;
-inline constexpr uint64_t kBytesPerQueryByte = 300;
-inline constexpr uint64_t kBytesFloor = 1 << 18;
+inline constexpr uint64_t kBytesPerQueryByte = 24;
+inline constexpr uint64_t kBytesFloor = 1 << 16;
+
+// What parsing may hold at its peak: the query's clauses, terms and
+// tokens. Seen at most: 113 bytes a query byte (clauses of one letter,
+// required, their vector grown by doubling).
+inline constexpr uint64_t kParseBytesPerQueryByte = 160;
+inline constexpr uint64_t kParseBytesFloor = 1 << 14;
 
 // And the memory the meter held stays within a multiple of the live heap's
 // peak (results included: records held while a search may still be refused
@@ -274,11 +288,20 @@ struct SearchSteps {
   uint64_t hits = 0;
   uint64_t query_bytes = 0;
   uint64_t pipelines = 1;      // the codes of the index's language
-  uint64_t peak_bytes = 0;     // the live heap's peak, over what was live before
+  uint64_t peak_bytes = 0;     // the live heap's peak searching, over what was live before
+  uint64_t parse_peak_bytes = 0;  // and parsing
+  uint64_t query_held_bytes = 0;  // of the parsed query, which the search holds
   uint64_t result_bytes = 0;   // that the hits need (result_bytes)
   uint64_t charged_bytes = 0;  // the most memory the search's work meter held
   bool refused = false;        // by the meter
   bool parsed = true;
+  // A refusal's figure: the kind of work it named (WorkMeter::Kind) and
+  // the amount; and what the meter counted of that kind when the search
+  // ran again with its limits lifted (count_lifted_search).
+  int refused_kind = -1;
+  uint64_t refused_figure = 0;
+  bool lifted_answered = false;  // the lifted search ran to its end
+  uint64_t lifted_work = 0;
 
   Allowance allowance() const {
     return {{{"postings", units[0], kStepsPerPosting},
@@ -301,18 +324,35 @@ struct SearchSteps {
   }
   bool paid_for() const { return steps >= least().allowed(); }
   uint64_t charged_bytes_allowed() const {
-    return kChargedBytesPerHeapByte * peak_bytes + kChargedBytesFloor;
+    return kChargedBytesPerHeapByte * (peak_bytes + query_held_bytes) + kChargedBytesFloor;
   }
   bool charged_bytes_within() const { return charged_bytes <= charged_bytes_allowed(); }
 
+  // A refusal's figure is a lower bound of the work its query needs: with
+  // the limits lifted, the search counts at least as much of that kind.
+  // (Where the lifted search is refused again short of it, nothing is
+  // known.)
+  bool figure_within() const {
+    return !refused || !lifted_answered || lifted_work >= refused_figure;
+  }
+
   uint64_t beyond_results() const { return peak_bytes > result_bytes ? peak_bytes - result_bytes : 0; }
+  // The search's memory beyond the parsed query, which was made before it.
+  uint64_t charged_beyond_query() const {
+    return charged_bytes > query_held_bytes ? charged_bytes - query_held_bytes : 0;
+  }
   Allowance heap() const {
-    return {{{"bytes charged", charged_bytes, kBytesPerChargedByte},
+    return {{{"bytes charged beyond the query", charged_beyond_query(), kBytesPerChargedByte},
              {"query bytes", query_bytes, kBytesPerQueryByte}},
             kBytesFloor};
   }
   uint64_t bytes_allowed() const { return heap().allowed(); }
-  bool bytes_within() const { return beyond_results() <= bytes_allowed(); }
+  Allowance parse_heap() const {
+    return {{{"query bytes", query_bytes, kParseBytesPerQueryByte}}, kParseBytesFloor};
+  }
+  bool bytes_within() const {
+    return beyond_results() <= bytes_allowed() && parse_peak_bytes <= parse_heap().allowed();
+  }
 
   std::string describe() const {
     return std::to_string(steps) + " steps (" + std::to_string(parse_steps) + " parsing) for " +
@@ -321,19 +361,37 @@ struct SearchSteps {
                 ? ""
                 : ", and " + std::to_string(unattributed_units) +
                       " units charged by a call the counting runtime does not wrap") +
-           "; " + std::to_string(beyond_results()) + " heap bytes beyond " +
+           "; " + std::to_string(parse_peak_bytes) + " heap bytes parsing (allowed " +
+           std::to_string(parse_heap().allowed()) + "), " + std::to_string(beyond_results()) +
+           " searching beyond " +
            std::to_string(result_bytes) + " of results for " + std::to_string(charged_bytes) +
-           " charged (allowed " + std::to_string(bytes_allowed()) + "; a peak of " +
+           " charged, " + std::to_string(query_held_bytes) + " of them the query's (allowed " + std::to_string(bytes_allowed()) + "; a peak of " +
            std::to_string(peak_bytes) + " allows " + std::to_string(charged_bytes_allowed()) +
            " charged); the charges stand for at least " +
            std::to_string(least().allowed()) + " steps" +
-           (refused ? ", refused" : "");
+           (!refused ? ""
+                     : ", refused naming " + std::to_string(refused_figure) + " of kind " +
+                           std::to_string(refused_kind) + ", of which the search counted " +
+                           std::to_string(lifted_work) + " with the limits lifted" +
+                           (lifted_answered ? "" : " and was refused again"));
   }
   // TESK_STEP_REPORT=1's lines (StepReport).
   void report(const std::string& where) const {
     StepReport::note(where, "search", allowance(), steps);
     StepReport::note(where, "search/least", least(), steps, "steps", true);
     StepReport::note(where, "search/heap", heap(), beyond_results(), "bytes");
+    StepReport::note(where, "search/parse heap", parse_heap(), parse_peak_bytes, "bytes");
+    if (std::getenv("TESK_SLACK")) {
+      std::fprintf(stderr, "SLACK %s q %llu slack %lld parse %llu\n", where.c_str(),
+                   (unsigned long long)query_bytes,
+                   (long long)beyond_results() - 2 * (long long)charged_beyond_query(),
+                   (unsigned long long)parse_peak_bytes);
+    }
+    if (refused && lifted_answered) {
+      // How far the figure stays below the work: the least is the figure.
+      StepReport::note(where, "search/refusal", {{{"figure", refused_figure, 1}}}, lifted_work,
+                       refused_kind == WorkMeter::kMemory ? "bytes" : "units", true);
+    }
     StepReport::note(where, "search/charged", {{{"peak bytes", peak_bytes, kChargedBytesPerHeapByte}},
                                                kChargedBytesFloor},
                      charged_bytes, "bytes");
@@ -347,8 +405,59 @@ inline uint64_t result_bytes(const RankedHits& hits) {
          (hits.block ? sizeof(MatchBlock) + hits.block->records.allocated_bytes() : 0);
 }
 
+// The kind (WorkMeter::Kind) and the amount a refusal names ("query would
+// score at least 8466924 postings, ..."); a kind of -1 where its message
+// names none.
+inline std::pair<int, uint64_t> refusal_figure(const QueryCostError& refusal) {
+  static constexpr std::string_view kWhats[] = {" postings,", " phrase checks,", " trie cells,",
+                                                " bytes,"};
+  static constexpr std::string_view kAtLeast = "at least ";
+  const std::string_view m = refusal.message;
+  const size_t at = m.find(kAtLeast);
+  if (at == std::string_view::npos) return {-1, 0};
+  size_t end = at + kAtLeast.size();
+  uint64_t amount = 0;
+  for (; end < m.size() && m[end] >= '0' && m[end] <= '9'; ++end) {
+    amount = saturating_add(saturating_mul(amount, 10), static_cast<uint64_t>(m[end] - '0'));
+  }
+  for (int k = 0; k < static_cast<int>(std::size(kWhats)); ++k) {
+    if (m.substr(end).starts_with(kWhats[k])) return {k, amount};
+  }
+  return {-1, 0};
+}
+
+// A refused search run again with its limits lifted, so that what it
+// counts can be held against the figure its refusal named. Each work
+// kind's limit is raised by a quarter, the refused kind's to a quarter
+// above its figure where that is more: the work then either ends below the
+// limit, to be counted whole, or passes the figure; and the search costs at
+// most a quarter more than the figure's worth. The memory limit stays,
+// unless memory was refused: more memory lets a search keep what it would
+// read again, and so do less work.
+inline constexpr uint64_t kLiftedLimitQuarters = 5;
+
+inline void count_lifted_search(const SearchIndex& index, const Query& query, SearchSteps& out) {
+  WorkLimits limits = search_limits(index, query.characters);
+  uint64_t* const by_kind[] = {&limits.postings, &limits.phrase_checks, &limits.trie_cells,
+                               &limits.memory};
+  for (int k = 0; k <= WorkMeter::kKinds; ++k) {
+    if (k == WorkMeter::kMemory && out.refused_kind != WorkMeter::kMemory) continue;
+    uint64_t& limit = *by_kind[k];
+    if (k == out.refused_kind) limit = std::max(limit, out.refused_figure);
+    limit = saturating_mul(limit / 4 + 1, kLiftedLimitQuarters);
+  }
+  step_count::reset();
+  auto searched = search_ranked(index.shared_from_this(), query, limits);
+  out.lifted_answered = std::holds_alternative<RankedHits>(searched);
+  out.lifted_work = out.refused_kind == WorkMeter::kMemory
+                        ? step_count::charged_bytes()
+                        : step_count::charged_units(out.refused_kind);
+  step_count::reset();
+}
+
 // Parses and searches `query` on `index` (held by a shared_ptr), counting;
-// the hits go to `kept` when given.
+// the hits go to `kept` when given. A refusal's figure is then held to
+// the work counted with the limits lifted (count_lifted_search).
 inline SearchSteps count_search_steps(const SearchIndex& index, std::string_view query,
                                       RankedHits* kept = nullptr) {
   SearchSteps out;
@@ -368,7 +477,10 @@ inline SearchSteps count_search_steps(const SearchIndex& index, std::string_view
                  base, per_unit);
   ParseResult parsed = parse_query(query, index.field_table(), language.separators(), language);
   out.parse_steps = step_count::total();
+  out.parse_peak_bytes = step_count::peak_bytes();
+  step_count::reset_peak();
   if (std::holds_alternative<Query>(parsed)) {
+    out.query_held_bytes = std::get<Query>(parsed).held_bytes();
     auto searched = search_ranked(index.shared_from_this(), std::get<Query>(parsed));
     out.steps = step_count::total();
     out.refused = std::holds_alternative<QueryCostError>(searched);
@@ -376,6 +488,9 @@ inline SearchSteps count_search_steps(const SearchIndex& index, std::string_view
       out.hits = hits->ranked.size();
       out.result_bytes = result_bytes(*hits);
       if (kept != nullptr) *kept = std::move(*hits);
+    } else {
+      std::tie(out.refused_kind, out.refused_figure) =
+          refusal_figure(std::get<QueryCostError>(searched));
     }
   } else {
     out.parsed = false;
@@ -386,6 +501,12 @@ inline SearchSteps count_search_steps(const SearchIndex& index, std::string_view
   out.unattributed_units = step_count::unattributed_units();
   out.peak_bytes = step_count::peak_bytes();
   out.charged_bytes = step_count::charged_bytes();
+  if (out.refused_kind >= 0) {
+    count_lifted_search(index, std::get<Query>(parsed), out);
+  } else if (out.refused) {
+    out.lifted_answered = true;  // a figure of no kind fails: nothing holds it
+    out.refused_figure = 1;
+  }
   return out;
 }
 
@@ -472,12 +593,87 @@ inline uint64_t pipelines_of(const Language& language) {
   return n;
 }
 
+// ---- What a built index keeps.
+//
+// The live heap a built index holds once its build is done, held to what
+// it stores, each thing at what its array takes for one: a posting's
+// document id (4 bytes) and its encoded tf and positions (a byte each), an
+// entry of the skip table (8, one in 32 postings), a term's offset, field
+// lists and df (20), a slot of its lookup table (4, a power of two of at
+// least one and a half a term) and its bytes, a field list (24), a node of
+// the term trie (8), a document's offset and boost (16) and its
+// reference's bytes, a length per document and field (8), and a field's
+// three copies of its name and their tables. The constant covers the
+// index's own object and its arrays' allocations (a page each, at most). A
+// build that keeps room it does not use, or a working table beside the
+// index, shows as a third or more above the allowance. Seen at most: ...
+inline constexpr uint64_t kResidentBytesPerPosting = 4;
+inline constexpr uint64_t kResidentBytesPerSkipEntry = 8;
+inline constexpr uint64_t kResidentBytesPerTerm = 20;
+inline constexpr uint64_t kResidentBytesPerLookupSlot = 4;
+inline constexpr uint64_t kResidentBytesPerFieldList = 24;
+inline constexpr uint64_t kResidentBytesPerTrieNode = 8;
+inline constexpr uint64_t kResidentBytesPerDocument = 16;
+inline constexpr uint64_t kResidentBytesPerDocumentField = 8;
+inline constexpr uint64_t kResidentBytesPerField = 256;
+inline constexpr uint64_t kResidentBytesPerFieldNameByte = 3;
+inline constexpr uint64_t kResidentBytesFloor = 1 << 16;
+// The index keeps the data offset of one posting in this many.
+inline constexpr uint64_t kSkipStride = 32;
+
+struct ResidentBytes {
+  std::string what;  // "build/resident", "refresh/resident"
+  uint64_t bytes = 0;
+  Allowance allowance;
+
+  bool within() const { return bytes <= allowance.allowed(); }
+  std::string describe() const {
+    return what + ": " + std::to_string(bytes) + " bytes kept for " + allowance.basis() +
+           " (allowed " + std::to_string(allowance.allowed()) + ")";
+  }
+  void report(const std::string& where) const {
+    StepReport::note(where, what, allowance, bytes, "bytes");
+  }
+};
+
+// What `index` stores, each at its price. (Uncounted: it reads the index.)
+inline Allowance resident_allowance(const SearchIndex& index) {
+  const InvertedIndex& v = index.inverted_index();
+  const uint64_t terms = v.term_count();
+  uint64_t reference_bytes = 0;
+  for (DocId d = 0; d < index.document_rows(); ++d) reference_bytes += index.document_ref(d).size();
+  uint64_t name_bytes = 0;
+  for (FieldId f = 0; f < index.field_count(); ++f) name_bytes += index.field_name(f).size();
+  const uint64_t lookup_slots = std::bit_ceil(std::max<uint64_t>(8, terms + terms / 2 + 1));
+  return {{{"postings", v.posting_count(), kResidentBytesPerPosting},
+           {"skip entries", v.posting_count() / kSkipStride + 1, kResidentBytesPerSkipEntry},
+           {"bytes of postings", v.data_bytes(), 1},
+           {"terms", terms + 1, kResidentBytesPerTerm},
+           {"lookup slots", lookup_slots, kResidentBytesPerLookupSlot},
+           {"bytes of terms", v.term_chars_bytes(), 1},
+           {"field lists", v.group_count() + 1, kResidentBytesPerFieldList},
+           {"trie nodes", index.term_trie().node_count() + 1, kResidentBytesPerTrieNode},
+           {"documents", index.document_rows() + 1, kResidentBytesPerDocument},
+           {"bytes of references", reference_bytes, 1},
+           {"document fields", index.document_rows() * index.field_count(),
+            kResidentBytesPerDocumentField},
+           {"fields", index.field_count(), kResidentBytesPerField},
+           {"bytes of field names", name_bytes, kResidentBytesPerFieldNameByte}},
+          kResidentBytesFloor};
+}
+
+inline ResidentBytes resident_of(const char* what, const SearchIndex& index, int64_t live) {
+  return {what, live > 0 ? static_cast<uint64_t>(live) : 0, resident_allowance(index)};
+}
+
 // Stages `docs` and builds a fresh index of them (reference field "id",
-// k1 1.2, b 0.75), counting.
+// k1 1.2, b 0.75), counting; what the index keeps goes to `resident` when
+// given.
 inline std::shared_ptr<const SearchIndex> counted_build(LanguageHandle language,
                                                         std::vector<FieldDecl> fields,
                                                         std::span<const StagedDocument> docs,
-                                                        OperationSteps& out) {
+                                                        OperationSteps& out,
+                                                        ResidentBytes* resident = nullptr) {
   uint64_t text = 0;
   for (const StagedDocument& d : docs) {
     text += d.reference.size();
@@ -501,7 +697,9 @@ inline std::shared_ptr<const SearchIndex> counted_build(LanguageHandle language,
   }
   out.steps = step_count::total();
   out.peak_bytes = step_count::peak_bytes();
+  const int64_t live = step_count::live_bytes();
   step_count::reset();
+  if (resident != nullptr) *resident = resident_of("build/resident", *index, live);
   return index;
 }
 
@@ -570,6 +768,143 @@ inline std::vector<OperationSteps> count_round_trip_steps(
   return out;
 }
 
+// ---- Updating a restored builder, and the refresh that builds it.
+//
+// An update is staged as the binding stages it: an upsert goes into the
+// staged documents (a known reference keeps its place), a removal drops the
+// reference from them and from the restored state. "update" counts the
+// restore and every update: held to the bytes staged (each copied once,
+// its reference hashed), a price per upsert and per removal, the bytes of
+// references a removal's search of the restored documents compares (a
+// binary search: its reference's bytes and a few more per step) and a byte
+// per restored document (the state of each); its heap to three times the
+// bytes staged that stay live (replaced and removed records are dropped
+// once they are as many, the compaction copying the live ones), a slot per
+// upsert and a byte per restored document, beside a constant that holds
+// the garbage the store keeps before it compacts. "refresh" counts the
+// build of the restored state with what is staged: a rebuild of the index
+// (as the round trip's) plus a build of the staged documents; and what the
+// refreshed index keeps is held as a build's is. Seen at most: ...
+inline constexpr uint64_t kUpdateStepsPerByte = 5;
+inline constexpr uint64_t kUpdateStepsPerUpsert = 512;
+inline constexpr uint64_t kUpdateStepsPerDocumentField = 16;
+inline constexpr uint64_t kUpdateStepsPerRemoval = 512;
+inline constexpr uint64_t kUpdateStepsPerProbedByte = 2;
+inline constexpr uint64_t kUpdateStepsPerRestoredDocument = 2;
+inline constexpr uint64_t kUpdateStepsFloor = 1 << 21;
+inline constexpr uint64_t kUpdateBytesPerLiveByte = 3;
+inline constexpr uint64_t kUpdateBytesPerUpsert = 64;
+inline constexpr uint64_t kUpdateBytesPerRestoredDocument = 2;
+inline constexpr uint64_t kUpdateBytesFloor = 8 << 20;
+// The bytes a binary search's step compares beside its reference's.
+inline constexpr uint64_t kProbeBytesPerStep = 16;
+
+struct DocumentUpdate {
+  bool remove = false;  // a removal of doc.reference; else an upsert of doc
+  StagedDocument doc;
+};
+
+struct RefreshCounts {
+  OperationSteps update;
+  OperationSteps refresh;
+  ResidentBytes resident;
+  std::shared_ptr<const SearchIndex> index;  // refreshed
+};
+
+// Restores a builder of `index` (of `index_bytes` written), applies
+// `updates` and builds the refreshed index, counting each.
+inline RefreshCounts count_refresh(const std::shared_ptr<const SearchIndex>& index,
+                                   uint64_t index_bytes, std::span<const DocumentUpdate> updates) {
+  const std::string code(index->language()->code());
+  const uint64_t rows = index->document_rows();
+  // A binary search of the restored documents takes this many steps.
+  const uint64_t probes = std::bit_width(rows) + 1;
+  uint64_t staged_bytes = 0;
+  uint64_t upserts = 0;
+  uint64_t removals = 0;
+  uint64_t probed_bytes = 0;
+  for (const DocumentUpdate& u : updates) {
+    if (u.remove) {
+      ++removals;
+      probed_bytes += (u.doc.reference.size() + kProbeBytesPerStep) * probes;
+      continue;
+    }
+    ++upserts;
+    staged_bytes += u.doc.reference.size();
+    for (const auto& [name, value] : u.doc.field_texts) staged_bytes += value.size();
+  }
+  RefreshCounts out;
+  out.update.what = "update";
+  const uint64_t fields = index->field_count();
+  out.update.allowance = {{{"bytes staged", staged_bytes, kUpdateStepsPerByte},
+                           {"upserts", upserts, kUpdateStepsPerUpsert},
+                           {"document fields staged", upserts * fields, kUpdateStepsPerDocumentField},
+                           {"removals", removals, kUpdateStepsPerRemoval},
+                           {"bytes of references probed", probed_bytes, kUpdateStepsPerProbedByte},
+                           {"restored documents", rows, kUpdateStepsPerRestoredDocument}},
+                          kUpdateStepsFloor};
+  // The texts of each upsert in the order of the fields, made before the
+  // count (the binding reads them from the caller's objects).
+  const SearchIndexBuilder probe = SearchIndexBuilder::restore(index);
+  std::vector<std::vector<std::string_view>> texts(updates.size());
+  for (size_t i = 0; i < updates.size(); ++i) {
+    if (updates[i].remove) continue;
+    for (const FieldDecl& f : probe.fields()) {
+      auto it = updates[i].doc.field_texts.find(std::string_view(f.name));
+      texts[i].push_back(it == updates[i].doc.field_texts.end() ? std::string_view()
+                                                                : std::string_view(it->second));
+    }
+  }
+  reset_counting(out.update.stop_message(code), out.update.allowance.allowed());
+  SearchIndexBuilder restored = SearchIndexBuilder::restore(index);
+  StagedDocuments staged;
+  for (size_t i = 0; i < updates.size(); ++i) {
+    const StagedDocument& doc = updates[i].doc;
+    if (updates[i].remove) {
+      staged.remove(doc.reference);
+      restored.remove_document(doc.reference);
+    } else {
+      staged.stage(doc.reference, texts[i], doc.boost);
+    }
+  }
+  out.update.steps = step_count::total();
+  out.update.peak_bytes = step_count::peak_bytes();
+  step_count::reset();
+
+  // What stays staged, for the heap of the update and the refresh.
+  uint64_t live_bytes = 0;
+  uint64_t live_documents = 0;
+  staged.for_each([&](std::string_view reference, std::span<const std::string_view> t, double) {
+    ++live_documents;
+    live_bytes += reference.size() + t.size();  // and a length per field
+    for (std::string_view x : t) live_bytes += x.size();
+  });
+  out.update.heap = {{{"bytes staged live", live_bytes, kUpdateBytesPerLiveByte},
+                      {"upserts", upserts, kUpdateBytesPerUpsert},
+                      {"restored documents", rows, kUpdateBytesPerRestoredDocument}},
+                     kUpdateBytesFloor};
+
+  const uint64_t text = live_bytes * pipelines_of(*index->language());
+  const uint64_t document_fields = live_documents * restored.fields().size();
+  out.refresh.what = "refresh";
+  out.refresh.allowance = {{{"bytes of index", index_bytes, kRebuildStepsPerByte},
+                            {"bytes of text x pipelines", text, kBuildStepsPerTextByte},
+                            {"document fields", document_fields, kBuildStepsPerDocumentField}},
+                           kBuildStepsFloor};
+  out.refresh.heap = {{{"bytes of index", index_bytes, kRebuildBytesPerByte},
+                       {"bytes of text x pipelines", text, kBuildBytesPerTextByte},
+                       {"document fields", document_fields, kBuildBytesPerDocumentField}},
+                      kBuildBytesFloor};
+  reset_counting(out.refresh.stop_message(code), out.refresh.allowance.allowed());
+  out.index = build_incremental_index(restored, staged);
+  out.refresh.steps = step_count::total();
+  out.refresh.peak_bytes = step_count::peak_bytes();
+  const int64_t live = step_count::live_bytes();
+  step_count::reset();
+  out.resident = resident_of("refresh/resident", *out.index, live);
+  return out;
+}
+
 // Makes the hits of `hits` and lists the matches of each, counting. (What
 // the lists hold is learnt first by listing them uncounted.)
 inline OperationSteps count_decode_steps(const RankedHits& hits) {
@@ -611,31 +946,57 @@ inline OperationSteps count_decode_steps(const RankedHits& hits) {
 
 // What one (language, fields, documents, query) cost, and each check it
 // failed: a line each, empty when it passed every one. Builds the index
-// (fields declared in order, reference field "id"), searches it, decodes
-// every hit's matches, then writes, reads, restores and rebuilds it, each
-// counted and held to its allowance; the search also to the least its
-// charges stand for and its memory charge to its heap. `where` names the
-// input in the figures of TESK_STEP_REPORT=1.
+// (fields declared in order, reference field "id"), writes, reads, restores
+// and rebuilds it; with `updates`, restores a builder of it, applies them
+// and builds the refreshed index; searches the index (the refreshed one
+// where there is one) and decodes every hit's matches. Each is counted and
+// held to its allowance, what a built index keeps to what it stores, the
+// search also to the least its charges stand for, its memory charge to its
+// heap and a refusal's figure to the work counted without the limit.
+// `where` names the input in the figures of TESK_STEP_REPORT=1.
 struct ShapeCounts {
   OperationSteps build;
+  ResidentBytes resident;
+  std::vector<OperationSteps> round_trip;
+  std::optional<RefreshCounts> refresh;
   SearchSteps search;
   OperationSteps decode;
-  std::vector<OperationSteps> round_trip;
   std::vector<std::string> failures;
 };
 
 inline ShapeCounts count_shape(LanguageHandle language, std::vector<FieldDecl> fields,
                                std::span<const StagedDocument> docs, std::string_view query,
-                               const std::string& where) {
+                               const std::string& where,
+                               std::span<const DocumentUpdate> updates = {}) {
   ShapeCounts out;
   const std::string code(language->code());
   auto check = [&](bool ok, const std::string& what, const std::string& figures) {
     if (!ok) out.failures.push_back(what + " under \"" + code + "\": " + figures);
   };
-  const std::shared_ptr<const SearchIndex> index =
-      counted_build(std::move(language), std::move(fields), docs, out.build);
+  std::shared_ptr<const SearchIndex> index =
+      counted_build(std::move(language), std::move(fields), docs, out.build, &out.resident);
   out.build.report(where);
   check(out.build.within(), "unpaid build", out.build.describe());
+  out.resident.report(where);
+  check(out.resident.within(), "memory kept past what the index stores", out.resident.describe());
+
+  out.round_trip = count_round_trip_steps(index);
+  for (const OperationSteps& o : out.round_trip) {
+    o.report(where);
+    check(o.within(), "unpaid " + o.what, o.describe());
+  }
+
+  if (!updates.empty()) {
+    out.refresh = count_refresh(index, out.round_trip[0].allowance.terms[0].count, updates);
+    for (const OperationSteps* o : {&out.refresh->update, &out.refresh->refresh}) {
+      o->report(where);
+      check(o->within(), "unpaid " + o->what, o->describe());
+    }
+    const ResidentBytes& r = out.refresh->resident;
+    r.report(where);
+    check(r.within(), "memory kept past what the refreshed index stores", r.describe());
+    index = out.refresh->index;
+  }
 
   RankedHits hits;
   out.search = count_search_steps(*index, query, &hits);
@@ -645,16 +1006,11 @@ inline ShapeCounts count_shape(LanguageHandle language, std::vector<FieldDecl> f
   check(s.bytes_within(), "unpaid memory", s.describe());
   check(s.paid_for(), "work charged past its cost", s.describe());
   check(s.charged_bytes_within(), "memory charged past the heap", s.describe());
+  check(s.figure_within(), "a refusal's figure past the work", s.describe());
 
   out.decode = count_decode_steps(hits);
   out.decode.report(where);
   check(out.decode.within(), "unpaid decoding", out.decode.describe());
-  hits = RankedHits();
-  out.round_trip = count_round_trip_steps(index);
-  for (const OperationSteps& o : out.round_trip) {
-    o.report(where);
-    check(o.within(), "unpaid " + o.what, o.describe());
-  }
   return out;
 }
 

@@ -402,6 +402,39 @@ const std::vector<Shape>& shapes() {
          return texts;
        },
        [] { return join(distinct_words(400), " "); }},
+      // Thousands of escapes, inside words (each keeps its character)
+      // and between them (clauses of escapes alone): parsed and run
+      // through the pipeline as any text is.
+      {"escapes inside and between words", "en", 0.2,
+       [] { return texts_of(words_of("abcdefgh", 300, 3), 400, 30, 4); },
+       [] {
+         std::string q;
+         for (const std::string& w : words_of("abcdefgh", 1500, 3)) {
+           q += w.substr(0, 2) + "\\+" + w.substr(2) + "\\* \\-\\:\\^\\~\\\\ ";
+         }
+         return q;
+       }},
+      // A few clauses repeated hundreds of times, each reading what the
+      // one before it read.
+      {"required stars repeated", "en", 0.033,
+       [] { return texts_of(words_of("abcdefgh", 300, 3), 300, 20, 9); },
+       [] { return repeat("+* *", 400, " "); }},
+      {"a star beside a field's required star, repeated", "en", 0.041,
+       [] { return texts_of(words_of("abcdefgh", 300, 3), 300, 20, 9); },
+       [] { return repeat("* +title:*", 300, " "); }},
+      // One word under a boost of each clause's own, beside a word that
+      // most documents hold, prohibited.
+      {"a word under counted boosts beside a prohibited common word", "en", 0.27,
+       [] {
+         std::vector<std::string> texts;
+         for (size_t d = 0; d < 4000; ++d) texts.push_back(d % 10 == 0 ? "qxw filler" : "qxw common");
+         return texts;
+       },
+       [] {
+         std::string q;
+         for (int b = 1; b <= 300; ++b) q += "qxw^" + std::to_string(b) + " ";
+         return q + "-common";
+       }},
   };
   return all;
 }
@@ -451,7 +484,7 @@ TEST_P(GeneratedShapeTest, StepsAndBytesStayWithinTheCharge) {
   const GeneratedShape shape = generate_shape(choices);
   const std::string where = "seed " + std::to_string(GetParam());
   const ShapeCounts counts =
-      count_shape(language(shape.code), shape.fields, shape.documents, shape.query, where);
+      count_shape(language(shape.code), shape.fields, shape.documents, shape.query, where, shape.updates);
   for (const std::string& failure : counts.failures) {
     ADD_FAILURE() << where << " (" << shape.summary << "): " << failure;
   }
@@ -491,5 +524,63 @@ TEST(StepRatioBuildTest, AFieldOfOneLetterWordsHoldsItsTokensOnce) {
   }
 }
 
+// The update path: a builder restored from an index takes upserts and
+// removals, and the same references staged again and again, as the
+// binding stages them; the refreshed index is built, what it keeps held to
+// what it stores, and searched.
+TEST(StepRatioUpdateTest, UpdatesStayWithinTheirCharge) {
+  SKIP_WHERE_STEPS_ARE_NOT_COUNTED();
+  struct Case {
+    const char* name;
+    size_t documents;
+    std::string reference_prefix;
+    std::function<std::vector<DocumentUpdate>()> updates;
+  };
+  auto upsert = [](std::string reference, std::string text) {
+    return DocumentUpdate{false, {std::move(reference), {{"body", std::move(text)}}}};
+  };
+  auto removal = [](std::string reference) { return DocumentUpdate{true, {std::move(reference), {}}}; };
+  const std::string long_prefix(1000, 'r');
+  const std::vector<Case> cases = {
+      // Four references staged 6,000 times with 2 KB each: the store
+      // drops its garbage as it goes.
+      {"the same references staged again and again", 200, "d",
+       [&] {
+         std::vector<DocumentUpdate> out;
+         const std::string text = repeat("common word ", 170);
+         for (size_t k = 0; k < 6000; ++k) out.push_back(upsert("d" + std::to_string(k % 4), text));
+         return out;
+       }},
+      {"thousands of upserts and removals", 2000, "d",
+       [&] {
+         std::vector<DocumentUpdate> out;
+         for (size_t k = 0; k < 6000; ++k) {
+           const std::string reference = "d" + std::to_string(k * 7919 % 3000);
+           out.push_back(k % 3 == 2 ? removal(reference) : upsert(reference, "common new" + std::to_string(k)));
+         }
+         return out;
+       }},
+      // Removals of references that share a long prefix: each compares
+      // most of its bytes at every step of its search.
+      {"removals of long references", 2000, long_prefix,
+       [&] {
+         std::vector<DocumentUpdate> out;
+         for (size_t d = 0; d < 2000; d += 2) out.push_back(removal(long_prefix + std::to_string(d)));
+         return out;
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<StagedDocument> docs;
+    for (size_t d = 0; d < c.documents; ++d) {
+      docs.push_back({c.reference_prefix + std::to_string(d), {{"body", "common old" + std::to_string(d)}}});
+    }
+    const std::vector<DocumentUpdate> updates = c.updates();
+    const ShapeCounts counts = count_shape(language("en"), {{"title", 10.0}, {"body", 1.0}}, docs,
+                                           "common old1 new2", c.name, updates);
+    for (const std::string& failure : counts.failures) ADD_FAILURE() << c.name << ": " << failure;
+  }
+}
+
 }  // namespace
 }  // namespace tesk
+

@@ -10,8 +10,12 @@
 // half-width, Thai, full-width forms), references and terms that share
 // long prefixes; and queries of the grammar's every form (presence, field
 // restrictions, boosts, prefix, infix and leading wildcards, `~N`,
-// backslash escapes), a clause repeated under distinct boosts or fields,
-// long runs and pastes of the documents' text.
+// backslash escapes, thousands of them inside and between words), a clause
+// repeated under distinct boosts or fields, a few clauses repeated to the
+// query's bound (`+* *`, `* +title:*`, `w^1 ... w^840 -common`), long
+// runs and pastes of the documents' text; and the updates of a builder
+// restored from the index (upserts, removals, the same references staged
+// again and again) that the refreshed index is built from.
 //
 // Every choice is drawn from a ShapeChoices: the fuzzer's bytes one a
 // choice, then a sequence seeded by their hash, so that a mutated byte
@@ -31,6 +35,7 @@
 #include <vector>
 
 #include "index_builder.h"
+#include "step_ratio.h"
 #include "utf8.h"
 
 namespace tesk {
@@ -84,7 +89,8 @@ class ShapeChoices {
 // What a generated shape may hold, so that each runs in seconds however its
 // sizes multiply: the text of all documents and fields, documents, fields,
 // documents times fields (the index keeps a length for each), characters of
-// a word, and bytes of the query.
+// a word, bytes of the query, updates, and the bytes they stage (most of
+// them texts staged again, which the store drops once they are garbage).
 struct ShapeBounds {
   size_t text = size_t{1} << 20;
   size_t documents = 100000;
@@ -92,12 +98,15 @@ struct ShapeBounds {
   size_t document_fields = size_t{1} << 19;
   size_t word = 300000;
   size_t query = size_t{100} << 10;
+  size_t updates = 100000;
+  size_t staged = size_t{16} << 20;
 };
 
 struct GeneratedShape {
   std::string code;
   std::vector<FieldDecl> fields;
   std::vector<StagedDocument> documents;
+  std::vector<DocumentUpdate> updates;  // of a builder restored from the index
   std::string query;
   std::string summary;  // the choices made, for a failure's message
 };
@@ -152,6 +161,8 @@ inline constexpr std::string_view kSeparators[] = {
 
 // Characters a query escapes, and those it writes for their meaning.
 inline constexpr std::string_view kEscaped = "\\:*~^+- ";
+// The escapes written into words and between them.
+inline constexpr std::string_view kEscapes[] = {"\\+", "\\-", "\\:", "\\^", "\\~", "\\*", "\\\\"};
 
 inline char32_t draw_letter(ShapeChoices& in, const Script& s, uint64_t narrow) {
   const auto& [first, last] = s.letters[in.below(s.letters.size())];
@@ -188,6 +199,27 @@ inline std::string escaped(std::string_view word) {
     if (kEscaped.find(c) != std::string_view::npos) out += '\\';
     out += c;
   }
+  return out;
+}
+
+// `text` (a clause's term, its own specials escaped) with a run of one to
+// eight escapes at `percent` of its character boundaries.
+inline std::string with_escapes(ShapeChoices& in, std::string_view text, unsigned percent) {
+  std::string out;
+  auto some = [&] {
+    for (size_t n = in.chance(70) ? 1 : in.size(1, 8); n > 0; --n) {
+      out += kEscapes[in.below(std::size(kEscapes))];
+    }
+  };
+  for (size_t at = 0; at < text.size();) {
+    if (in.chance(percent)) some();
+    // An escape and its character stay together.
+    size_t next = at + (text[at] == '\\' ? 2 : 1);
+    while (next < text.size() && (static_cast<uint8_t>(text[next]) & 0xC0) == 0x80) ++next;
+    out.append(text.substr(at, next - at));
+    at = next;
+  }
+  if (in.chance(percent)) some();
   return out;
 }
 
@@ -234,9 +266,15 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
   // to their extremes together, where a loop that does work nothing pays
   // for shows at little cost: many fields each holding a few common words,
   // a few documents of long texts, many small documents, long words that
-  // share prefixes, many clauses; or none, every size drawn on its own.
-  enum Theme : unsigned { kFree, kWide, kLongTexts, kManyDocuments, kLongWords, kManyClauses };
-  const auto theme = static_cast<Theme>(in.below(6));
+  // share prefixes, many clauses, a builder's updates, escapes by the
+  // thousand, a few clauses repeated to the query's bound over many
+  // documents that mostly share a word; or none, every size drawn on its
+  // own.
+  enum Theme : unsigned {
+    kFree, kWide, kLongTexts, kManyDocuments, kLongWords, kManyClauses, kUpdates, kEscapes,
+    kRepeatedClauses
+  };
+  const auto theme = static_cast<Theme>(in.below(9));
   out.code = std::string(kCodes[in.below(std::size(kCodes))]);
   std::vector<const Script*> mix;
   for (size_t n = in.size(1, 3); mix.size() < n;) mix.push_back(&scripts()[in.below(scripts().size())]);
@@ -247,15 +285,18 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
   const size_t longest = theme == kLongWords ? in.size(64, bounds.word)
                          : in.chance(8)      ? in.size(1, bounds.word)
                                              : in.size(1, 12);
-  const size_t vocabulary_size = theme == kWide ? in.size(1, 16) : in.size(1, 50000);
+  const size_t vocabulary_size = theme == kWide               ? in.size(1, 16)
+                                : theme == kRepeatedClauses ? in.size(1, 256)
+                                                            : in.size(1, 50000);
   const size_t prefix_count = theme == kLongWords || in.chance(30) ? in.size(1, 4) : 0;
   const size_t field_count = theme == kWide ? in.size(std::min<size_t>(128, bounds.fields), bounds.fields)
                              : theme == kLongTexts || in.chance(70) ? in.size(1, 4)
                                                                     : in.size(1, bounds.fields);
   const size_t document_count = theme == kWide           ? in.size(16, 256)
                                 : theme == kLongTexts    ? in.size(1, 8)
-                                : theme == kManyDocuments ? in.size(std::min<size_t>(4096, bounds.documents), bounds.documents)
-                                                         : in.size(1, bounds.documents);
+                                : theme == kManyDocuments || theme == kRepeatedClauses
+                                    ? in.size(std::min<size_t>(4096, bounds.documents), bounds.documents)
+                                    : in.size(1, bounds.documents);
   // The text, on a log scale too: the build costs what it holds.
   // (Room for a few of the longest words, at up to 4 bytes a character.)
   const size_t text_bound =
@@ -263,7 +304,7 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
                std::min(bounds.text, 8 * longest + 1024));
   const size_t words_each = theme == kWide           ? in.size(1, 4)
                             : theme == kLongTexts    ? in.size(1000, 100000)
-                            : theme == kManyDocuments ? in.size(0, 4)
+                            : theme == kManyDocuments || theme == kRepeatedClauses ? in.size(0, 4)
                             : in.size(0, in.chance(10) ? 100000 : 60);
   // 0 every word as often, 1 the first words far more often, 2 each
   // document a word of its own first.
@@ -273,7 +314,7 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
   const std::string_view separator = kSeparators[in.below(std::size(kSeparators))];
   const bool run = in.chance(10);  // a text is one long run of its words
   const size_t reference_prefix_length = in.chance(30) ? in.size(1, 2000) : 0;
-  const size_t clauses = theme == kManyClauses ? in.size(256, 20000)
+  const size_t clauses = theme == kManyClauses || theme == kEscapes ? in.size(256, 20000)
                          : in.size(1, in.chance(15) ? 20000 : 40);
   const unsigned required = in.chance(50) ? static_cast<unsigned>(in.below(100)) : 0;
   const unsigned prohibited = in.chance(50) ? static_cast<unsigned>(in.below(100)) : 0;
@@ -284,6 +325,22 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
   // 0 clauses each of its own; 1 one clause under distinct boosts, 2 in
   // distinct fields, 3 both.
   const unsigned repeated = in.chance(30) ? static_cast<unsigned>(1 + in.below(3)) : 0;
+  // Escapes at this share of a term's character boundaries.
+  const unsigned escapes = theme == kEscapes ? static_cast<unsigned>(10 + in.below(91))
+                           : in.chance(10)   ? static_cast<unsigned>(in.below(40))
+                                             : 0;
+  // The share of documents that hold the vocabulary's first word, the
+  // common word of a query's `-common`.
+  const unsigned common = theme == kRepeatedClauses ? static_cast<unsigned>(50 + in.below(51))
+                          : in.chance(15)           ? static_cast<unsigned>(in.below(100))
+                                                    : 0;
+  // A few clauses repeated to the query's bound, to this many bytes.
+  const size_t pattern_bytes = theme == kRepeatedClauses ? in.size(256, bounds.query)
+                               : in.chance(5)            ? in.size(1, bounds.query)
+                                                         : 0;
+  const size_t update_count = theme == kUpdates ? in.size(16, bounds.updates)
+                              : in.chance(10)   ? in.size(1, 256)
+                                                : 0;
 
   // The vocabulary.
   std::vector<std::string> prefixes;
@@ -312,38 +369,101 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
   const size_t documents = std::min(document_count, bounds.document_fields / out.fields.size());
   const std::string reference_prefix =
       draw_word(in, mix, reference_prefix_length, narrow, 0, case_form);
-  size_t text = 0;
-  auto draw_text = [&](size_t d) {
+  // A text for document `d`, its bytes counted in `used` up to `bound`.
+  auto draw_text = [&](size_t d, size_t& used, size_t bound) {
     std::string t;
+    if (in.chance(common) && used + vocabulary[0].size() <= bound) t = vocabulary[0];
     const size_t n = in.size(0, words_each);
     for (size_t w = 0; w < n; ++w) {
       size_t k = in.below(vocabulary.size());
       if (drawing == 1) k = in.below(k + 1);
       if (drawing == 2 && w == 0) k = d % vocabulary.size();
-      if (text + t.size() + separator.size() + vocabulary[k].size() > text_bound) break;
-      if (w > 0 && !run) t += separator;
+      if (used + t.size() + separator.size() + vocabulary[k].size() > bound) break;
+      if (!t.empty() && !run) t += separator;
       t += vocabulary[k];
     }
-    text += t.size();
+    used += t.size();
     return t;
   };
+  auto fill = [&](StagedDocument& doc, size_t d, size_t& used, size_t bound) {
+    switch (placement) {
+      case 0: doc.field_texts.emplace("body", draw_text(d, used, bound)); break;
+      case 1:
+        for (const FieldDecl& f : out.fields) doc.field_texts.emplace(f.name, draw_text(d, used, bound));
+        break;
+      case 2:
+        doc.field_texts.emplace(out.fields[d % out.fields.size()].name, draw_text(d, used, bound));
+        break;
+      default:
+        for (const FieldDecl& f : out.fields) {
+          if (in.chance(30)) doc.field_texts.emplace(f.name, draw_text(d, used, bound));
+        }
+    }
+  };
+  size_t text = 0;
   for (size_t d = 0; d < documents && text < text_bound; ++d) {
     StagedDocument doc;
     doc.reference = reference_prefix + std::to_string(in.chance(50) ? d : d * 7919 % documents);
     text += doc.reference.size();  // references are text the build holds too
     if (in.chance(5)) doc.boost = 0.25 * static_cast<double>(in.below(16));
-    switch (placement) {
-      case 0: doc.field_texts.emplace("body", draw_text(d)); break;
-      case 1:
-        for (const FieldDecl& f : out.fields) doc.field_texts.emplace(f.name, draw_text(d));
-        break;
-      case 2: doc.field_texts.emplace(out.fields[d % out.fields.size()].name, draw_text(d)); break;
-      default:
-        for (const FieldDecl& f : out.fields) {
-          if (in.chance(30)) doc.field_texts.emplace(f.name, draw_text(d));
-        }
-    }
+    fill(doc, d, text, text_bound);
     out.documents.push_back(std::move(doc));
+  }
+
+  // The updates of a builder restored from the index: upserts and removals
+  // of known references (the index's, or those updated before) and of new
+  // ones, and references from a small pool staged again and again with the
+  // same few texts, some long, so that the store's garbage passes what it
+  // drops at. Fresh texts take at most the index's bound; all of them, the
+  // texts staged again included, at most `bounds.staged`.
+  size_t update_text = 0;
+  size_t staged = 0;
+  if (update_count != 0) {
+    const unsigned removing = static_cast<unsigned>(in.below(60));
+    const unsigned known = static_cast<unsigned>(in.below(101));
+    const unsigned restaging = theme == kUpdates && in.chance(50)
+                                   ? static_cast<unsigned>(30 + in.below(71))
+                                   : static_cast<unsigned>(in.below(20));
+    std::vector<std::string> updated;  // references upserted so far
+    auto known_reference = [&]() -> const std::string& {
+      return updated.empty() || in.chance(50) ? out.documents[in.below(out.documents.size())].reference
+                                              : updated[in.below(updated.size())];
+    };
+    std::vector<std::string> pool;
+    for (size_t n = in.size(1, 16); pool.size() < n;) {
+      pool.push_back(in.chance(50) ? known_reference() : reference_prefix + "r" + std::to_string(pool.size()));
+    }
+    std::vector<std::string> pool_texts;
+    for (size_t n = in.size(1, 4); pool_texts.size() < n;) {
+      std::string t;
+      for (size_t bytes = in.chance(30) ? in.size(1, 65536) : in.size(1, 64); t.size() < bytes;) {
+        if (!t.empty()) t += separator;
+        t += vocabulary[in.below(vocabulary.size())];
+      }
+      pool_texts.push_back(std::move(t));
+    }
+    for (size_t u = 0; u < update_count && staged < bounds.staged; ++u) {
+      DocumentUpdate update;
+      StagedDocument& doc = update.doc;
+      if (in.chance(restaging)) {
+        doc.reference = pool[in.below(pool.size())];
+        doc.field_texts.emplace(out.fields[in.chance(50) ? 0 : in.below(out.fields.size())].name,
+                                pool_texts[in.below(pool_texts.size())]);
+      } else if (in.chance(removing)) {
+        update.remove = true;
+        doc.reference = in.chance(known) ? known_reference() : reference_prefix + "x" + std::to_string(u);
+      } else {
+        doc.reference = in.chance(known) ? known_reference() : reference_prefix + "u" + std::to_string(u);
+        if (in.chance(5)) doc.boost = 0.25 * static_cast<double>(in.below(16));
+        fill(doc, u, update_text, bounds.text);
+        updated.push_back(doc.reference);
+      }
+      if (!update.remove) {
+        staged += doc.reference.size();
+        for (const auto& [name, value] : doc.field_texts) staged += value.size();
+      }
+      out.updates.push_back(std::move(update));
+    }
   }
 
   // The query: clauses of a word of the vocabulary (often one of its first
@@ -374,6 +494,7 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
   // `field` and `boost`, when given, in place of the mix's.
   auto clause = [&](std::string t, const std::string* field = nullptr,
                     const char* boost = nullptr) {
+    if (escapes != 0) t = with_escapes(in, t, escapes);
     t = fit(std::move(t), room);
     std::string c;
     if (in.chance(required)) {
@@ -424,8 +545,57 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
         break;
       }
     }
+  } else if (pattern_bytes != 0) {
+    // A few clauses drawn once (a star, the common word or another, a
+    // prefix; required, prohibited or neither; in a field or all), each
+    // boosted by its repetition's number, by one boost or not at all,
+    // repeated to the bound, then a clause of the common word or a star,
+    // required or prohibited.
+    struct Piece {
+      std::string text;  // but the boost
+      unsigned boost;    // 0 none, 1 the repetition's number, 2 one boost
+    };
+    std::vector<Piece> pieces;
+    for (size_t n = in.size(1, 3); pieces.size() < n;) {
+      std::string c = in.chance(30) ? "+" : in.chance(15) ? "-" : "";
+      if (in.chance(40)) c += (in.chance(50) ? out.fields.back().name : out.fields[in.below(out.fields.size())].name) + ":";
+      const std::string& word = vocabulary[in.below(vocabulary.size())];
+      switch (in.below(4)) {
+        case 0: c += "*"; break;
+        case 1: c += escaped(vocabulary[0]); break;
+        case 2: c += escaped(word); break;
+        default: c += fit(escaped(std::string(first_chars(word, in.size(1, 3)))), 32) + "*";
+      }
+      pieces.push_back({fit(escapes != 0 ? with_escapes(in, c, escapes) : c, 256),
+                        static_cast<unsigned>(in.below(3))});
+    }
+    std::string tail;
+    switch (in.below(5)) {
+      case 0: tail = "-" + escaped(vocabulary[0]); break;
+      case 1: tail = "+" + escaped(vocabulary[0]); break;
+      case 2: tail = "-*"; break;
+      case 3: tail = "+*"; break;
+      default: break;
+    }
+    tail = fit(tail, 256);
+    const size_t target = std::min(pattern_bytes, bounds.query) - std::min(pattern_bytes, tail.size() + 1);
+    bool full = false;
+    for (uint64_t k = 1; !full; ++k) {
+      for (const Piece& p : pieces) {
+        std::string c = p.text;
+        if (p.boost == 1) c += "^" + std::to_string(k);
+        if (p.boost == 2) c += "^2";
+        if (out.query.size() + c.size() + 1 > target || !add(c)) {
+          full = true;
+          break;
+        }
+      }
+    }
+    if (!tail.empty()) add(tail);
   } else {
     for (size_t k = 0; k < clauses; ++k) {
+      // Between words, a clause of escapes alone now and then.
+      if (escapes != 0 && in.chance(escapes / 4 + 1) && !add(fit(with_escapes(in, "", 100), room))) break;
       if (!add(clause(term()))) break;
     }
   }
@@ -433,13 +603,15 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
   std::string script_names;
   for (const Script* s : mix) script_names += (script_names.empty() ? "" : "+") + std::string(s->name);
   char summary[512];
-  static constexpr const char* kThemes[] = {"free", "wide", "long texts", "many documents",
-                                            "long words", "many clauses"};
+  static constexpr const char* kThemes[] = {"free",         "wide",    "long texts",
+                                            "many documents", "long words", "many clauses",
+                                            "updates",      "escapes", "repeated clauses"};
   std::snprintf(summary, sizeof summary,
                 "%s: \"%s\", %zu documents, %zu fields, %zu words of %s (up to %zu characters, %zu "
-                "prefixes), %zu bytes of text, a query of %zu bytes",
+                "prefixes), %zu bytes of text, %zu updates staging %zu bytes, a query of %zu bytes",
                 kThemes[theme], out.code.c_str(), out.documents.size(), out.fields.size(), vocabulary.size(),
-                script_names.c_str(), longest, prefixes.size(), text, out.query.size());
+                script_names.c_str(), longest, prefixes.size(), text, out.updates.size(), staged,
+                out.query.size());
   out.summary = summary;
   out.summary += ": \"" + fit(out.query, 160) + (out.query.size() > 160 ? "...\"" : "\"");
   return out;
