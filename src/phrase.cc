@@ -3,6 +3,7 @@
 #include "phrase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -100,6 +101,10 @@ constexpr uint64_t kPostingReadChecks = 16;
 constexpr uint64_t kPostingSteps = 6;
 // Looking up a constraint's result (its field's place and a read).
 constexpr uint64_t kResultLookupChecks = 1;
+
+// A probe into `n` starts is a binary search: a check, and one more every
+// four halvings.
+uint64_t probe_checks(size_t n) { return 1 + static_cast<uint64_t>(std::bit_width(n)) / 4; }
 
 // Tables keyed by an id or a pair of ids.
 template <typename V>
@@ -556,15 +561,16 @@ struct PhraseCache::State {
     const uint64_t first_start = lowest + anchor_offset;  // at most its last start
     const uint32_t* at = term_places.data() + place_begin[k];
     const size_t positions = c.offsets.size();
-    if (!checks.step()) return false;
+    if (!checks.step(probe_checks(anchors.size()))) return false;
     for (size_t j = anchors.lower_bound(first_start); j < anchors.size(); ++j) {
       const uint64_t base = anchors[j] - anchor_offset;
       if (base > highest) break;
       bool passes = true;
       for (size_t i = 0; i < positions && passes; ++i) {
         if (at[i] == anchor && c.offsets[i] == anchor_offset) continue;
-        if (!checks.step()) return false;
-        passes = starts_of(at[i]).contains(base + c.offsets[i]);
+        const StartList s = starts_of(at[i]);
+        if (!checks.step(probe_checks(s.size()))) return false;
+        passes = s.contains(base + c.offsets[i]);
       }
       if (passes) return true;
     }
