@@ -74,10 +74,11 @@ struct Price {
 // interpreter: a document of two fields 2.8 allocations and 216 bytes (the
 // UTF-8 form of a text that is not ASCII, made once and kept by its str,
 // 1.7 bytes a byte), a declared field a key str. The heap: the store's
-// blocks, some 1.2 bytes a byte of text, a document 44 (its slot and its
-// place in the table of references); the constant is the first block and
-// most of a second, as each block may end with room unused (up to a quarter
-// of it: a larger record takes a block of its own).
+// blocks, a byte a byte of text and the room a block may leave unused at
+// its end (up to a quarter of it: a larger record takes a block of its
+// own), which the constant covers, with the first block, for the three
+// blocks of the largest shape; a document 44 bytes (its slot and its place
+// in the table of references), a field of it the varint of its length.
 constexpr Price kStagePerDocument = {192, 2, 128, 72};
 constexpr Price kStagePerByte = {4, 0, 2, 1};
 constexpr Price kStagePerDocumentField = {64, 2, 64, 2};
