@@ -2,17 +2,19 @@
 // into this test with the counting flags (src/step_count.h) and registered
 // as a built-in module of an embedded interpreter; Python code then stages
 // documents of many shapes with IndexBuilder.add_many, searches with
-// Index.search and reads every hit's `matches` and `terms`, and each call's
-// steps, the binding's and the core's, are held to a price per document and
-// byte staged, per hit published, and per record and position converted.
-// The interpreter's own blocks are not counted, but what it allocates is:
-// every allocation and reallocation it makes during the call, in each of
-// its allocator's domains, and their bytes, held to prices per the same
-// units, so that a list or bytes grown by concatenation (work inside the
-// interpreter that grows as the square of what it makes) fails as well.
-// Every shape runs at a size and at eight times it, so that a loop that
-// grows faster than what it produces shows as the larger size's allowance
-// exceeded. TESK_STEP_REPORT=1 prints each call's figures (step_ratio.h).
+// Index.search and reads every hit's `matches`, `terms` and text form, and
+// each call's steps, the binding's and the core's, are held to a price per
+// document and byte staged, per hit published, per record and position
+// converted and per byte of a reference quoted. The interpreter's own
+// blocks are not counted, but what it allocates is: every allocation and
+// reallocation it makes during the call, in each of its allocator's
+// domains, and their bytes, held to prices per the same units, so that a
+// list or bytes grown by concatenation (work inside the interpreter that
+// grows as the square of what it makes) fails as well; and so is the peak
+// of the heap that the binding and the core allocate. Every shape runs at
+// a size and at eight times it, so that a loop that grows faster than what
+// it produces shows as the larger size's allowance exceeded.
+// TESK_STEP_REPORT=1 prints each call's figures (step_ratio.h).
 #ifdef TESK_EMBEDDED_PYTHON
 #include <Python.h>
 #endif
@@ -54,12 +56,14 @@ TEST(BindingStepTest, NeedsPythonDevelopmentFiles) {
 #else
 
 // What a unit may cost, each price half again or more above the most it was
-// seen to cost: steps of the binding and the core, and allocations the
-// interpreter makes and their bytes.
+// seen to cost: steps of the binding and the core, allocations the
+// interpreter makes and their bytes, and the peak of the live heap that the
+// binding and the core allocate (step_count.h).
 struct Price {
   uint64_t steps;
   uint64_t allocations;
   uint64_t bytes;
+  uint64_t heap;
 };
 
 // Staging, in steps: a document (its reference looked up and placed) 126, a
@@ -69,31 +73,44 @@ struct Price {
 // the counting zeroes at a step a byte (some 1.05 million steps). In the
 // interpreter: a document of two fields 2.8 allocations and 216 bytes (the
 // UTF-8 form of a text that is not ASCII, made once and kept by its str,
-// 1.7 bytes a byte), a declared field a key str.
-constexpr Price kStagePerDocument = {192, 2, 128};
-constexpr Price kStagePerByte = {4, 0, 2};
-constexpr Price kStagePerDocumentField = {64, 2, 64};
-constexpr Price kStageFloor = {3 << 19, 64, 4096};
+// 1.7 bytes a byte), a declared field a key str. The heap: the store's
+// blocks, a byte a byte of text and the room a block may leave unused at
+// its end (up to a quarter of it: a larger record takes a block of its
+// own), which the constant covers, with the first block, for the three
+// blocks of the largest shape; a document 44 bytes (its slot and its place
+// in the table of references), a field of it the varint of its length.
+constexpr Price kStagePerDocument = {192, 2, 128, 72};
+constexpr Price kStagePerByte = {4, 0, 2, 1};
+constexpr Price kStagePerDocumentField = {64, 2, 64, 2};
+constexpr Price kStageFloor = {3 << 19, 64, 4096, 7 << 18};
 // Searching: the core's search at its own prices (step_ratio.h), and a
 // Result laid out and published per hit: its place in the list, 8 bytes,
-// the list itself a few allocations.
-constexpr Price kPublishPerHit = {32, 0, 16};
-constexpr Price kSearchFloor = {kStepsFloor, 16, 4096};
+// the list itself a few allocations, and on the heap the Result, its ranked
+// hit and its match records, some 84 bytes.
+constexpr Price kPublishPerHit = {32, 0, 16, 128};
+constexpr Price kSearchFloor = {kStepsFloor, 16, 4096, kBytesFloor};
 // Reading a hit's `matches`, in steps: the hit 116, a record (a term in a
 // field, decoded, ordered and made keys and a list) up to 347 (640 records
 // a hit), a position 42. In allocations and bytes: a record up to 2.7 and
 // 151 (a field of 240 in each hit, its name made again and again), a
 // position 1.5 and 64 (a pair and its start), a hit of 320 terms its
-// dicts, growing, as well.
-constexpr Price kMatchesPerHit = {256, 4, 256};
-constexpr Price kMatchesPerRecord = {512, 3, 192};
-constexpr Price kMatchesPerPosition = {64, 3, 96};
+// dicts, growing, as well. The heap holds one hit's list at a time: a
+// record 60 bytes, a position 40.
+constexpr Price kMatchesPerHit = {256, 4, 256, 64};
+constexpr Price kMatchesPerRecord = {512, 3, 192, 96};
+constexpr Price kMatchesPerPosition = {64, 3, 96, 64};
 // Its `terms`, which decode no position: the hit up to 138 steps with its
 // one record, a record up to 58 (a term in two fields, 320 terms a hit);
-// a term a str of a few letters, some 60 bytes with its place in the list.
-constexpr Price kTermsPerHit = {128, 4, 128};
-constexpr Price kTermsPerRecord = {96, 1, 48};
-constexpr Price kReadFloor = {1 << 16, 64, 16384};
+// a term a str of a few letters, some 60 bytes with its place in the list;
+// on the heap a record 10 bytes.
+constexpr Price kTermsPerHit = {128, 4, 128, 64};
+constexpr Price kTermsPerRecord = {96, 1, 48, 16};
+// Its text form: the hit 405 steps, a byte of its reference 11 (quoted);
+// a str of 80 bytes and the reference's, made from a text of the
+// reference's bytes and a few copies.
+constexpr Price kReprPerHit = {640, 3, 128, 64};
+constexpr Price kReprPerRefByte = {18, 0, 2, 1};
+constexpr Price kReadFloor = {1 << 16, 64, 16384, 16384};
 
 // The shapes, as Python: each staging shape gives (language, fields,
 // documents) for a size n, each search shape those and a query.
@@ -172,6 +189,11 @@ def many_positions(n):
     return "en", ["body"], [
         {"id": "doc%d" % d, "body": " ".join(["echo"] * n + [word(d)])} for d in range(3)], "echo"
 
+# References of some n bytes, each quoted in its hit's text form.
+def long_ref_hits(n):
+    return "en", ["body"], [
+        {"id": "chapter/" * (n // 8) + str(d), "body": "common " + word(d)} for d in range(20)], "common"
+
 def many_fields_hits(n):
     fields = ["f%d" % f for f in range(n)]
     docs = [dict({"id": "doc%d" % d},
@@ -209,9 +231,13 @@ def match_units(results):
             positions += sum(len(p) for p in fields.values())
     return records, positions
 
+def ref_bytes(results):
+    return sum(len(r.ref.encode()) for r in results)
+
+# Reads every hit's attribute, or its text form for "repr".
 def read_all(results, attribute):
     for r in results:
-        getattr(r, attribute)
+        repr(r) if attribute == "repr" else getattr(r, attribute)
 )py";
 
 // ---- The interpreter's allocations.
@@ -379,6 +405,8 @@ struct Counted {
   uint64_t units[step_count::kUnitKinds] = {};
   uint64_t allocations = 0;
   uint64_t allocated_bytes = 0;
+  uint64_t peak_bytes = 0;     // the live heap's, over what was live before
+  uint64_t charged_bytes = 0;  // the most that work meters held
 };
 
 // Runs `work` (true when its Python call succeeded) with the counts reset,
@@ -394,6 +422,8 @@ Counted count(const std::string& stop_message, uint64_t base, Work&& work,
   Counted out;
   out.steps = step_count::total();
   for (int k = 0; k < step_count::kUnitKinds; ++k) out.units[k] = step_count::charged_units(k);
+  out.peak_bytes = step_count::peak_bytes();
+  out.charged_bytes = step_count::charged_bytes();
   step_count::reset();
   out.allocations = python_allocations;
   out.allocated_bytes = python_allocated_bytes;
@@ -409,8 +439,8 @@ void expect_within(const std::string& where, const std::string& what,
       << " (allowed " << allowance.allowed() << ")";
 }
 
-// The call's steps, and the interpreter's allocations and bytes, each
-// within what `bill` allows.
+// The call's steps, the interpreter's allocations and bytes and the heap's
+// peak, each within what `bill` allows.
 void expect_paid(const std::string& where, const std::string& what, const Bill& bill,
                  const Counted& counted) {
   expect_within(where, what, bill.in(&Price::steps), counted.steps, "steps");
@@ -418,6 +448,7 @@ void expect_paid(const std::string& where, const std::string& what, const Bill& 
                 "allocations");
   expect_within(where, what + " bytes", bill.in(&Price::bytes), counted.allocated_bytes,
                 "bytes");
+  expect_within(where, what + " heap", bill.in(&Price::heap), counted.peak_bytes, "bytes");
 }
 
 // The message of a count stopped past twice `allowance`.
@@ -475,7 +506,7 @@ TEST(BindingStepTest, StagingPaysForTheDocumentsAndTexts) {
 TEST(BindingStepTest, SearchingAndReadingHitsPayForWhatTheyConvert) {
   const Shape kSearches[] = {
       {"many_hits", 1000}, {"many_matches", 40}, {"many_positions", 500},
-      {"many_fields_hits", 30},
+      {"many_fields_hits", 30}, {"long_ref_hits", 2000},
   };
   for (const Shape& shape : kSearches) {
     for (long n : {shape.n, 8 * shape.n}) {
@@ -507,15 +538,17 @@ TEST(BindingStepTest, SearchingAndReadingHitsPayForWhatTheyConvert) {
       ASSERT_TRUE(results);
       const uint64_t hits = PyList_GET_SIZE(results.get());
       ASSERT_GT(hits, 0u) << where;
-      // The core allocates nothing of the interpreter's.
-      const Bill search{{{"postings", searched.units[0], {kStepsPerPosting, 0, 0}},
-                         {"phrase checks", searched.units[1], {kStepsPerPhraseCheck, 0, 0}},
-                         {"trie cells", searched.units[2], {kStepsPerTrieCell, 0, 0}},
+      // The core allocates nothing of the interpreter's; its memory is held
+      // at its own prices.
+      const Bill search{{{"postings", searched.units[0], {kStepsPerPosting, 0, 0, 0}},
+                         {"phrase checks", searched.units[1], {kStepsPerPhraseCheck, 0, 0, 0}},
+                         {"trie cells", searched.units[2], {kStepsPerTrieCell, 0, 0, 0}},
+                         {"bytes charged", searched.charged_bytes, {0, 0, 0, kBytesPerChargedByte}},
                          {"hits", hits,
                           {kStepsPerHit + kPublishPerHit.steps, kPublishPerHit.allocations,
-                           kPublishPerHit.bytes}},
+                           kPublishPerHit.bytes, kPublishPerHit.heap}},
                          {"query bytes", static_cast<uint64_t>(query_bytes),
-                          {kStepsPerQueryByte, 0, 0}}},
+                          {kStepsPerQueryByte, 0, 0, kBytesPerQueryByte}}},
                         kSearchFloor};
       expect_paid(where, "search", search, searched);
 
@@ -530,8 +563,15 @@ TEST(BindingStepTest, SearchingAndReadingHitsPayForWhatTheyConvert) {
       // Reading terms decodes no position.
       const Bill terms{{{"hits", hits, kTermsPerHit}, {"records", records, kTermsPerRecord}},
                        kReadFloor};
-      for (const auto& [attribute, bill] : {std::pair{"matches", &matches},
-                                            std::pair{"terms", &terms}}) {
+      Object ref_bytes = call("ref_bytes", "O", results.get());
+      ASSERT_TRUE(ref_bytes);
+      const Bill text_form{{{"hits", hits, kReprPerHit},
+                            {"bytes of references", PyLong_AsUnsignedLongLong(ref_bytes.get()),
+                             kReprPerRefByte}},
+                           kReadFloor};
+      for (const auto& [attribute, bill] :
+           {std::pair{"matches", &matches}, std::pair{"terms", &terms},
+            std::pair{"repr", &text_form}}) {
         const Allowance steps = bill->in(&Price::steps);
         const Counted read = count(unpaid(where, attribute, steps), steps.allowed(), [&] {
           return Object(PyObject_CallMethod(shapes(), "read_all", "Os", results.get(),
