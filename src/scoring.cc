@@ -235,20 +235,28 @@ bool open_cursors(const InvertedIndex& index, const ClauseLists& lists, SearchSt
   return true;
 }
 
-// The steps of reading postings: one a posting of the index, a fraction of
-// one a kept part.
+// The steps of reading postings in a merge: one a posting of the index, a
+// fraction of one a kept part, which spares its decoding but not the
+// merge's own steps: `kept_per_posting` kept parts a posting.
 class ReadSteps {
  public:
-  explicit ReadSteps(MeteredSteps& steps) : steps_(steps) {}
+  ReadSteps(MeteredSteps& steps, uint64_t kept_per_posting)
+      : steps_(steps), kept_per_posting_(kept_per_posting) {}
   [[gnu::always_inline]] bool step(const Cursor& c) {
     if (!c.reads_kept) return steps_.step();
-    return ++kept_ % SharedLists::kKeptReadsPerPosting != 0 || steps_.step();
+    return ++kept_ % kept_per_posting_ != 0 || steps_.step();
   }
 
  private:
   MeteredSteps& steps_;
+  const uint64_t kept_per_posting_;
   uint64_t kept_ = 0;
 };
+
+// Merging a few lists, a kept part read costs half a posting; merging many
+// (their blocks gathered and ordered), a whole one.
+constexpr uint64_t kFewListsKeptPerPosting = 2;
+constexpr uint64_t kManyListsKeptPerPosting = 1;
 
 // Whether `doc` is one of the search's excluded documents.
 bool is_excluded(const SearchState& state, DocId doc) {
@@ -696,7 +704,7 @@ class DocumentScores {
 // postings in term-then-field order. False once the meter ran out.
 bool merge_few_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, DocumentScores& scores,
                      MeteredSteps& steps) {
-  ReadSteps reads(steps);
+  ReadSteps reads(steps, kFewListsKeptPerPosting);
   const SearchIndex& index = c.index;
   const std::vector<DocId>* allowed = c.allowed;
   CursorQueue queue(cursors);
@@ -792,7 +800,7 @@ bool merge_many_lists(const ClauseScoring& c, std::vector<Cursor>& cursors, Docu
   std::vector<Waiting> ordered;
   std::vector<uint32_t> bounds;
   HeldMemory gathered_held(c.meter), ordered_held(c.meter), bounds_held(c.meter);
-  ReadSteps reads(steps);
+  ReadSteps reads(steps, kManyListsKeptPerPosting);
   DocId hi = 0;
   for (uint64_t b = 0; b < blocks; ++b) {
     live.clear();

@@ -27,10 +27,10 @@ namespace {
 // walk (a wildcard state, a cell of an edit-distance row: a few nanoseconds)
 // or a byte of working memory. A listed term costs what its copy and the
 // search's handling of it cost (a lookup in the index, an expanded term):
-// as much time as a hundred states, and as much memory. A state kept in the
+// as much time as a few dozen states, and as much memory. A state kept in the
 // hash set costs what its node holds; a word of the dense set, zeroed once,
 // costs a cell (its memory is held apart).
-constexpr uint64_t kListedTermCells = 96;
+constexpr uint64_t kListedTermCells = 64;
 // A wildcard state (a pop, a test, a push per child) and the overhead of an
 // edit-distance row beyond its cells (the node's child, its prefix, the
 // path) cost more than a row cell.

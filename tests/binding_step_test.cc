@@ -87,8 +87,10 @@ constexpr Price kStageFloor = {3 << 19, 64, 4096, 7 << 18};
 // Result laid out and published per hit: its place in the list, 8 bytes,
 // the list itself a few allocations, and on the heap the Result, its ranked
 // hit and its match records, some 84 bytes.
+// The call's heap beyond that: its query parsed, the module's own tables
+// and the hits' block, some 100 KB at most (searches of a few hits).
 constexpr Price kPublishPerHit = {32, 0, 16, 128};
-constexpr Price kSearchFloor = {kStepsFloor, 16, 4096, kBytesFloor};
+constexpr Price kSearchFloor = {kStepsFloor, 16, 4096, 160 << 10};
 // Reading a hit's `matches`, in steps: the hit 116, a record (a term in a
 // field, decoded, ordered and made keys and a list) up to 347 (640 records
 // a hit), a position 42. In allocations and bytes: a record up to 2.7 and
