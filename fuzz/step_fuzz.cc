@@ -1,15 +1,19 @@
-// libFuzzer target for unpaid loops: each input builds an index of its own
-// and searches it with a query, then decodes the matches of every hit,
-// writes the index, reads it back, makes a builder of it and builds that
-// again, and what each of these costs must stay within its allowance
-// (tests/step_ratio.h): the search's steps within a price per unit of each
-// kind charged to its work meter, per hit and per query byte, and above the
-// least its charges stand for; its heap beyond its results within a
-// multiple of the bytes the meter held, and those within a multiple of its
-// heap; the build's, the decoding's and the round trip's within prices per
-// byte of text or of index, per record and per position decoded. A loop
-// whose work grows with something nothing pays for shows at a few hundred
-// repetitions.
+// libFuzzer target for unpaid loops: each input builds an index of its own,
+// writes it, reads it back, makes a builder of it and builds that again;
+// a generated shape may also update a builder restored from it and build
+// the refreshed index; then it searches the index (the refreshed one where
+// there is one) with a query and decodes the matches of every hit. What
+// each of these costs must stay within its allowance (tests/step_ratio.h):
+// the search's steps within a price per unit of each kind charged to its
+// work meter, per hit and per query byte, and above the least its charges
+// stand for; its heap beyond its results within a multiple of the bytes
+// the meter held, and those within a multiple of its heap; a refusal's
+// figure within the work counted with the limits lifted; the build's, the
+// update's, the refresh's, the decoding's and the round trip's within
+// prices per byte of text or of index, per update, per record and per
+// position decoded; and what a built index keeps within what it stores. A
+// loop whose work grows with something nothing pays for shows at a few
+// hundred repetitions.
 //
 // An input whose first byte is 0x80 or more is the choices of a generated
 // shape (tests/step_shapes.h): its other bytes, one a choice, then a
@@ -264,7 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 24) where += "... (" + std::to_string(size) + " bytes)";
   }
   const ShapeCounts counts =
-      count_shape(language_from_spec(code).language, std::move(fields), docs, query, where, updates);
+      count_shape(language_from_spec(code).language, std::move(fields), docs, query, where,
+                  updates);
   for (const std::string& failure : counts.failures) std::fprintf(stderr, "%s\n", failure.c_str());
   if (!counts.failures.empty()) {
     if (!summary.empty()) std::fprintf(stderr, "the shape: %s\n", summary.c_str());

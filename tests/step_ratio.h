@@ -1,14 +1,17 @@
 // The check that the ratio test and the step fuzz target share: what a
-// search, an index build, a round trip of an index through bytes or the
-// decoding of a search's matches costs, counted with no blind spot
-// (src/step_count.h: every basic block, the bytes that libc and the
-// standard library touch, the live heap), against what it may cost: a
-// search its units of each kind charged to its work meter, its hits and its
-// query's length; the others the bytes of their text or their index, or the
-// records and positions they decode. A loop that does work nothing pays for
-// shows as steps far above the allowance, or as a peak far above the bytes
-// charged, at a few hundred repetitions of the work, where a clock shows it
-// only at hundreds of thousands.
+// search, an index build, a round trip of an index through bytes, the
+// updates of a restored builder and their refresh or the decoding of a
+// search's matches costs, counted with no blind spot (src/step_count.h:
+// every basic block, the bytes that libc and the standard library touch,
+// the live heap), against what it may cost: a search its units of each kind
+// charged to its work meter, its hits and its query's length; the others
+// the bytes of their text or their index, what they stage and remove, or
+// the records and positions they decode. A loop that does work nothing pays
+// for shows as steps far above the allowance, or as a peak far above the
+// bytes charged, at a few hundred repetitions of the work, where a clock
+// shows it only at hundreds of thousands. What a built index keeps is held
+// to what it stores, and a refusal's figure to the work its search counts
+// with the limits lifted.
 //
 // Every price is the largest cost its unit was seen to have, raised by a
 // third or more: over the ratio table's shapes (tests/step_ratio_test.cc)
@@ -258,10 +261,10 @@ inline constexpr uint64_t kLeastStepsPerTrieCell = 1;
 // search returns and the parsed query (whose memory the search holds, but
 // which was made before it). The slack is what shapes were seen to need, so
 // that memory kept without being held shows at a few tens of kilobytes:
-// 14.4 bytes a query byte (a word of 100,000 bytes, stemmed), 38 KB of
-// fixed tables.
+// 36 bytes a query byte (a word of 20,000 capital dotted I's, longer in
+// lower case, under "zh": its terms' pipeline), 38 KB of fixed tables.
 inline constexpr uint64_t kBytesPerChargedByte = 2;
-inline constexpr uint64_t kBytesPerQueryByte = 24;
+inline constexpr uint64_t kBytesPerQueryByte = 48;
 inline constexpr uint64_t kBytesFloor = 1 << 16;
 
 // What parsing may hold at its peak: the query's clauses, terms and
@@ -365,7 +368,8 @@ struct SearchSteps {
            std::to_string(parse_heap().allowed()) + "), " + std::to_string(beyond_results()) +
            " searching beyond " +
            std::to_string(result_bytes) + " of results for " + std::to_string(charged_bytes) +
-           " charged, " + std::to_string(query_held_bytes) + " of them the query's (allowed " + std::to_string(bytes_allowed()) + "; a peak of " +
+           " charged, " + std::to_string(query_held_bytes) + " of them the query's (allowed " +
+           std::to_string(bytes_allowed()) + "; a peak of " +
            std::to_string(peak_bytes) + " allows " + std::to_string(charged_bytes_allowed()) +
            " charged); the charges stand for at least " +
            std::to_string(least().allowed()) + " steps" +
@@ -381,19 +385,15 @@ struct SearchSteps {
     StepReport::note(where, "search/least", least(), steps, "steps", true);
     StepReport::note(where, "search/heap", heap(), beyond_results(), "bytes");
     StepReport::note(where, "search/parse heap", parse_heap(), parse_peak_bytes, "bytes");
-    if (std::getenv("TESK_SLACK")) {
-      std::fprintf(stderr, "SLACK %s q %llu slack %lld parse %llu\n", where.c_str(),
-                   (unsigned long long)query_bytes,
-                   (long long)beyond_results() - 2 * (long long)charged_beyond_query(),
-                   (unsigned long long)parse_peak_bytes);
-    }
     if (refused && lifted_answered) {
       // How far the figure stays below the work: the least is the figure.
       StepReport::note(where, "search/refusal", {{{"figure", refused_figure, 1}}}, lifted_work,
                        refused_kind == WorkMeter::kMemory ? "bytes" : "units", true);
     }
-    StepReport::note(where, "search/charged", {{{"peak bytes", peak_bytes, kChargedBytesPerHeapByte}},
-                                               kChargedBytesFloor},
+    StepReport::note(where, "search/charged",
+                     {{{"peak bytes and the query's", peak_bytes + query_held_bytes,
+                        kChargedBytesPerHeapByte}},
+                      kChargedBytesFloor},
                      charged_bytes, "bytes");
   }
 };
@@ -427,14 +427,17 @@ inline std::pair<int, uint64_t> refusal_figure(const QueryCostError& refusal) {
 }
 
 // A refused search run again with its limits lifted, so that what it
-// counts can be held against the figure its refusal named. Each work
-// kind's limit is raised by a quarter, the refused kind's to a quarter
-// above its figure where that is more: the work then either ends below the
-// limit, to be counted whole, or passes the figure; and the search costs at
-// most a quarter more than the figure's worth. The memory limit stays,
-// unless memory was refused: more memory lets a search keep what it would
-// read again, and so do less work.
+// counts can be held against the figure its refusal named: each work
+// kind's limit raised by a quarter, the refused kind's to its figure (at
+// most a quarter above its limit), so that the work either ends within it,
+// to be counted whole, or passes it (or the quarter: then nothing is
+// known); a search at most a quarter longer than one at the limit. The
+// memory limit stays, unless memory was refused: more memory lets a search
+// keep what it would read again, and so do less work. A refusal whose
+// figure the search had all but counted (within a 64th) as it ran is not
+// run again: its work was done.
 inline constexpr uint64_t kLiftedLimitQuarters = 5;
+inline constexpr uint64_t kFigureDoneShare = 64;
 
 inline void count_lifted_search(const SearchIndex& index, const Query& query, SearchSteps& out) {
   WorkLimits limits = search_limits(index, query.characters);
@@ -443,8 +446,12 @@ inline void count_lifted_search(const SearchIndex& index, const Query& query, Se
   for (int k = 0; k <= WorkMeter::kKinds; ++k) {
     if (k == WorkMeter::kMemory && out.refused_kind != WorkMeter::kMemory) continue;
     uint64_t& limit = *by_kind[k];
-    if (k == out.refused_kind) limit = std::max(limit, out.refused_figure);
-    limit = saturating_mul(limit / 4 + 1, kLiftedLimitQuarters);
+    const uint64_t raised = saturating_mul(limit / 4 + 1, kLiftedLimitQuarters);
+    // (A 64th and a batch above the figure, for what the search counts
+    // beside it before it is charged.)
+    const uint64_t figure = saturating_add(
+        out.refused_figure + out.refused_figure / kFigureDoneShare, MeteredSteps::kBatch);
+    limit = k == out.refused_kind ? std::clamp(figure, limit, raised) : raised;
   }
   step_count::reset();
   auto searched = search_ranked(index.shared_from_this(), query, limits);
@@ -501,7 +508,13 @@ inline SearchSteps count_search_steps(const SearchIndex& index, std::string_view
   out.unattributed_units = step_count::unattributed_units();
   out.peak_bytes = step_count::peak_bytes();
   out.charged_bytes = step_count::charged_bytes();
-  if (out.refused_kind >= 0) {
+  if (out.refused_kind >= 0 && out.refused_kind < step_count::kUnitKinds &&
+      out.refused_figure - out.refused_figure / kFigureDoneShare <= out.units[out.refused_kind]) {
+    // Refused as it ran, its figure all but counted: work done, which the
+    // search need not do again to show.
+    out.lifted_answered = true;
+    out.lifted_work = out.refused_figure;
+  } else if (out.refused_kind >= 0) {
     count_lifted_search(index, std::get<Query>(parsed), out);
   } else if (out.refused) {
     out.lifted_answered = true;  // a figure of no kind fails: nothing holds it
@@ -603,10 +616,12 @@ inline uint64_t pipelines_of(const Language& language) {
 // least one and a half a term) and its bytes, a field list (24), a node of
 // the term trie (8), a document's offset and boost (16) and its
 // reference's bytes, a length per document and field (8), and a field's
-// three copies of its name and their tables. The constant covers the
-// index's own object and its arrays' allocations (a page each, at most). A
-// build that keeps room it does not use, or a working table beside the
-// index, shows as a third or more above the allowance. Seen at most: ...
+// three copies of its name and their tables; and an eighth more, for the
+// allocator's rounding (a page an array, at most) and room a table's growth
+// leaves. The constant covers the index's own object. A build that keeps
+// room it does not use, or a working table beside the index, shows as a
+// quarter or more above the allowance. Seen at most: 88.6% of it (the
+// exact sizes, but for the constant, over every shape and input seen).
 inline constexpr uint64_t kResidentBytesPerPosting = 4;
 inline constexpr uint64_t kResidentBytesPerSkipEntry = 8;
 inline constexpr uint64_t kResidentBytesPerTerm = 20;
@@ -618,6 +633,7 @@ inline constexpr uint64_t kResidentBytesPerDocumentField = 8;
 inline constexpr uint64_t kResidentBytesPerField = 256;
 inline constexpr uint64_t kResidentBytesPerFieldNameByte = 3;
 inline constexpr uint64_t kResidentBytesFloor = 1 << 16;
+inline constexpr uint64_t kResidentRoomShare = 8;
 // The index keeps the data offset of one posting in this many.
 inline constexpr uint64_t kSkipStride = 32;
 
@@ -645,7 +661,7 @@ inline Allowance resident_allowance(const SearchIndex& index) {
   uint64_t name_bytes = 0;
   for (FieldId f = 0; f < index.field_count(); ++f) name_bytes += index.field_name(f).size();
   const uint64_t lookup_slots = std::bit_ceil(std::max<uint64_t>(8, terms + terms / 2 + 1));
-  return {{{"postings", v.posting_count(), kResidentBytesPerPosting},
+  Allowance out{{{"postings", v.posting_count(), kResidentBytesPerPosting},
            {"skip entries", v.posting_count() / kSkipStride + 1, kResidentBytesPerSkipEntry},
            {"bytes of postings", v.data_bytes(), 1},
            {"terms", terms + 1, kResidentBytesPerTerm},
@@ -658,8 +674,10 @@ inline Allowance resident_allowance(const SearchIndex& index) {
            {"document fields", index.document_rows() * index.field_count(),
             kResidentBytesPerDocumentField},
            {"fields", index.field_count(), kResidentBytesPerField},
-           {"bytes of field names", name_bytes, kResidentBytesPerFieldNameByte}},
-          kResidentBytesFloor};
+           {"bytes of field names", name_bytes, kResidentBytesPerFieldNameByte}}};
+  out.terms.push_back({"bytes of room (an eighth)", out.allowed() / kResidentRoomShare, 1});
+  out.floor = kResidentBytesFloor;
+  return out;
 }
 
 inline ResidentBytes resident_of(const char* what, const SearchIndex& index, int64_t live) {
@@ -773,18 +791,24 @@ inline std::vector<OperationSteps> count_round_trip_steps(
 // An update is staged as the binding stages it: an upsert goes into the
 // staged documents (a known reference keeps its place), a removal drops the
 // reference from them and from the restored state. "update" counts the
-// restore and every update: held to the bytes staged (each copied once,
-// its reference hashed), a price per upsert and per removal, the bytes of
-// references a removal's search of the restored documents compares (a
-// binary search: its reference's bytes and a few more per step) and a byte
-// per restored document (the state of each); its heap to three times the
-// bytes staged that stay live (replaced and removed records are dropped
-// once they are as many, the compaction copying the live ones), a slot per
-// upsert and a byte per restored document, beside a constant that holds
-// the garbage the store keeps before it compacts. "refresh" counts the
-// build of the restored state with what is staged: a rebuild of the index
-// (as the round trip's) plus a build of the staged documents; and what the
-// refreshed index keeps is held as a build's is. Seen at most: ...
+// restore and every update: held to the bytes staged (each copied once, its
+// reference hashed, the blocks they fill zeroed, the live ones copied again
+// when the store drops its garbage), a price per upsert, per field it
+// declares (a length each) and per removal, the bytes of references a
+// removal's search of the restored documents compares (a binary search: its
+// reference's bytes and a few more a step) and per restored document (the
+// state of each); and a constant for the store's first block. Its heap to
+// three times the bytes staged that stay live (the store drops replaced and
+// removed records once they are as many, copying the live ones), a slot per
+// upsert and per restored document, beside a constant that holds the
+// garbage the store keeps before it drops any. "refresh" counts the build
+// of the restored state with what stays staged: a rebuild of the index (as
+// the round trip's) and a build of the staged documents; what the
+// refreshed index keeps is held as a build's is. Seen at most: a byte
+// staged 2.9 steps (the same references staged 16 MB over), a field a
+// staged document declares 10.6; 1.5 heap bytes a byte staged live; and a
+// byte refreshed 96 steps and 13 heap bytes (the text a build's prices
+// hold), every other price covered by the constants.
 inline constexpr uint64_t kUpdateStepsPerByte = 5;
 inline constexpr uint64_t kUpdateStepsPerUpsert = 512;
 inline constexpr uint64_t kUpdateStepsPerDocumentField = 16;
@@ -838,7 +862,8 @@ inline RefreshCounts count_refresh(const std::shared_ptr<const SearchIndex>& ind
   const uint64_t fields = index->field_count();
   out.update.allowance = {{{"bytes staged", staged_bytes, kUpdateStepsPerByte},
                            {"upserts", upserts, kUpdateStepsPerUpsert},
-                           {"document fields staged", upserts * fields, kUpdateStepsPerDocumentField},
+                           {"document fields staged", upserts * fields,
+                            kUpdateStepsPerDocumentField},
                            {"removals", removals, kUpdateStepsPerRemoval},
                            {"bytes of references probed", probed_bytes, kUpdateStepsPerProbedByte},
                            {"restored documents", rows, kUpdateStepsPerRestoredDocument}},
@@ -978,7 +1003,7 @@ inline ShapeCounts count_shape(LanguageHandle language, std::vector<FieldDecl> f
   out.build.report(where);
   check(out.build.within(), "unpaid build", out.build.describe());
   out.resident.report(where);
-  check(out.resident.within(), "memory kept past what the index stores", out.resident.describe());
+  check(out.resident.within(), "unpaid memory kept by the index", out.resident.describe());
 
   out.round_trip = count_round_trip_steps(index);
   for (const OperationSteps& o : out.round_trip) {
@@ -994,7 +1019,7 @@ inline ShapeCounts count_shape(LanguageHandle language, std::vector<FieldDecl> f
     }
     const ResidentBytes& r = out.refresh->resident;
     r.report(where);
-    check(r.within(), "memory kept past what the refreshed index stores", r.describe());
+    check(r.within(), "unpaid memory kept by the refreshed index", r.describe());
     index = out.refresh->index;
   }
 
@@ -1006,7 +1031,7 @@ inline ShapeCounts count_shape(LanguageHandle language, std::vector<FieldDecl> f
   check(s.bytes_within(), "unpaid memory", s.describe());
   check(s.paid_for(), "work charged past its cost", s.describe());
   check(s.charged_bytes_within(), "memory charged past the heap", s.describe());
-  check(s.figure_within(), "a refusal's figure past the work", s.describe());
+  check(s.figure_within(), "work charged past its cost in a refusal's figure", s.describe());
 
   out.decode = count_decode_steps(hits);
   out.decode.report(where);

@@ -8,7 +8,8 @@
 // memory charged (tests/step_ratio.h); the other way, the charges stand for
 // no more steps than it runs, nor memory past its heap, and each shape uses
 // about the share of its allowance it was seen to use. The generator's
-// shapes (tests/step_shapes.h) for a few dozen seeds are held the same way.
+// shapes (tests/step_shapes.h) for a few dozen seeds are held the same way,
+// and so are a restored builder's updates and their refresh.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -235,6 +236,12 @@ const std::vector<Shape>& shapes() {
        [] { return repeat("ه", 20000); }},
       {"german long word", "de", 0.33, [] { return copies(repeat("ü", 19999) + "a", 2); },
        [] { return repeat("ü", 19999) + "a"; }},
+      // A word whose lower case is longer than it (each capital dotted I
+      // takes a combining dot), run through the pipelines of a language
+      // that cuts no words: the most memory a query byte was seen to hold
+      // apart from the meter (the terms' working copies).
+      {"dotted capital I's under a language of bigrams", "zh", 0.23, [] { return copies("x", 1); },
+       [] { return repeat("İ", 20000); }},
       {"spanish long word", "es", 0.28, [] { return copies("ka" + repeat("á", 19999), 2); },
        [] { return "ka" + repeat("á", 19999); }},
       {"catalan long word", "ca", 0.3, [] { return copies(repeat("è", 20000), 2); },
@@ -267,6 +274,24 @@ const std::vector<Shape>& shapes() {
          std::string q;
          for (const std::string& w : words_of("abcdefgh", 100, 16)) q += w + " ";
          return q + "-common";
+       }},
+      // Required words each held by most documents: each list of
+      // documents merged into the set, none kept beside it.
+      {"many required clauses over long lists", "en", 0.3,
+       [] {
+         const std::vector<std::string> words = distinct_words(32);
+         std::vector<std::string> texts;
+         for (size_t d = 0; d < 4000; ++d) {
+           std::string text;
+           for (size_t w = 0; w < words.size() && d % 10 != 0; ++w) text += words[w] + " ";
+           texts.push_back(std::move(text));
+         }
+         return texts;
+       },
+       [] {
+         std::string q;
+         for (const std::string& w : distinct_words(32)) q += "+" + w + " ";
+         return q;
        }},
       // Many small clauses after one that scores every document.
       {"small clauses after a big one", "en", 0.52,
@@ -427,7 +452,9 @@ const std::vector<Shape>& shapes() {
       {"a word under counted boosts beside a prohibited common word", "en", 0.27,
        [] {
          std::vector<std::string> texts;
-         for (size_t d = 0; d < 4000; ++d) texts.push_back(d % 10 == 0 ? "qxw filler" : "qxw common");
+         for (size_t d = 0; d < 4000; ++d) {
+           texts.push_back(d % 10 == 0 ? "qxw filler" : "qxw common");
+         }
          return texts;
        },
        [] {
@@ -484,7 +511,8 @@ TEST_P(GeneratedShapeTest, StepsAndBytesStayWithinTheCharge) {
   const GeneratedShape shape = generate_shape(choices);
   const std::string where = "seed " + std::to_string(GetParam());
   const ShapeCounts counts =
-      count_shape(language(shape.code), shape.fields, shape.documents, shape.query, where, shape.updates);
+      count_shape(language(shape.code), shape.fields, shape.documents, shape.query, where,
+                  shape.updates);
   for (const std::string& failure : counts.failures) {
     ADD_FAILURE() << where << " (" << shape.summary << "): " << failure;
   }
@@ -539,7 +567,9 @@ TEST(StepRatioUpdateTest, UpdatesStayWithinTheirCharge) {
   auto upsert = [](std::string reference, std::string text) {
     return DocumentUpdate{false, {std::move(reference), {{"body", std::move(text)}}}};
   };
-  auto removal = [](std::string reference) { return DocumentUpdate{true, {std::move(reference), {}}}; };
+  auto removal = [](std::string reference) {
+    return DocumentUpdate{true, {std::move(reference), {}}};
+  };
   const std::string long_prefix(1000, 'r');
   const std::vector<Case> cases = {
       // Four references staged 6,000 times with 2 KB each: the store
@@ -556,7 +586,8 @@ TEST(StepRatioUpdateTest, UpdatesStayWithinTheirCharge) {
          std::vector<DocumentUpdate> out;
          for (size_t k = 0; k < 6000; ++k) {
            const std::string reference = "d" + std::to_string(k * 7919 % 3000);
-           out.push_back(k % 3 == 2 ? removal(reference) : upsert(reference, "common new" + std::to_string(k)));
+           out.push_back(k % 3 == 2 ? removal(reference)
+                                    : upsert(reference, "common new" + std::to_string(k)));
          }
          return out;
        }},
@@ -565,14 +596,17 @@ TEST(StepRatioUpdateTest, UpdatesStayWithinTheirCharge) {
       {"removals of long references", 2000, long_prefix,
        [&] {
          std::vector<DocumentUpdate> out;
-         for (size_t d = 0; d < 2000; d += 2) out.push_back(removal(long_prefix + std::to_string(d)));
+         for (size_t d = 0; d < 2000; d += 2) {
+           out.push_back(removal(long_prefix + std::to_string(d)));
+         }
          return out;
        }},
   };
   for (const Case& c : cases) {
     std::vector<StagedDocument> docs;
     for (size_t d = 0; d < c.documents; ++d) {
-      docs.push_back({c.reference_prefix + std::to_string(d), {{"body", "common old" + std::to_string(d)}}});
+      docs.push_back(
+          {c.reference_prefix + std::to_string(d), {{"body", "common old" + std::to_string(d)}}});
     }
     const std::vector<DocumentUpdate> updates = c.updates();
     const ShapeCounts counts = count_shape(language("en"), {{"title", 10.0}, {"body", 1.0}}, docs,
@@ -583,4 +617,3 @@ TEST(StepRatioUpdateTest, UpdatesStayWithinTheirCharge) {
 
 }  // namespace
 }  // namespace tesk
-

@@ -61,6 +61,14 @@ class ShapeChoices {
     return r % n;
   }
   bool chance(unsigned percent) { return below(100) < percent; }
+  // `low` doubled a number of times in [0, log2(high / low)], at most
+  // `high`: as likely near `high` as near `low`, where size() keeps most
+  // draws near `low`. REQUIRES: 0 < low <= high.
+  uint64_t octaves(uint64_t low, uint64_t high) {
+    unsigned most = 0;
+    while ((low << (most + 1)) <= high) ++most;
+    return std::min(high, low << below(most + 2));
+  }
   // A size in [low, high], drawn on a log scale: as likely between 1 and 2
   // as between 1,000 and 2,000.
   uint64_t size(uint64_t low, uint64_t high) {
@@ -294,13 +302,16 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
                                                                     : in.size(1, bounds.fields);
   const size_t document_count = theme == kWide           ? in.size(16, 256)
                                 : theme == kLongTexts    ? in.size(1, 8)
-                                : theme == kManyDocuments || theme == kRepeatedClauses
-                                    ? in.size(std::min<size_t>(4096, bounds.documents), bounds.documents)
-                                    : in.size(1, bounds.documents);
+                                : theme == kManyDocuments ? in.size(std::min<size_t>(4096, bounds.documents), bounds.documents)
+                                : theme == kRepeatedClauses
+                                    ? in.octaves(std::min<size_t>(4096, bounds.documents), bounds.documents)
+                                                            : in.size(1, bounds.documents);
   // The text, on a log scale too: the build costs what it holds.
   // (Room for a few of the longest words, at up to 4 bytes a character.)
   const size_t text_bound =
-      std::max(in.size(std::min<size_t>(theme == kLongTexts ? 65536 : 1024, bounds.text), bounds.text),
+      std::max(in.size(std::min<size_t>(theme == kLongTexts || theme == kRepeatedClauses ? 65536 : 1024,
+                                        bounds.text),
+                       bounds.text),
                std::min(bounds.text, 8 * longest + 1024));
   const size_t words_each = theme == kWide           ? in.size(1, 4)
                             : theme == kLongTexts    ? in.size(1000, 100000)
@@ -334,10 +345,14 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
   const unsigned common = theme == kRepeatedClauses ? static_cast<unsigned>(50 + in.below(51))
                           : in.chance(15)           ? static_cast<unsigned>(in.below(100))
                                                     : 0;
+  // Half the shapes of repeated clauses repeat a word that every document
+  // holds under boosts of their own beside the common word, prohibited.
+  const bool everywhere = theme == kRepeatedClauses && in.chance(50);
   // A few clauses repeated to the query's bound, to this many bytes.
-  const size_t pattern_bytes = theme == kRepeatedClauses ? in.size(256, bounds.query)
-                               : in.chance(5)            ? in.size(1, bounds.query)
-                                                         : 0;
+  const size_t pattern_bytes =
+      theme == kRepeatedClauses ? in.octaves(std::min<size_t>(4096, bounds.query), bounds.query)
+      : in.chance(5)            ? in.size(1, bounds.query)
+                                : 0;
   const size_t update_count = theme == kUpdates ? in.size(16, bounds.updates)
                               : in.chance(10)   ? in.size(1, 256)
                                                 : 0;
@@ -373,6 +388,10 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
   auto draw_text = [&](size_t d, size_t& used, size_t bound) {
     std::string t;
     if (in.chance(common) && used + vocabulary[0].size() <= bound) t = vocabulary[0];
+    if (everywhere && vocabulary.size() > 1 &&
+        used + t.size() + 1 + vocabulary[1].size() <= bound) {
+      t += (t.empty() ? "" : " ") + vocabulary[1];
+    }
     const size_t n = in.size(0, words_each);
     for (size_t w = 0; w < n; ++w) {
       size_t k = in.below(vocabulary.size());
@@ -389,7 +408,9 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
     switch (placement) {
       case 0: doc.field_texts.emplace("body", draw_text(d, used, bound)); break;
       case 1:
-        for (const FieldDecl& f : out.fields) doc.field_texts.emplace(f.name, draw_text(d, used, bound));
+        for (const FieldDecl& f : out.fields) {
+          doc.field_texts.emplace(f.name, draw_text(d, used, bound));
+        }
         break;
       case 2:
         doc.field_texts.emplace(out.fields[d % out.fields.size()].name, draw_text(d, used, bound));
@@ -426,12 +447,13 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
                                    : static_cast<unsigned>(in.below(20));
     std::vector<std::string> updated;  // references upserted so far
     auto known_reference = [&]() -> const std::string& {
-      return updated.empty() || in.chance(50) ? out.documents[in.below(out.documents.size())].reference
-                                              : updated[in.below(updated.size())];
+      if (updated.empty() || in.chance(50)) return out.documents[in.below(out.documents.size())].reference;
+      return updated[in.below(updated.size())];
     };
     std::vector<std::string> pool;
     for (size_t n = in.size(1, 16); pool.size() < n;) {
-      pool.push_back(in.chance(50) ? known_reference() : reference_prefix + "r" + std::to_string(pool.size()));
+      pool.push_back(in.chance(50) ? known_reference()
+                                   : reference_prefix + "r" + std::to_string(pool.size()));
     }
     std::vector<std::string> pool_texts;
     for (size_t n = in.size(1, 4); pool_texts.size() < n;) {
@@ -451,9 +473,11 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
                                 pool_texts[in.below(pool_texts.size())]);
       } else if (in.chance(removing)) {
         update.remove = true;
-        doc.reference = in.chance(known) ? known_reference() : reference_prefix + "x" + std::to_string(u);
+        doc.reference =
+            in.chance(known) ? known_reference() : reference_prefix + "x" + std::to_string(u);
       } else {
-        doc.reference = in.chance(known) ? known_reference() : reference_prefix + "u" + std::to_string(u);
+        doc.reference =
+            in.chance(known) ? known_reference() : reference_prefix + "u" + std::to_string(u);
         if (in.chance(5)) doc.boost = 0.25 * static_cast<double>(in.below(16));
         fill(doc, u, update_text, bounds.text);
         updated.push_back(doc.reference);
@@ -556,21 +580,26 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
       unsigned boost;    // 0 none, 1 the repetition's number, 2 one boost
     };
     std::vector<Piece> pieces;
-    for (size_t n = in.size(1, 3); pieces.size() < n;) {
+    if (everywhere) pieces.push_back({escaped(vocabulary[1 % vocabulary.size()]), 1});
+    for (size_t n = everywhere ? 0 : in.size(1, 3); pieces.size() < n;) {
       std::string c = in.chance(30) ? "+" : in.chance(15) ? "-" : "";
-      if (in.chance(40)) c += (in.chance(50) ? out.fields.back().name : out.fields[in.below(out.fields.size())].name) + ":";
-      const std::string& word = vocabulary[in.below(vocabulary.size())];
-      switch (in.below(4)) {
-        case 0: c += "*"; break;
-        case 1: c += escaped(vocabulary[0]); break;
-        case 2: c += escaped(word); break;
-        default: c += fit(escaped(std::string(first_chars(word, in.size(1, 3)))), 32) + "*";
+      if (in.chance(40)) {
+        c += (in.chance(50) ? out.fields.back().name : out.fields[in.below(out.fields.size())].name) + ":";
       }
-      pieces.push_back({fit(escapes != 0 ? with_escapes(in, c, escapes) : c, 256),
-                        static_cast<unsigned>(in.below(3))});
+      const std::string& word = vocabulary[in.below(vocabulary.size())];
+      std::string t;
+      switch (in.below(5)) {
+        case 0: t = "*"; break;
+        case 1:
+        case 4: t = escaped(vocabulary[0]); break;
+        case 2: t = escaped(word); break;
+        default: t = fit(escaped(std::string(first_chars(word, in.size(1, 3)))), 32) + "*";
+      }
+      if (escapes != 0) t = with_escapes(in, t, escapes);
+      pieces.push_back({c + fit(t, 256), in.chance(50) ? 1 : static_cast<unsigned>(in.below(3))});
     }
     std::string tail;
-    switch (in.below(5)) {
+    switch (everywhere ? 0 : in.below(5)) {
       case 0: tail = "-" + escaped(vocabulary[0]); break;
       case 1: tail = "+" + escaped(vocabulary[0]); break;
       case 2: tail = "-*"; break;
