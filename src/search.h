@@ -64,7 +64,7 @@ struct SearchLimits {
   static constexpr uint64_t kPostingsPerPosting = 5;
   static constexpr uint64_t kPostingsFloor = uint64_t{1} << 23;
   static constexpr uint64_t kPhraseChecksPerPosting = 6;
-  static constexpr uint64_t kPhraseChecksFloor = uint64_t{1} << 24;
+  static constexpr uint64_t kPhraseChecksFloor = uint64_t{1} << 25;
   static constexpr uint64_t kTrieCellsPerNode = 80;
   static constexpr uint64_t kTrieCellsFloor = uint64_t{1} << 24;
   // Memory beyond the results: twice what the index takes in memory (its

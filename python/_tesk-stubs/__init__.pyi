@@ -83,7 +83,7 @@ class Index:
         compared) above 6 times its postings, or trie cells of wildcard and `~N`
         expansions (walk steps and listed terms) above 80 times its term trie's
         nodes and 1.5 times what listing every term takes, with floors of 8,388,608
-        postings, 16,777,216 checks and 16,777,216 cells for small indexes; the
+        postings, 33,554,432 checks and 16,777,216 cells for small indexes; the
         three share one budget, their shares adding up to
         one and a half at most. A query whose postings plainly pass the limit is
         refused before anything is scored. Memory has a limit of its own: beyond

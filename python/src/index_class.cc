@@ -196,7 +196,7 @@ PyMethodDef index_methods[] = {
      "compared) above 6 times its postings, or trie cells of wildcard and `~N`\n"
      "expansions (walk steps and listed terms) above 80 times its term trie's\n"
      "nodes and 1.5 times what listing every term takes, with floors of 8,388,608\n"
-     "postings, 16,777,216 checks and 16,777,216 cells for small indexes; the\n"
+     "postings, 33,554,432 checks and 16,777,216 cells for small indexes; the\n"
      "three share one budget, their shares adding up to\n"
      "one and a half at most. A query whose postings plainly pass the limit is\n"
      "refused before anything is scored. Memory has a limit of its own: beyond\n"

@@ -161,7 +161,7 @@ def test_work_beyond_the_limit_is_refused_with_the_whole_query_as_span(index_and
 
 
 def test_phrase_checks_are_counted_where_they_are_made():
-    # Eighteen thousand distinct runs that begin alike: each scored posting
+    # Twenty-four thousand distinct runs that begin alike: each scored posting
     # looks up every constraint that holds it, each document verifies every
     # one of them. Counted before scoring this was nothing; counted where it
     # is done it passes the limit, while ten runs answer at once, and so do
@@ -177,9 +177,9 @@ def test_phrase_checks_are_counted_where_they_are_made():
     assert len(index.search("あいうx" * 10)) == 601
     assert len(index.search("あいうx" * 18000)) == 601
     runs = ("あいう" + a + b + c for a in kana for b in kana for c in kana)
-    assert_refused(index, "x".join(itertools.islice(runs, 18000)),
+    assert_refused(index, "x".join(itertools.islice(runs, 24000)),
                    r"query would make at least (\d+) phrase checks, more than the limit of (\d+)",
-                   16777216, 1.0)
+                   33554432, 1.0)
 
 
 def test_a_refusal_states_no_more_than_the_query_would_do(index_and_queries):
