@@ -1159,7 +1159,7 @@ uint32_t* SharedLists::slot_of(uint64_t list, bool make) {
 }
 
 bool SharedLists::count(const InvertedIndex& index, const ClauseLists& lists, uint64_t readers,
-                        uint64_t excluded, uint64_t& charge) {
+                        uint64_t& charge) {
   charge = 0;
   if (readers == 0) return true;
   for (const ClauseList& l : lists.lists) {
@@ -1170,9 +1170,11 @@ bool SharedLists::count(const InvertedIndex& index, const ClauseLists& lists, ui
     }
     uint32_t* reads = slot_of(l.list, true);
     if (reads == nullptr) return false;
-    // Read before: its parts may be kept by then, and read for a fraction;
-    // of them, at least those of the documents not passed over.
-    const uint64_t again = 1 + (size > excluded ? size - excluded : 0) / kKeptReadsPerPosting;
+    // Read before: its parts may be kept by then, and read for a fraction
+    // of a posting each. They are the parts the first reader scored, which
+    // may be none (its documents passed over): a later read is sure only of
+    // opening the list.
+    const uint64_t again = 1;
     // The slot's low byte counts its readers; the place of its kept parts
     // sits above it.
     const uint32_t counted = *reads & 0xFF;

@@ -244,10 +244,10 @@ class SharedLists {
   // Counts `readers` scoring clauses' reads of `lists`, in the order the
   // clauses are scored (the sets of lists by their first reader); `charge`
   // is the postings those reads are charged at least, whether or not the
-  // parts are kept, where `excluded` documents are passed over unscored (so
-  // never kept). False once the meter ran out.
+  // parts are kept (a later read of kept parts, at least its opening).
+  // False once the meter ran out.
   bool count(const InvertedIndex& index, const ClauseLists& lists, uint64_t readers,
-             uint64_t excluded, uint64_t& charge);
+             uint64_t& charge);
 
   // A clause opens list `list` of `size` postings, of which it can score at
   // most `most`: the parts to read it from, where they are kept and the

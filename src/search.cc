@@ -176,14 +176,6 @@ class DocumentBits {
   bool empty() const { return words_.empty(); }
   const std::vector<uint64_t>& words() const { return words_; }
 
-  // The number of members: a pass over the words, charged as a posting a
-  // few of them; false once the meter ran out.
-  bool count(WorkMeter& meter, uint64_t& members) const {
-    members = 0;
-    if (!meter.charge(WorkMeter::kPostings, words_.size() / 8 + 1)) return false;
-    for (uint64_t w : words_) members += static_cast<uint64_t>(std::popcount(w));
-    return true;
-  }
 
   // Whether `doc` is a member. REQUIRES: !empty().
   bool contains(DocId doc) const { return (words_[doc / 64] >> (doc % 64)) & 1; }
@@ -644,8 +636,6 @@ bool QueryPlan::make(const Query& query) {
   if (reading >= 2) {
     sharing_ = true;
     scoring_postings = repeat_postings;
-    uint64_t excluded = 0;
-    if (!prohibited_.empty() && !prohibited_.count(meter_, excluded)) return false;
     // Each set of lists is counted once, for all the clauses that read it,
     // in the order of the first of them.
     for (const PlannedClause& p : clauses_) {
@@ -653,11 +643,14 @@ bool QueryPlan::make(const Query& query) {
       p.lists->counted = true;
       const uint64_t readers = p.lists->readers;
       uint64_t charge = 0;
-      if (!shared_.count(index_.inverted_index(), p.lists->lists, readers, excluded, charge)) {
+      if (!shared_.count(index_.inverted_index(), p.lists->lists, readers, charge)) {
         return false;
       }
-      charge = saturating_add(
-          charge, saturating_mul(readers, kVariantPartPostings * p.lists->lists.variant_postings));
+      // The first reader's alternatives, each part of them: where no
+      // document is passed over, it scores every posting.
+      if (prohibited_.empty()) {
+        charge = saturating_add(charge, kVariantPartPostings * p.lists->lists.variant_postings);
+      }
       scoring_postings = saturating_add(scoring_postings, charge);
     }
   }
