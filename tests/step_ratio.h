@@ -268,9 +268,13 @@ inline constexpr uint64_t kBytesPerQueryByte = 48;
 inline constexpr uint64_t kBytesFloor = 1 << 16;
 
 // What parsing may hold at its peak: the query's clauses, terms and
-// tokens. Seen at most: 113 bytes a query byte (clauses of one letter,
-// required, their vector grown by doubling).
+// tokens, and the message of an unknown field, which lists the index's
+// fields. Seen at most: 113 bytes a query byte (clauses of one letter,
+// required, their vector grown by doubling); 2.9 bytes a byte of the list
+// (of 1,024 fields; the string grown by doubling, then copied into the
+// message).
 inline constexpr uint64_t kParseBytesPerQueryByte = 160;
+inline constexpr uint64_t kParseBytesPerFieldListByte = 4;
 inline constexpr uint64_t kParseBytesFloor = 1 << 14;
 
 // And the memory the meter held stays within a multiple of the live heap's
@@ -291,6 +295,7 @@ struct SearchSteps {
   uint64_t hits = 0;
   uint64_t query_bytes = 0;
   uint64_t pipelines = 1;      // the codes of the index's language
+  uint64_t field_list_bytes = 0;  // of the index's fields quoted, as an error lists them
   uint64_t peak_bytes = 0;     // the live heap's peak searching, over what was live before
   uint64_t parse_peak_bytes = 0;  // and parsing
   uint64_t query_held_bytes = 0;  // of the parsed query, which the search holds
@@ -351,7 +356,9 @@ struct SearchSteps {
   }
   uint64_t bytes_allowed() const { return heap().allowed(); }
   Allowance parse_heap() const {
-    return {{{"query bytes", query_bytes, kParseBytesPerQueryByte}}, kParseBytesFloor};
+    return {{{"query bytes", query_bytes, kParseBytesPerQueryByte},
+             {"bytes of the field list", field_list_bytes, kParseBytesPerFieldListByte}},
+            kParseBytesFloor};
   }
   bool bytes_within() const {
     return beyond_results() <= bytes_allowed() && parse_peak_bytes <= parse_heap().allowed();
@@ -471,6 +478,9 @@ inline SearchSteps count_search_steps(const SearchIndex& index, std::string_view
   out.query_bytes = query.size();
   const Language& language = *index.language();
   for (char c : language.code()) out.pipelines += c == ',';
+  for (const std::string& name : index.field_table().names()) {
+    out.field_list_bytes += name.size() + 4;  // 'name',<space>
+  }
   // Stopped past what a hit for every document and the units charged so
   // far would allow, and a batch of each kind's units (MeteredSteps).
   const uint64_t per_unit[step_count::kUnitKinds] = {kStepsPerPosting, kStepsPerPhraseCheck,
@@ -538,8 +548,9 @@ inline SearchSteps count_search_steps(const SearchIndex& index, std::string_view
 // The constant of a build covers its two first blocks (of the staged texts
 // and of the postings), which the release build's counting zeroes a step a
 // byte. Seen at most: a byte of text 185 steps (words of one character), a
-// document field 123 (an empty one of a thousand fields under "zh"); a
-// byte written 28 steps, read 42 (positions of a byte each), rebuilt 17; a
+// document field 123 (an empty one of a thousand fields under "zh"), one
+// of a single letter under "ar" some 800 with its bytes (its token through
+// the normalizer and the stemmer); a byte written 28 steps, read 42 (positions of a byte each), rebuilt 17; a
 // decoded record 305 steps (sorted among 20,000 of a hit), a position 28.
 // The heap: a byte of text 32 bytes, a document field 25, a byte written 8,
 // read 38, rebuilt 21, and per position of a hit 45. Writing also orders
@@ -547,7 +558,7 @@ inline SearchSteps count_search_steps(const SearchIndex& index, std::string_view
 // position, which the index may hold in a byte): the positions of its
 // largest posting are held apart.
 inline constexpr uint64_t kBuildStepsPerTextByte = 256;
-inline constexpr uint64_t kBuildStepsPerDocumentField = 160;
+inline constexpr uint64_t kBuildStepsPerDocumentField = 320;
 inline constexpr uint64_t kBuildStepsFloor = 1 << 22;
 inline constexpr uint64_t kBuildBytesPerTextByte = 64;
 inline constexpr uint64_t kBuildBytesPerDocumentField = 64;
@@ -798,7 +809,7 @@ inline std::vector<OperationSteps> count_round_trip_steps(
 // removal's search of the restored documents compares (a binary search: its
 // reference's bytes and a few more a step) and per restored document (the
 // state of each); and a constant for the store's first block. Its heap to
-// three times the bytes staged that stay live (the store drops replaced and
+// four times the bytes staged that stay live (the store drops replaced and
 // removed records once they are as many, copying the live ones), a slot per
 // upsert and per restored document, beside a constant that holds the
 // garbage the store keeps before it drops any. "refresh" counts the build
@@ -806,7 +817,9 @@ inline std::vector<OperationSteps> count_round_trip_steps(
 // the round trip's) and a build of the staged documents; what the
 // refreshed index keeps is held as a build's is. Seen at most: a byte
 // staged 2.9 steps (the same references staged 16 MB over), a field a
-// staged document declares 10.6; 1.5 heap bytes a byte staged live; and a
+// staged document declares 10.6; 1.5 heap bytes a byte staged live, and 3.1
+// where a document of 160 KB is staged again (its old text beside its new
+// one for a moment); and a
 // byte refreshed 96 steps and 13 heap bytes (the text a build's prices
 // hold), every other price covered by the constants.
 inline constexpr uint64_t kUpdateStepsPerByte = 5;
@@ -816,7 +829,7 @@ inline constexpr uint64_t kUpdateStepsPerRemoval = 512;
 inline constexpr uint64_t kUpdateStepsPerProbedByte = 2;
 inline constexpr uint64_t kUpdateStepsPerRestoredDocument = 2;
 inline constexpr uint64_t kUpdateStepsFloor = 1 << 21;
-inline constexpr uint64_t kUpdateBytesPerLiveByte = 3;
+inline constexpr uint64_t kUpdateBytesPerLiveByte = 4;
 inline constexpr uint64_t kUpdateBytesPerUpsert = 64;
 inline constexpr uint64_t kUpdateBytesPerRestoredDocument = 2;
 inline constexpr uint64_t kUpdateBytesFloor = 8 << 20;
