@@ -1414,6 +1414,7 @@ bool gather_clause_lists(const InvertedIndex& index, std::span<const ExpandedTer
       out.lists.push_back(
           ClauseList{static_cast<uint32_t>(t), static_cast<uint32_t>(list.list_id())});
       out.postings += list.size();
+      out.longest = std::max<uint64_t>(out.longest, list.size());
       if (terms[t].variant && !terms[t].alone) out.variant_postings += list.size();
     };
     if (fields.every) {

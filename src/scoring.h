@@ -147,6 +147,9 @@ struct ClauseLists {
   uint64_t postings = 0;
   // Of terms with a variant that is not alone in its group, among `postings`.
   uint64_t variant_postings = 0;
+  // The postings of the longest list: the documents a clause over them
+  // scores at least, where none is passed over.
+  uint64_t longest = 0;
   // Whether any of the clause's terms is an alternative folding (has a
   // variant), listed or not: found once, where the terms are gathered.
   bool alternatives = false;

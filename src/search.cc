@@ -538,6 +538,7 @@ bool QueryPlan::take_lists_by_field(const Expansion& expansion, std::span<const 
     lists.insert(lists.end(), by.lists.begin() + by.starts[f], by.lists.begin() + by.starts[f + 1]);
     for (uint32_t i = by.starts[f]; i < by.starts[f + 1]; ++i) {
       out.lists.postings += by.sizes[i];
+      out.lists.longest = std::max<uint64_t>(out.lists.longest, by.sizes[i]);
       const ExpandedTerm& t = expansion.expanded[by.lists[i].term];
       if (t.variant && !t.alone) out.lists.variant_postings += by.sizes[i];
     }
@@ -578,7 +579,7 @@ bool QueryPlan::make(const Query& query) {
   if (!held_.add(bytes_of<PlannedClause>(query.clauses.size()))) return false;
   clauses_.reserve(query.clauses.size());
   uint64_t scoring_postings = 0;
-  uint64_t repeat_postings = 0;  // of the repeated clauses, among scoring_postings
+  uint64_t repeat_postings = 0;  // of the repeated clauses
   uint64_t required_postings = 0;
   bool any_required = false;
   for (const Clause& clause : query.clauses) {
@@ -610,9 +611,12 @@ bool QueryPlan::make(const Query& query) {
           earlier.scored = &scored_parts_.emplace_back(&meter_);
         }
         ++earlier.scored->repeats_left;
-        charge = lists.lists.postings / kReplayedPartsPerPosting + 1;
+        // It adds the earlier clause's parts again: a part for each
+        // document scored, of the longest list at least where none is
+        // passed over (else perhaps none).
+        const uint64_t longest = lists.lists.longest;
+        charge = longest == 0 ? 0 : longest / kReplayedPartsPerPosting + 1;
         clauses_.push_back(PlannedClause{&clause, &expansion, &lists, earlier.scored, false, true});
-        scoring_postings = saturating_add(scoring_postings, charge);
         repeat_postings = saturating_add(repeat_postings, charge);
         continue;
       }
@@ -635,7 +639,7 @@ bool QueryPlan::make(const Query& query) {
   }
   if (reading >= 2) {
     sharing_ = true;
-    scoring_postings = repeat_postings;
+    scoring_postings = 0;
     // Each set of lists is counted once, for all the clauses that read it,
     // in the order of the first of them.
     for (const PlannedClause& p : clauses_) {
@@ -654,6 +658,7 @@ bool QueryPlan::make(const Query& query) {
       scoring_postings = saturating_add(scoring_postings, charge);
     }
   }
+  if (prohibited_.empty()) scoring_postings = saturating_add(scoring_postings, repeat_postings);
   // The fast refusal: what the evaluation reads for certain, the required
   // clauses' documents or, without them, every scoring clause's postings.
   const uint64_t certain = any_required ? required_postings : scoring_postings;

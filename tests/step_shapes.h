@@ -464,7 +464,10 @@ inline GeneratedShape generate_shape(ShapeChoices& in, const ShapeBounds& bounds
       }
       pool_texts.push_back(std::move(t));
     }
-    for (size_t u = 0; u < update_count && staged < bounds.staged; ++u) {
+    // The updates held to the documents' bound: each upserted document has
+    // a length in every field, in the index and in what refreshes it.
+    const size_t updates = std::min(update_count, bounds.document_fields / out.fields.size());
+    for (size_t u = 0; u < updates && staged < bounds.staged; ++u) {
       DocumentUpdate update;
       StagedDocument& doc = update.doc;
       if (in.chance(restaging)) {
